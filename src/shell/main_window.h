@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "core/commands/drawing_colors.h"
 #include "core/icon_document.h"
 #include "shell/settings_store.h"
 
@@ -27,6 +28,8 @@ class MainWindow : public QMainWindow {
   QScrollBar* Vs1() const { return vs1_; }
   WindowFrame* Frame() const { return frame_; }
   QTimer& Timer4() { return timer4_; }
+  // The Properties panel's two drawing colours, read by the tools and the styles.
+  DrawingColors& Colors() { return colors_; }
 
   // File > New: save prompt when modified, the page-size dialog, then a new page.
   void NewCommand();
@@ -60,6 +63,7 @@ class MainWindow : public QMainWindow {
   QScrollBar* hs1_ = nullptr;
   QScrollBar* vs1_ = nullptr;
   QTimer timer4_;
+  DrawingColors colors_{{0xFF000000u, 0xFFFFFFFFu}, 0};
   QAction* newAction_ = nullptr;
   QAction* exitAction_ = nullptr;
   bool mirroring_ = false;

@@ -7,6 +7,7 @@
 #include "controls/form_definition.h"
 #include "core/window_state.h"
 #include "imaging/caption_text.h"
+#include "shell/color_swatch.h"
 #include "shell/scene_widget.h"
 
 namespace {
@@ -150,39 +151,6 @@ void WindowFrame::BuildRightPanel(const FormDefinition& form) {
   LayerPanel->setObjectName(QStringLiteral("LayerPanel"));
 }
 
-namespace {
-
-// A colour box: the colour over a small checkerboard, so transparency shows.
-class Swatch : public QWidget {
- public:
-  Swatch(ARGB colour, const QString& tip, QWidget* parent) : QWidget(parent), colour_(colour) {
-    setToolTip(tip);
-  }
-  void SetColour(ARGB colour) {
-    colour_ = colour;
-    update();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    const QRect inner = rect().adjusted(1, 1, -1, -1);
-    for (int y = inner.top(); y <= inner.bottom(); y += 5) {
-      for (int x = inner.left(); x <= inner.right(); x += 5) {
-        const bool grey = ((x - inner.left()) / 5 + (y - inner.top()) / 5) % 2;
-        p.fillRect(QRect(x, y, 5, 5).intersected(inner), grey ? QColor(240, 240, 240) : Qt::white);
-      }
-    }
-    p.fillRect(inner, QColor::fromRgba(colour_));
-    p.setPen(QColor(90, 90, 90));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
-  }
-
- private:
-  ARGB colour_;
-};
-
-}  // namespace
 
 void WindowFrame::BuildBottomPanel(const FormDefinition& form) {
   CtlTitle4 = new CtlTitle(bottomPanel_);
@@ -201,38 +169,41 @@ void WindowFrame::BuildBottomPanel(const FormDefinition& form) {
   };
   PageWidthBox = numeric("CtlScroll1", "Page Width:", 5, 255, 12, 36);
   PageHeightBox = numeric("CtlScroll2", "Page Height:", 5, 255, 12, 64);
-  CtlScroll* lineWidth = numeric("LineWidth", "Border Width:", 1, 255, 12, 92);
-  lineWidth->SetColorValue(1);
-  lineWidth->SetEnabled(true);
+  LineWidth = numeric("LineWidth", "Border Width:", 1, 255, 12, 92);
+  LineWidth->SetColorValue(1);
+  LineWidth->SetEnabled(true);
 
   Label(QStringLiteral("Page Background Color:"), bottomPanel_, 190, 38, 150);
-  new Swatch(0, QStringLiteral("Set Background Color"), bottomPanel_);
-  bottomPanel_->findChildren<Swatch*>().last()->setGeometry(345, 34, 28, 25);
-  auto* noColour = new QToolButton(bottomPanel_);
-  noColour->setToolTip(QStringLiteral("Transparency Background Color"));
-  noColour->setText(QStringLiteral("\u2205"));
-  noColour->setGeometry(378, 36, 20, 20);
+  WhiteColor = new ColorSwatch(0, QStringLiteral("Set Background Color"), bottomPanel_);
+  WhiteColor->setObjectName(QStringLiteral("WhiteColor"));
+  WhiteColor->setGeometry(345, 34, 28, 25);
+  Nocolor = new QToolButton(bottomPanel_);
+  Nocolor->setObjectName(QStringLiteral("Nocolor"));
+  Nocolor->setToolTip(QStringLiteral("Transparency Background Color"));
+  Nocolor->setText(QStringLiteral("\u2205"));
+  Nocolor->setGeometry(378, 36, 20, 20);
 
   Label(QStringLiteral("Fill Color:"), bottomPanel_, 420, 38, 80);
-  auto* first = new Swatch(0xFF000000u, QString(), bottomPanel_);
-  auto* second = new Swatch(0xFFFFFFFFu, QString(), bottomPanel_);
-  second->setGeometry(500 + 12, 34 + 13, 28, 25);
-  first->setGeometry(500, 34, 28, 25);
-  auto* exchange = new QToolButton(bottomPanel_);
-  exchange->setToolTip(QStringLiteral("Switch Color"));
-  exchange->setText(QStringLiteral("\u21c4"));
-  exchange->setGeometry(548, 34, 20, 20);
+  SwatchBoxes[0] = new ColorSwatch(0xFF000000u, QString(), bottomPanel_);
+  SwatchBoxes[1] = new ColorSwatch(0xFFFFFFFFu, QString(), bottomPanel_);
+  SwatchBoxes[1]->setGeometry(500 + 12, 34 + 13, 28, 25);
+  SwatchBoxes[0]->setGeometry(500, 34, 28, 25);
+  SwapColors = new QToolButton(bottomPanel_);
+  SwapColors->setObjectName(QStringLiteral("SwapColors"));
+  SwapColors->setToolTip(QStringLiteral("Switch Color"));
+  SwapColors->setText(QStringLiteral("\u21c4"));
+  SwapColors->setGeometry(548, 34, 20, 20);
   Label(QStringLiteral("Fill Color Opacity:"), bottomPanel_, 420, 84, 120);
-  auto* opacity = Slider(form, "ColorOpacity", bottomPanel_, 545, 86);
-  opacity->SetMaxValue(100);
+  ColorOpacity = Slider(form, "ColorOpacity", bottomPanel_, 545, 86);
+  ColorOpacity->SetMaxValue(100);
 
   // The brush panel waits below the visible part until the brush eraser is chosen.
   brushPanel_ = Panel(bottomPanel_);
   brushPanel_->setObjectName(QStringLiteral("BrushPanel"));
   Label(QStringLiteral("Brush Size:"), brushPanel_, 12, 6, 90);
-  Slider(form, "CtlScroll23", brushPanel_, 100, 8);
+  CtlScroll23 = Slider(form, "CtlScroll23", brushPanel_, 100, 8);
   Label(QStringLiteral("Opacity:"), brushPanel_, 240, 6, 60);
-  Slider(form, "CtlScroll22", brushPanel_, 300, 8);
+  CtlScroll22 = Slider(form, "CtlScroll22", brushPanel_, 300, 8);
 }
 
 bool WindowFrame::SectionOpen(int section) const {

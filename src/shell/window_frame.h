@@ -15,7 +15,9 @@
 #include "controls/tool_barvs.h"
 #include "shell/main_layout.h"
 
+class ColorSwatch;
 class FormDefinition;
+class QToolButton;
 class SceneWidget;
 struct ButtonState;
 struct WindowState;
@@ -48,8 +50,21 @@ class WindowFrame : public QWidget {
   CtlLayers* LayerPanel = nullptr;
   CtlScroll* PageWidthBox = nullptr;   // CtlScroll1
   CtlScroll* PageHeightBox = nullptr;  // CtlScroll2
+  CtlScroll* LineWidth = nullptr;      // Border Width
+  ColorSwatch* WhiteColor = nullptr;   // page background colour box
+  QToolButton* Nocolor = nullptr;      // transparent page background
+  std::array<ColorSwatch*, 2> SwatchBoxes{};  // the two drawing colours
+  QToolButton* SwapColors = nullptr;
+  CtlScroll2* ColorOpacity = nullptr;  // Fill Color Opacity
+  CtlScroll2* CtlScroll23 = nullptr;   // brush size
+  CtlScroll2* CtlScroll22 = nullptr;   // brush opacity
   QScrollBar* Hs1 = nullptr;
   QScrollBar* Vs1 = nullptr;
+
+  QWidget* BrushPanel() const { return brushPanel_; }
+  QWidget* TipBarWidget() const { return tipBar_; }
+  QWidget* BottomPanel() const { return bottomPanel_; }
+  QWidget* RightPanel() const { return rightPanel_; }
 
   const MainLayout& Layout() const { return layout_; }
   // Mirrors the engine's panel state: sliders, value boxes, enabled and pressed buttons.

@@ -16,6 +16,11 @@ OpenedFile OpenForCli(const QString& path, std::optional<int> iconIndex) {
 }
 
 bool ImportForCli(IconDocument& doc, const QString& path, QString* error) {
+  // A document would replace the whole stack rather than become a layer.
+  if (IsNativeDocumentPath(path)) {
+    if (error) *error = kDocumentImportRefusal;
+    return false;
+  }
   const QString message = OpenOrImport(doc, path, true);
   if (message.isEmpty()) return true;
   if (error) *error = message;

@@ -18,9 +18,12 @@ struct OpenedFile {
   QString error;  // the message the window would show
 };
 
+inline const QString kDocumentImportRefusal = QStringLiteral(
+    "a .lumx document cannot be imported as a layer; give it as FILE to open it");
+
 OpenedFile OpenForCli(const QString& path, std::optional<int> iconIndex);
 // File > Import: the picture or preselected icon image at `path` as a new layer; false with the
-// message when the file is refused.
+// message when the file is refused. A .lumx document is refused: it cannot become a layer.
 bool ImportForCli(IconDocument& doc, const QString& path, QString* error);
 // Returns the empty string on success, else the system's description of the failure.
 QString WriteForCli(IconDocument& doc, const QString& out, int gifThreshold);

@@ -240,8 +240,10 @@ std::optional<StoredDocument> ClsStore::ParseDocument(const QByteArray& bytes) {
   doc.PageHeight = in.I32();
   doc.BackgroundColor = in.U32();
   const int32_t count = in.I32();
-  // The page's composite is allocated from these: it must be a size some file could hold.
-  if (!image_limits::AllocationJustified(doc.PageWidth, doc.PageHeight, bytes.size())) {
+  // The page's composite is allocated from these. A page needs no pixels of its own in the file
+  // (a large page may hold one small layer), so it is bounded by the sizes a document can have:
+  // those of the largest picture Open accepts.
+  if (!image_limits::SizeAllowed(doc.PageWidth, doc.PageHeight)) {
     return std::nullopt;
   }
   if (count < 0 || count > kMaxLayers || count > in.Remaining() / (kLayerFixedBytes + 1)) {

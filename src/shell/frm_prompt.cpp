@@ -3,13 +3,16 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "imaging/argb.h"
-#include "imaging/caption_text.h"
+#include "controls/ctl_captions.h"
+#include "controls/ctl_image_store.h"
+#include "controls/form_definition.h"
+#include "controls/resource_init.h"
 #include "imaging/separator_lines.h"
 
 namespace {
 constexpr int kWidth = 420;
 constexpr int kHeight = 230;
+constexpr int kSeparatorBottom = 75;
 
 const char* const kQuestion =
     "Save Icon Document? \nSave the icon document as LUMX format? You can open and continue "
@@ -19,34 +22,38 @@ const char* const kExplanation =
     "native format, stores an image with support for most imaging options available in "
     "Glyphsmithy.";
 
-// The information mark: our own drawing of a blue disc with a white "i".
-void DrawInformationMark(QPainter& p, const QRect& r) {
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  QRadialGradient fill(r.center() - QPoint(6, 8), r.width());
-  fill.setColorAt(0, QColor(120, 180, 245));
-  fill.setColorAt(1, QColor(25, 90, 180));
-  p.setBrush(fill);
-  p.setPen(QPen(QColor(20, 60, 130), 1.2));
-  p.drawEllipse(r.adjusted(1, 1, -1, -1));
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::white);
-  const int cx = r.center().x() + 1;
-  p.drawEllipse(QPointF(cx, r.top() + 10.5), 3, 3);
-  p.drawRoundedRect(QRectF(cx - 3, r.top() + 16, 6, 16), 1.5, 1.5);
-  p.restore();
+FormDefinition PromptDefinition() {
+  InitControlResources();
+  const std::optional<FormDefinition> form =
+      FormDefinition::Load(QStringLiteral(":/forms/frmprompt.json"));
+  return form ? *form : FormDefinition(QStringLiteral("FrmPrompt"));
 }
 }  // namespace
 
 FrmPrompt::FrmPrompt(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      question_(new CtlCaptions(this)),
+      explanation_(new CtlCaptions(this)),
+      picture_(new CtlImageStore(this)),
       yes_(new QPushButton(QStringLiteral("Yes"), this)),
       no_(new QPushButton(QStringLiteral("No"), this)),
       cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
+  setObjectName(QStringLiteral("FrmPrompt"));
   setWindowTitle(QStringLiteral("Glyphsmithy"));
   setFixedSize(kWidth, kHeight);
-  const int top = kHeight - 75 - 38;  // above the etched line; the explanation sits below it
+  const FormDefinition form = PromptDefinition();
+  question_->ReadProperties(form.Control(QStringLiteral("CtlCaptions2")));
+  explanation_->ReadProperties(form.Control(QStringLiteral("CtlCaptions1")));
+  picture_->ReadProperties(form.Control(QStringLiteral("CtlImageStore1")));
+  picture_->hide();  // a holder only: the dialog draws its picture
+  // The texts are the program's own; a damaged definition must not change them.
+  question_->SetCaption(QString::fromLatin1(kQuestion));
+  explanation_->SetCaption(QString::fromLatin1(kExplanation));
+  question_->setGeometry(62, 18, kWidth - 74, 70);
+  explanation_->setGeometry(10, kHeight - kSeparatorBottom + 8, kWidth - 20, kSeparatorBottom - 12);
+
+  const int top = kHeight - kSeparatorBottom - 38;
   yes_->setGeometry(kWidth - 285, top, 85, 27);
   no_->setGeometry(kWidth - 190, top, 85, 27);
   cancel_->setGeometry(kWidth - 95, top, 85, 27);
@@ -59,6 +66,7 @@ FrmPrompt::FrmPrompt(QWidget* parent)
 }
 
 int FrmPrompt::Ask() {
+  value_ = AnswerCancel;
   exec();
   return value_;
 }
@@ -78,11 +86,6 @@ void FrmPrompt::keyPressEvent(QKeyEvent* event) {
 
 void FrmPrompt::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  DrawInformationMark(p, QRect(15, 25, 38, 38));
-  DrawCaptionText(p, QString::fromLatin1(kQuestion), 65, 22, QStringLiteral("Verdana"), 8.25,
-                  MakeARGB(255, 64, 64, 64), FontRegular, false, kWidth - 80, true);
-  DrawCaptionText(p, QString::fromLatin1(kExplanation), 15, kHeight - 66,
-                  QStringLiteral("Verdana"), 7, MakeARGB(255, 128, 128, 128), FontRegular, false,
-                  kWidth - 30, true);
-  DrawSeparatorLines(p, width(), height(), 0, 75);
+  picture_->DrawingGraphics(p, kPictureX, kPictureY, kPictureSide, kPictureSide);
+  DrawSeparatorLines(p, width(), height(), 0, kSeparatorBottom);
 }

@@ -3,8 +3,12 @@
 #include <QDialog>
 #include <QPushButton>
 
+class CtlCaptions;
+class CtlImageStore;
+
 // The save prompt shown before unsaved work would be lost. Value(): 2 Yes (save first), 1 No,
-// 0 Cancel. Closing it without a button keeps the answer of its previous use (0 the first time).
+// 0 Cancel. No is the default button and Esc answers Cancel. Closing it with the close box
+// answers Cancel: an answer of an earlier use must never discard work.
 class FrmPrompt : public QDialog {
   Q_OBJECT
 
@@ -20,6 +24,13 @@ class FrmPrompt : public QDialog {
   QPushButton* OkButton() const { return yes_; }
   QPushButton* NoButton() const { return no_; }
   QPushButton* CancelButton() const { return cancel_; }
+  CtlCaptions* CtlCaptions1() const { return explanation_; }
+  CtlCaptions* CtlCaptions2() const { return question_; }
+  CtlImageStore* CtlImageStore1() const { return picture_; }
+
+  static constexpr int kPictureX = 15;
+  static constexpr int kPictureY = 25;
+  static constexpr int kPictureSide = 38;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -28,6 +39,9 @@ class FrmPrompt : public QDialog {
  private:
   void Answer(int value);
 
+  CtlCaptions* question_;
+  CtlCaptions* explanation_;
+  CtlImageStore* picture_;
   QPushButton* yes_;
   QPushButton* no_;
   QPushButton* cancel_;

@@ -1,25 +1,23 @@
 #include "main_window.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QFileDialog>
-#include <QMessageBox>
 #include <QMenuBar>
+#include <QMimeData>
 
 #include "controls/form_definition.h"
 #include "core/commands/adjustment_commands.h"
 #include "core/commands/layer_sliders.h"
 #include "controls/resource_init.h"
-#include "files/document_files.h"
+#include "shell/file_commands.h"
 #include "shell/window_frame.h"
-#include "shell/frm_page.h"
-#include "shell/frm_prompt.h"
 #include "shell/scene_widget.h"
 
 MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
     : QMainWindow(parent), settings_(settings) {
   setObjectName(QStringLiteral("mForm"));
   BuildCanvas();
+  files_ = new FileCommands(*this, settings_);
+  setAcceptDrops(true);
   BuildMenus();
   document_.Hooks.CanvasChanged = [this](bool refresh) {
     MirrorState();
@@ -99,6 +97,9 @@ void MainWindow::WireSliders() {
 void MainWindow::CommandBarClicked(int index) {
   switch (index) {
     case CmdNew: NewCommand(); break;
+    case CmdOpen: files_->OpenCommand(); break;
+    case CmdImport: files_->ImportCommand(); break;
+    case CmdSave: files_->SaveCommand(); break;
     case CmdUndo: if (document_.CanUndo()) document_.Undo(); break;
     case CmdRedo: if (document_.CanRedo()) document_.Redo(); break;
     case CmdZoomIn: document_.ZoomIn(); break;
@@ -111,14 +112,7 @@ void MainWindow::CommandBarClicked(int index) {
 }
 
 void MainWindow::BuildMenus() {
-  QMenu* file = menuBar()->addMenu(tr("&File"));
-  newAction_ = file->addAction(tr("&New"), this, &MainWindow::NewCommand);
-  newAction_->setObjectName(QStringLiteral("m_New"));
-  newAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-  file->addSeparator();
-  exitAction_ = file->addAction(tr("E&xit"), this, &QWidget::close);
-  exitAction_->setObjectName(QStringLiteral("m_Exit"));
-  exitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  files_->BuildFileMenu(menuBar());
 }
 
 void MainWindow::ScrollBarMoved(ScrollBarModel& model, int value) {
@@ -140,42 +134,11 @@ void MainWindow::MirrorState() {
   frame_->ShowState(document_.Window);
   MirrorScrollBar(hs1_, document_.View.Hs1);
   MirrorScrollBar(vs1_, document_.View.Vs1);
+  if (files_) files_->UpdateFileMenu();
   mirroring_ = false;
 }
 
-bool MainWindow::ConfirmDiscard() {
-  if (!document_.Modified) return true;
-  FrmPrompt prompt(this);
-  const int answer = prompt.Ask();
-  if (answer == FrmPrompt::AnswerCancel) return false;
-  if (answer == FrmPrompt::AnswerNo) return true;
-  // A save that failed must not be followed by discarding the work it was meant to keep.
-  return SaveCommand() != SaveOutcome::Failed;
-}
-
-MainWindow::SaveOutcome MainWindow::SaveCommand() {
-  QString path = document_.FileName;
-  if (path.isEmpty()) {
-    path = QFileDialog::getSaveFileName(this, QStringLiteral("Open File..."), QString(),
-                                        QStringLiteral("Vorkel Glyphsmithy File (*.lumx)"));
-    if (path.isEmpty()) return SaveOutcome::Abandoned;
-  }
-  const QString failure = SaveDocument(document_, path);
-  MirrorState();
-  if (failure.isEmpty()) return SaveOutcome::Saved;
-  QMessageBox::critical(this, QStringLiteral("Glyphsmithy"), failure, QMessageBox::Ok);
-  return SaveOutcome::Failed;
-}
-
-void MainWindow::NewCommand() {
-  if (!ConfirmDiscard()) return;
-  FrmPage page(settings_, this);
-  page.exec();
-  if (page.Cancel()) return;
-  QCoreApplication::processEvents();
-  document_.Modified = false;
-  StartNewDocument(page.pageWidth(), page.pageHeight());
-}
+void MainWindow::NewCommand() { files_->NewCommand(); }
 
 void MainWindow::StartNewDocument(int width, int height) {
   document_.View.SceneWidth = scene_->width();
@@ -186,26 +149,26 @@ void MainWindow::StartNewDocument(int width, int height) {
   timer4_.start();
 }
 
-bool MainWindow::ShellOpenFile(const QString& path) {
-  document_.View.SceneWidth = scene_->width();
-  document_.View.SceneHeight = scene_->height();
-  const QString failure = OpenFile(document_, path);
-  if (!failure.isEmpty()) {
-    QMessageBox::critical(this, QStringLiteral("Glyphsmithy"), failure, QMessageBox::Ok);
-    return false;
-  }
-  document_.Window.SceneExists = true;
-  document_.View.StartOpeningAnimation();
-  MirrorState();
-  timer4_.start();
-  return true;
-}
+bool MainWindow::ShellOpenFile(const QString& path) { return files_->ShellOpenFile(path); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (!ConfirmDiscard()) {
+  if (!files_->ConfirmDiscard()) {
     event->ignore();
     return;
   }
   timer4_.stop();
   event->accept();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (files_->CanAcceptDrop(event->mimeData())) event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (files_->CanAcceptDrop(event->mimeData())) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  files_->AcceptDrop(event->mimeData());
+  event->acceptProposedAction();
 }

@@ -11,6 +11,7 @@
 #include "core/icon_document.h"
 #include "shell/settings_store.h"
 
+class FileCommands;
 class SceneWidget;
 class WindowFrame;
 
@@ -31,28 +32,28 @@ class MainWindow : public QMainWindow {
   // The Properties panel's two drawing colours, read by the tools and the styles.
   DrawingColors& Colors() { return colors_; }
 
+  // The File menu's commands, the save prompt, link requests and drops.
+  FileCommands& Files() { return *files_; }
   // File > New: save prompt when modified, the page-size dialog, then a new page.
   void NewCommand();
   // Starts a new document of the given page size, as New does after its dialog.
   void StartNewDocument(int width, int height);
   // Opens a file named on the command line; a refused file is reported and nothing changes.
   bool ShellOpenFile(const QString& path);
-  enum class SaveOutcome { Saved, Abandoned, Failed };
-  // File > Save: under the document's file name, asking for one first when it has none.
-  SaveOutcome SaveCommand();
   // Pushes the engine's state into the widgets.
   void MirrorState();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildMenus();
   void BuildCanvas();
   void CommandBarClicked(int index);
   void WireSliders();
-  // The save prompt: true when the command may go on.
-  bool ConfirmDiscard();
   void MirrorScrollBar(QScrollBar* bar, const ScrollBarModel& model);
   void ScrollBarMoved(ScrollBarModel& model, int value);
 
@@ -64,7 +65,6 @@ class MainWindow : public QMainWindow {
   QScrollBar* vs1_ = nullptr;
   QTimer timer4_;
   DrawingColors colors_{{0xFF000000u, 0xFFFFFFFFu}, 0};
-  QAction* newAction_ = nullptr;
-  QAction* exitAction_ = nullptr;
+  FileCommands* files_ = nullptr;
   bool mirroring_ = false;
 };

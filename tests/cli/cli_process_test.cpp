@@ -87,6 +87,15 @@ TEST_F(CliProcess, ExitStatusesNameTheFault) {
   EXPECT_TRUE(Cli({"info", "bad.lumx"}, dir.path()).err.contains("Invalid File"));
 }
 
+TEST_F(CliProcess, ImportOfADocumentIsRefusedAndWritesNothing) {
+  ASSERT_EQ(Cli({"new", "8", "8", "a.lumx"}, dir.path()).status, 0);
+  ASSERT_EQ(Cli({"new", "16", "16", "b.LUMX"}, dir.path()).status, 0);
+  const CliRun r = Cli({"apply", "a.lumx", "out.lumx", "import=b.LUMX"}, dir.path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(r.err.contains("cannot be imported as a layer")) << r.err.constData();
+  EXPECT_FALSE(QFile::exists(Path("out.lumx")));
+}
+
 TEST_F(CliProcess, AFailedWriteLeavesTheOldFile) {
   ASSERT_EQ(Cli({"new", "8", "8", "keep.png"}, dir.path()).status, 0);
   QFile before(Path("keep.png"));

@@ -163,3 +163,22 @@ TEST(LoadDocumentIntoEditor, LoadsTheStackAndSelectsTheTopLayer) {
   EXPECT_EQ(doc.Composite.size(), QSize(8, 8));
   EXPECT_EQ(doc.Window.Caption, IconDocument::CaptionFor(path));
 }
+
+TEST(SaveDocument, APageLargerThanItsLayersOpensAgain) {
+  // A large page holding one small layer: the file is tiny, yet it is a document we wrote.
+  QTemporaryDir dir;
+  IconDocument doc;
+  doc.InitDocument(1500, 1200, false);
+  doc.Window.SceneExists = true;
+  ASSERT_TRUE(PlacePicture(doc, RandomImage(8, 8, 3), true));
+  const QString path = dir.filePath("large.lumx");
+  ASSERT_EQ(SaveDocument(doc, path), "");
+  ASSERT_LT(QFile(path).size(), 4096);
+
+  IconDocument reopened;
+  ASSERT_EQ(LoadDocumentIntoEditor(reopened, path), "");
+  EXPECT_EQ(reopened.PageWidth, 1500);
+  EXPECT_EQ(reopened.PageHeight, 1200);
+  ASSERT_EQ(reopened.LayerCount(), 1);
+  EXPECT_EQ(reopened.Composite.pixel(746, 596), doc.Composite.pixel(746, 596));
+}

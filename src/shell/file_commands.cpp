@@ -1,0 +1,389 @@
+#include "shell/file_commands.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+#include "core/icon_document.h"
+#include "files/cls_store.h"
+#include "files/document_files.h"
+#include "files/icon_file_reader.h"
+#include "shell/file_dialogs.h"
+#include "shell/frm_gif.h"
+#include "shell/frm_icon.h"
+#include "shell/frm_page.h"
+#include "shell/frm_prompt.h"
+#include "shell/main_window.h"
+#include "shell/scene_widget.h"
+
+namespace {
+
+// The wait cursor around slow work, through the document's hook so the engine and the window
+// share one count.
+class BusyScope {
+ public:
+  explicit BusyScope(IconDocument& doc) : doc_(doc) {
+    if (doc_.Hooks.BusyCursor) doc_.Hooks.BusyCursor(true);
+  }
+  ~BusyScope() {
+    if (doc_.Hooks.BusyCursor) doc_.Hooks.BusyCursor(false);
+  }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  IconDocument& doc_;
+};
+
+bool IsPictureExtension(const QString& path) {
+  static const QStringList kPictures = {QStringLiteral("ico"), QStringLiteral("png"),
+                                        QStringLiteral("gif"), QStringLiteral("jpg"),
+                                        QStringLiteral("jpeg"), QStringLiteral("bmp")};
+  return kPictures.contains(PathExtension(path).toLower());
+}
+
+}  // namespace
+
+const std::vector<ExportFormatRow>& ExportFormats() {
+  static const std::vector<ExportFormatRow> rows = {
+      {QStringLiteral("ICO Windows Icon File"), QStringLiteral("Windows ICO Files (*.ICO)|*.ico"),
+       ExportType::ICO, {}},
+      {QStringLiteral("PNG with Transparency"),
+       QStringLiteral("PNG Portable Network Graphics (*.PNG)|*.png"), ExportType::PNG, {}},
+      {QStringLiteral("GIF Image"), QStringLiteral("GIF Files (*.GIF)|*.gif"), ExportType::GIF, {}},
+      {QStringLiteral("JPEG Image"), QStringLiteral("JPEG Files (*.JPG;*.JPEG)|*.jpg;*.jpeg"),
+       ExportType::JPEG, {}},
+      {QStringLiteral("BMP Image"), QStringLiteral("BMP Windows Bitmap (*.BMP)|*.bmp"),
+       ExportType::BMP, {}},
+  };
+  return rows;
+}
+
+std::optional<QString> LinkExecutePath(const QString& commandText) {
+  qsizetype end = commandText.size();
+  while (end > 0 && commandText[end - 1] == QLatin1Char(' ')) --end;
+  if (end < 2) return std::nullopt;
+  return commandText.mid(1, end - 2);
+}
+
+FileMenuState FileMenuEnabling(const IconDocument& doc) {
+  const bool hasLayers = doc.LayerCount() > 0;
+  return {hasLayers, hasLayers, hasLayers, doc.Window.Menus.Import};
+}
+
+QStringList DroppedFilePaths(const QMimeData* data) {
+  QStringList paths;
+  if (!data || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QString path = url.toLocalFile();
+    if (IsNativeDocumentPath(path) || IsPictureExtension(path)) paths << path;
+  }
+  return paths;
+}
+
+std::unique_ptr<QMessageBox> MakeOverwriteQuestion(QWidget* owner) {
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Information, QStringLiteral("Warning"),
+                                           kOverwriteQuestion,
+                                           QMessageBox::Ok | QMessageBox::Cancel, owner);
+  box->setDefaultButton(QMessageBox::Cancel);
+  box->setEscapeButton(QMessageBox::Cancel);
+  return box;
+}
+
+FileCommands::FileCommands(MainWindow& window, SettingsStore& settings)
+    : QObject(&window), window_(window), settings_(settings) {
+  Ask.ChooseFile = [this](const QString& filter, bool isOpen) {
+    return ShowFileDialog(&window_, filter, isOpen);
+  };
+  Ask.SavePrompt = [this] {
+    FrmPrompt prompt(&window_);
+    return prompt.Ask();
+  };
+  Ask.ConfirmOverwrite = [this](const QString&) {
+    return MakeOverwriteQuestion(&window_)->exec() == QMessageBox::Ok;
+  };
+  Ask.ShowError = [this](const QString& message) {
+    QMessageBox::critical(&window_, QStringLiteral("Glyphsmithy"), message, QMessageBox::Ok);
+  };
+  Ask.ChooseIconImage = [this](const IconFileContents& icon) -> std::optional<QImage> {
+    FormIcon chooser(&window_);
+    chooser.ShowContents(icon);
+    chooser.exec();
+    if (chooser.Cancel() || chooser.m_Image().isNull()) return std::nullopt;
+    return chooser.m_Image();
+  };
+  Ask.ChooseGifThreshold = [this](const QImage& canvas) -> std::optional<int> {
+    FrmGIF optimizer(settings_, &window_);
+    optimizer.SetOriginalImage(canvas);
+    optimizer.exec();
+    if (optimizer.Cancel()) return std::nullopt;
+    return optimizer.OptimizeValue();
+  };
+  IconDocument& doc = Doc();
+  if (!doc.Hooks.BusyCursor) {
+    doc.Hooks.BusyCursor = [](bool busy) {
+      if (busy) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+      } else {
+        QGuiApplication::restoreOverrideCursor();
+      }
+    };
+  }
+}
+
+IconDocument& FileCommands::Doc() { return window_.Document(); }
+
+QMenu* FileCommands::BuildFileMenu(QMenuBar* bar) {
+  fileMenu_ = bar->addMenu(tr("&File"));
+  fileMenu_->setObjectName(QStringLiteral("FileMenu"));
+  auto add = [this](QMenu* menu, const char* name, const char* caption, QKeySequence keys,
+                    auto handler) {
+    QAction* action = menu->addAction(QString::fromLatin1(caption), this, handler);
+    action->setObjectName(QString::fromLatin1(name));
+    if (!keys.isEmpty()) action->setShortcut(keys);
+    return action;
+  };
+  add(fileMenu_, "m_New", "New", QKeySequence(Qt::CTRL | Qt::Key_N), [this] { NewCommand(); });
+  add(fileMenu_, "m_Open", "Open", QKeySequence(Qt::CTRL | Qt::Key_O), [this] { OpenCommand(); });
+  add(fileMenu_, "m_Save", "Save", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveCommand(); });
+  add(fileMenu_, "menu_SaveAs", "Save As...", QKeySequence(), [this] { SaveAsCommand(); });
+  fileMenu_->addSeparator();
+  add(fileMenu_, "m_Import", "Import...", QKeySequence(Qt::CTRL | Qt::Key_I),
+      [this] { ImportCommand(); });
+  QMenu* exportMenu = fileMenu_->addMenu(QStringLiteral("Export..."));
+  exportMenu->menuAction()->setObjectName(QStringLiteral("m_Export"));
+  const std::vector<ExportFormatRow>& rows = ExportFormats();
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    QAction* item = exportMenu->addAction(rows[i].Caption, this, [this, i] { ExportCommand(i); });
+    item->setObjectName(QStringLiteral("m_ExportFormat(%1)").arg(i));
+  }
+  fileMenu_->addSeparator();
+  add(fileMenu_, "m_Exit", "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { window_.close(); });
+  connect(fileMenu_, &QMenu::aboutToShow, this, &FileCommands::UpdateFileMenu);
+  UpdateFileMenu();
+  return fileMenu_;
+}
+
+void FileCommands::UpdateFileMenu() {
+  if (!fileMenu_) return;
+  const FileMenuState state = FileMenuEnabling(Doc());
+  const struct {
+    const char* name;
+    bool enabled;
+  } items[] = {{"m_Save", state.Save},
+               {"menu_SaveAs", state.SaveAs},
+               {"m_Export", state.Export},
+               {"m_Import", state.Import}};
+  for (const auto& item : items) {
+    if (auto* action = fileMenu_->findChild<QAction*>(QString::fromLatin1(item.name))) {
+      action->setEnabled(item.enabled);
+    }
+  }
+}
+
+bool FileCommands::ConfirmDiscard() {
+  if (!Doc().Modified) return true;
+  const int answer = Ask.SavePrompt();
+  if (answer == FrmPrompt::AnswerCancel) return false;
+  if (answer == FrmPrompt::AnswerNo) return true;
+  // Work is discarded only once it is safely on disk.
+  return SaveCommand() == SaveOutcome::Saved;
+}
+
+void FileCommands::NewCommand() {
+  if (!ConfirmDiscard()) return;
+  FrmPage page(settings_, &window_);
+  page.exec();
+  if (page.Cancel()) return;
+  QCoreApplication::processEvents();
+  Doc().Modified = false;
+  window_.StartNewDocument(page.pageWidth(), page.pageHeight());
+}
+
+void FileCommands::OpenCommand() {
+  if (!ConfirmDiscard()) return;
+  OpenOrImport(false);
+}
+
+void FileCommands::ImportCommand() { OpenOrImport(true); }
+
+bool FileCommands::OpenOrImport(bool isImport) {
+  const QString path = Ask.ChooseFile(isImport ? kImportFilter : kOpenFilter, true);
+  if (path.isEmpty()) return false;
+  return OpenPath(path, isImport);
+}
+
+bool FileCommands::OpenPath(const QString& path, bool isImport) {
+  IconDocument& doc = Doc();
+  if (IsNativeDocumentPath(path)) {
+    // A document replaces the whole stack, so an import of one asks first, as Open does.
+    if (isImport && !ConfirmDiscard()) return false;
+    return LoadNative(path);
+  }
+  const std::optional<QImage> picture = ReadPicture(path);
+  if (!picture) return false;
+  PrepareView();
+  // Open starts over; so does an import when there is no document yet.
+  const bool startsOver = !isImport || !doc.Window.SceneExists;
+  const bool hadScene = doc.Window.SceneExists;
+  if (!isImport) doc.Window.SceneExists = false;
+  if (!PlacePicture(doc, *picture, isImport)) {
+    doc.Window.SceneExists = hadScene;
+    ShowRefusal(path, kFullStackMessage);
+    return false;
+  }
+  if (startsOver) {
+    doc.Modified = false;
+    doc.View.StartOpeningAnimation();
+    window_.Timer4().start();
+  }
+  window_.MirrorState();
+  return true;
+}
+
+bool FileCommands::LoadNative(const QString& path) {
+  IconDocument& doc = Doc();
+  PrepareView();
+  const QString failure = LoadDocumentIntoEditor(doc, path);
+  if (!failure.isEmpty()) {
+    ShowRefusal(path, failure);
+    return false;
+  }
+  window_.MirrorState();
+  window_.Timer4().start();
+  return true;
+}
+
+std::optional<QImage> FileCommands::ReadPicture(const QString& path) {
+  IconDocument& doc = Doc();
+  if (IsIconFilePath(path)) {
+    std::optional<IconFileContents> icon;
+    {
+      BusyScope busy(doc);
+      icon = LoadImageFromFile(path);
+    }
+    if (!icon) {
+      ShowRefusal(path, ClsStore::kInvalidFile);
+      return std::nullopt;
+    }
+    if (icon->Offered.empty()) {
+      ShowRefusal(path, kNoIconImageMessage);
+      return std::nullopt;
+    }
+    std::optional<QImage> chosen = Ask.ChooseIconImage(*icon);
+    if (!chosen || chosen->isNull()) return std::nullopt;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return chosen;
+  }
+  PictureFile picture;
+  {
+    BusyScope busy(doc);
+    picture = ReadPictureFile(path, std::nullopt);
+  }
+  if (picture.Image.isNull()) {
+    ShowRefusal(path, picture.Error);
+    return std::nullopt;
+  }
+  return picture.Image;
+}
+
+std::optional<QString> FileCommands::AskSavePath() {
+  const QString path = Ask.ChooseFile(kSaveFilter, false);
+  if (path.isEmpty()) return std::nullopt;
+  if (QFileInfo::exists(path) && !Ask.ConfirmOverwrite(path)) return std::nullopt;
+  return path;
+}
+
+FileCommands::SaveOutcome FileCommands::SaveCommand() {
+  if (!Doc().FileName.isEmpty()) return WriteDocument(Doc().FileName);
+  const std::optional<QString> path = AskSavePath();
+  return path ? WriteDocument(*path) : SaveOutcome::Abandoned;
+}
+
+FileCommands::SaveOutcome FileCommands::SaveAsCommand() {
+  const std::optional<QString> path = AskSavePath();
+  return path ? WriteDocument(*path) : SaveOutcome::Abandoned;
+}
+
+FileCommands::SaveOutcome FileCommands::WriteDocument(const QString& path) {
+  // On failure the document keeps its name and stays modified; the old file is untouched.
+  const QString failure = SaveDocument(Doc(), path);
+  window_.MirrorState();
+  if (failure.isEmpty()) return SaveOutcome::Saved;
+  Ask.ShowError(failure);
+  return SaveOutcome::Failed;
+}
+
+void FileCommands::ExportCommand(int index) {
+  IconDocument& doc = Doc();
+  const std::vector<ExportFormatRow>& rows = ExportFormats();
+  if (index < 0 || index >= static_cast<int>(rows.size()) || doc.LayerCount() == 0) return;
+  const ExportFormatRow& row = rows[index];
+  const QString path = Ask.ChooseFile(row.Filter, false);
+  if (path.isEmpty()) return;
+  if (QFileInfo::exists(path) && !Ask.ConfirmOverwrite(path)) return;
+  doc.RebuildComposite(5, false);
+  int threshold = FrmGIF::kDefaultThreshold;
+  if (row.Type == ExportType::GIF && (doc.BackgroundColor >> 24) == 0) {
+    const QImage canvas = RenderExportCanvas(doc.Composite, doc.BackgroundColor, ExportType::GIF);
+    const std::optional<int> chosen = Ask.ChooseGifThreshold(canvas);
+    if (!chosen) return;
+    threshold = *chosen;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+  QString failure;
+  {
+    BusyScope busy(doc);
+    failure = row.Write ? row.Write(doc, path)
+                        : ExportPicture(doc.Composite, doc.BackgroundColor, path, *row.Type,
+                                        threshold);
+  }
+  if (!failure.isEmpty()) ShowRefusal(path, failure);
+}
+
+bool FileCommands::OnLinkExecute(const QString& commandText) {
+  const std::optional<QString> path = LinkExecutePath(commandText);
+  if (!path) return false;
+  window_.activateWindow();
+  window_.raise();
+  if (!ConfirmDiscard()) return false;
+  OpenPath(*path, false);
+  return true;
+}
+
+bool FileCommands::ShellOpenFile(const QString& path) {
+  if (!ConfirmDiscard()) return false;
+  return OpenPath(path, false);
+}
+
+bool FileCommands::CanAcceptDrop(const QMimeData* data) const {
+  return !DroppedFilePaths(data).isEmpty();
+}
+
+void FileCommands::AcceptDrop(const QMimeData* data) {
+  const QStringList paths = DroppedFilePaths(data);
+  if (paths.isEmpty()) return;
+  // The drag source waits for the drop event to return; the prompt and choosers come after.
+  QTimer::singleShot(0, this, [this, paths] { DropFiles(paths); });
+}
+
+void FileCommands::DropFiles(const QStringList& paths) {
+  for (const QString& path : paths) OpenPath(path, true);
+}
+
+void FileCommands::PrepareView() {
+  IconDocument& doc = Doc();
+  doc.View.SceneWidth = window_.Scene()->width();
+  doc.View.SceneHeight = window_.Scene()->height();
+}
+
+void FileCommands::ShowRefusal(const QString& path, const QString& message) {
+  Ask.ShowError(QFileInfo(path).fileName() + QStringLiteral(": ") + message);
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "files/picture_export.h"
+
+class IconDocument;
+class MainWindow;
+class QMenu;
+class QMenuBar;
+class QMessageBox;
+class QMimeData;
+class QWidget;
+class SettingsStore;
+struct IconFileContents;
+
+// Chooser filters, as "Description|patterns" pairs.
+inline const QString kOpenFilter = QStringLiteral(
+    "All Supported Formats|*.lumx;*.ico;*.png;*.gif;*.jpg;*.jpeg;*.bmp"
+    "|Vorkel Glyphsmithy Files (*.LUMX)|*.lumx|ICO Files (*.ICO)|*.ico|PNG Files (*.PNG)|*.png"
+    "|GIF Files (*.GIF)|*.gif|JPEG Files (*.JPG;*.JPEG)|*.jpg;*.jpeg|BMP Files (*.BMP)|*.bmp");
+inline const QString kImportFilter = QStringLiteral(
+    "All Supported Formats|*.ico;*.png;*.gif;*.jpg;*.jpeg;*.bmp"
+    "|ICO Files (*.ICO)|*.ico|PNG Files (*.PNG)|*.png|GIF Files (*.GIF)|*.gif"
+    "|JPEG Files (*.JPG;*.JPEG)|*.jpg;*.jpeg|BMP Files (*.BMP)|*.bmp");
+inline const QString kSaveFilter = QStringLiteral("Vorkel Glyphsmithy File(*.LUMX)|*.lumx");
+inline const QString kOverwriteQuestion = QStringLiteral("Image already exists, overwrite it?");
+
+// One item of File > Export. Built-in formats name their type; an item that writes some other
+// kind of file gives its own writer (returning the failure's description, empty on success).
+struct ExportFormatRow {
+  QString Caption;
+  QString Filter;
+  std::optional<ExportType> Type;
+  std::function<QString(IconDocument& doc, const QString& path)> Write;
+};
+// The Export submenu's items in menu order; adding a format is adding a row here.
+const std::vector<ExportFormatRow>& ExportFormats();
+
+// The path in a link request's command text: trailing spaces removed, then the first and last
+// characters (the quotes) dropped. Nothing for a text shorter than two characters.
+std::optional<QString> LinkExecutePath(const QString& commandText);
+
+// File menu items whose enabled state the menu computes when it opens.
+struct FileMenuState {
+  bool Save = false;
+  bool SaveAs = false;
+  bool Export = false;
+  bool Import = false;
+};
+FileMenuState FileMenuEnabling(const IconDocument& doc);
+
+// Local files of a drop that the window takes (documents, icon files and pictures), in order.
+QStringList DroppedFilePaths(const QMimeData* data);
+
+// The overwrite question, configured but not shown: "Warning", information icon, OK and Cancel
+// with Cancel the default.
+std::unique_ptr<QMessageBox> MakeOverwriteQuestion(QWidget* owner);
+
+// The File menu and the commands behind it: Open, Import, Save, Save As, Export, New, the save
+// prompt, files named by a second start and files dropped on the window. Every question goes
+// through `Ask`, so tests answer them without a modal dialog.
+class FileCommands : public QObject {
+  Q_OBJECT
+
+ public:
+  enum class SaveOutcome { Saved, Abandoned, Failed };
+
+  struct Questions {
+    // The chooser: a path, or empty when cancelled.
+    std::function<QString(const QString& filter, bool isOpen)> ChooseFile;
+    // The save prompt's answer (FrmPrompt::Answer).
+    std::function<int()> SavePrompt;
+    // True when an existing file may be replaced.
+    std::function<bool(const QString& path)> ConfirmOverwrite;
+    std::function<void(const QString& message)> ShowError;
+    // The image picked in the icon format chooser; nothing when cancelled.
+    std::function<std::optional<QImage>(const IconFileContents& icon)> ChooseIconImage;
+    // The GIF threshold picked for the export canvas; nothing when cancelled.
+    std::function<std::optional<int>(const QImage& canvas)> ChooseGifThreshold;
+  };
+
+  FileCommands(MainWindow& window, SettingsStore& settings);
+
+  Questions Ask;
+
+  // Adds the File menu to the bar; its enabled states are computed whenever it opens.
+  QMenu* BuildFileMenu(QMenuBar* bar);
+  void UpdateFileMenu();
+  QMenu* FileMenu() const { return fileMenu_; }
+
+  // The save prompt: true when the command may go on. Yes saves first; a save that is abandoned
+  // or fails stops the command and keeps the document modified.
+  bool ConfirmDiscard();
+  void NewCommand();
+  void OpenCommand();
+  void ImportCommand();
+  SaveOutcome SaveCommand();
+  SaveOutcome SaveAsCommand();
+  void ExportCommand(int index);
+  // A second start's command text ("path" in quotes). False when the text is too short or the
+  // save prompt was cancelled; true once the request was handled.
+  bool OnLinkExecute(const QString& commandText);
+  // A file named at start, opened as Open opens it.
+  bool ShellOpenFile(const QString& path);
+
+  bool CanAcceptDrop(const QMimeData* data) const;
+  // Takes the drop's files once the drop event has returned (questions may follow).
+  void AcceptDrop(const QMimeData* data);
+  // Each file in turn: a document opens (with the save prompt), a picture or icon file is
+  // imported as a layer, or opened when there is no document yet.
+  void DropFiles(const QStringList& paths);
+
+ private:
+  bool OpenOrImport(bool isImport);
+  bool OpenPath(const QString& path, bool isImport);
+  bool LoadNative(const QString& path);
+  std::optional<QImage> ReadPicture(const QString& path);
+  std::optional<QString> AskSavePath();
+  SaveOutcome WriteDocument(const QString& path);
+  void PrepareView();
+  void ShowRefusal(const QString& path, const QString& message);
+  IconDocument& Doc();
+
+  MainWindow& window_;
+  SettingsStore& settings_;
+  QMenu* fileMenu_ = nullptr;
+};

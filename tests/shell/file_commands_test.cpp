@@ -1,0 +1,647 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <deque>
+#include <optional>
+
+#include "controls/ctl_captions.h"
+#include "controls/ctl_image_store.h"
+#include "files/icon_file_reader.h"
+#include "files/icon_writer.h"
+#include "imaging/font_fallback.h"
+#include "shell/file_commands.h"
+#include "shell/file_dialogs.h"
+#include "shell/frm_gif.h"
+#include "shell/frm_icon.h"
+#include "shell/frm_prompt.h"
+#include "shell/main_window.h"
+#include "shell/settings_store.h"
+
+namespace {
+
+QImage Solid(int w, int h, QRgb argb) {
+  QImage image(w, h, QImage::Format_ARGB32);
+  image.fill(argb);
+  return image;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The answers a user would give, in order; a question nobody scripted fails the test.
+struct Script {
+  std::deque<QString> paths;
+  std::deque<int> prompts;
+  std::deque<bool> overwrites;
+  std::optional<int> iconPick;  // offered index; none: the chooser is cancelled
+  std::optional<int> gifAnswer;
+  QStringList filters;
+  QStringList errors;
+  int iconAsks = 0;
+  int gifAsks = 0;
+  int promptAsks = 0;
+};
+
+class FileCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window.resize(1000, 720);
+    window.show();
+    FileCommands::Questions& ask = window.Files().Ask;
+    ask.ChooseFile = [this](const QString& filter, bool) {
+      script.filters << filter;
+      if (script.paths.empty()) {
+        ADD_FAILURE() << "unexpected chooser";
+        return QString();
+      }
+      const QString path = script.paths.front();
+      script.paths.pop_front();
+      return path;
+    };
+    ask.SavePrompt = [this] {
+      ++script.promptAsks;
+      if (script.prompts.empty()) {
+        ADD_FAILURE() << "unexpected save prompt";
+        return int(FrmPrompt::AnswerCancel);
+      }
+      const int answer = script.prompts.front();
+      script.prompts.pop_front();
+      return answer;
+    };
+    ask.ConfirmOverwrite = [this](const QString&) {
+      if (script.overwrites.empty()) {
+        ADD_FAILURE() << "unexpected overwrite question";
+        return false;
+      }
+      const bool answer = script.overwrites.front();
+      script.overwrites.pop_front();
+      return answer;
+    };
+    ask.ShowError = [this](const QString& message) { script.errors << message; };
+    ask.ChooseIconImage = [this](const IconFileContents& icon) -> std::optional<QImage> {
+      ++script.iconAsks;
+      if (!script.iconPick) return std::nullopt;
+      return icon.OfferedImage(*script.iconPick);
+    };
+    ask.ChooseGifThreshold = [this](const QImage&) {
+      ++script.gifAsks;
+      return script.gifAnswer;
+    };
+  }
+
+  QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+  QString Picture(const char* name, const QImage& image) const {
+    EXPECT_TRUE(image.save(Path(name), "png"));
+    return Path(name);
+  }
+  // An icon file holding 48, 32 and 16 pixel images in three colours, in that order.
+  QString IconFile() const {
+    IconWriter writer;
+    writer.AddImage(Solid(48, 48, 0xFFCC0000u));
+    writer.AddImage(Solid(32, 32, 0x8000CC00u));
+    writer.AddImage(Solid(16, 16, 0xFF0000CCu));
+    QString error;
+    QFile f(Path("three.ico"));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(writer.Finish(&error));
+    return f.fileName();
+  }
+  FileCommands& Files() { return window.Files(); }
+  IconDocument& Doc() { return window.Document(); }
+  // A modified document of three layers with the middle one selected.
+  void ThreeLayers() {
+    window.StartNewDocument(32, 32);
+    Doc().InsertBlankLayer(32, 32);
+    Doc().InsertBlankLayer(32, 32);
+    Doc().SelectedLayer = 1;
+    ASSERT_TRUE(Doc().Modified);
+  }
+
+  QTemporaryDir dir;
+  SettingsStore settings{dir.filePath("settings.ini")};
+  MainWindow window{settings};
+  Script script;
+};
+
+TEST(FileChooser, FiltersBecomeNameFiltersWithTheirPatterns) {
+  EXPECT_EQ(FileDialogNameFilters(kSaveFilter),
+            QStringList{"Vorkel Glyphsmithy File(*.LUMX) (*.lumx)"});
+  const QStringList open = FileDialogNameFilters(kOpenFilter);
+  ASSERT_EQ(open.size(), 7);
+  EXPECT_EQ(open[0], "All Supported Formats (*.lumx *.ico *.png *.gif *.jpg *.jpeg *.bmp)");
+  EXPECT_EQ(open[5], "JPEG Files (*.JPG;*.JPEG) (*.jpg *.jpeg)");
+  EXPECT_EQ(FileDialogNameFilters(kImportFilter).size(), 6);
+  EXPECT_EQ(FileDialogNameFilters("Dangling|*.x|Description only").size(), 1);
+}
+
+TEST(LinkExecute, CommandTextLosesTrailingSpacesThenItsQuotes) {
+  const struct {
+    const char* text;
+    std::optional<QString> path;
+  } rows[] = {
+      {"\"C:\\x\\y.lumx\"  ", QStringLiteral("C:\\x\\y.lumx")},
+      {"\"/tmp/a b.lumx\"", QStringLiteral("/tmp/a b.lumx")},
+      {"\"\"", QString()},
+      {"ab ", QString()},
+      {"\"", std::nullopt},
+      {"x    ", std::nullopt},
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(LinkExecutePath(QString::fromLatin1(row.text)), row.path);
+  }
+}
+
+TEST_F(FileCommandsTest, TheFileMenuHoldsItsItemsAndEnablesThemByTheLayerCount) {
+  QMenu* menu = Files().FileMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(window.menuBar()->actions().first(), menu->menuAction());
+  QStringList items;
+  for (QAction* a : menu->actions()) {
+    items << (a->isSeparator() ? "-" : a->text() + "|" + a->shortcut().toString());
+  }
+  EXPECT_EQ(items, (QStringList{"New|Ctrl+N", "Open|Ctrl+O", "Save|Ctrl+S", "Save As...|", "-",
+                                "Import...|Ctrl+I", "Export...|", "-", "Exit|Ctrl+Q"}));
+  QAction* exportItem = menu->actions()[6];
+  ASSERT_NE(exportItem->menu(), nullptr);
+  QStringList formats;
+  for (QAction* a : exportItem->menu()->actions()) formats << a->text();
+  EXPECT_EQ(formats, (QStringList{"ICO Windows Icon File", "PNG with Transparency", "GIF Image",
+                                  "JPEG Image", "BMP Image"}));
+
+  auto enabled = [&] {
+    emit menu->aboutToShow();
+    QString states;
+    for (int i : {2, 3, 5, 6}) states += menu->actions()[i]->isEnabled() ? '1' : '0';
+    return states;
+  };
+  EXPECT_EQ(enabled(), "0000");  // Save, Save As, Import, Export with no document
+  window.StartNewDocument(16, 16);
+  EXPECT_EQ(enabled(), "1111");
+  Doc().Layers.clear();
+  EXPECT_EQ(enabled(), "0010");
+}
+
+TEST_F(FileCommandsTest, SavePromptAnswers) {
+  const QString existing = Path("existing.lumx");
+  QFile(existing).open(QIODevice::WriteOnly);
+  const struct {
+    const char* name;
+    int answer;
+    std::deque<QString> paths;
+    std::deque<bool> overwrites;
+    bool goesOn;
+    bool staysModified;
+    const char* written;
+  } rows[] = {
+      {"cancel", FrmPrompt::AnswerCancel, {}, {}, false, true, nullptr},
+      {"no", FrmPrompt::AnswerNo, {}, {}, true, true, nullptr},
+      {"yes and a name", FrmPrompt::AnswerYes, {Path("saved.lumx")}, {}, true, false, "saved.lumx"},
+      {"yes, chooser cancelled", FrmPrompt::AnswerYes, {QString()}, {}, false, true, nullptr},
+      {"yes, overwrite declined", FrmPrompt::AnswerYes, {existing}, {false}, false, true, nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    window.StartNewDocument(16, 16);
+    ASSERT_TRUE(Doc().Modified);
+    script.prompts = {row.answer};
+    script.paths = row.paths;
+    script.overwrites = row.overwrites;
+    EXPECT_EQ(Files().ConfirmDiscard(), row.goesOn);
+    EXPECT_EQ(Doc().Modified, row.staysModified);
+    EXPECT_EQ(Doc().FileName.isEmpty(), row.written == nullptr);
+    if (row.written) EXPECT_TRUE(QFile::exists(Path(row.written)));
+    EXPECT_TRUE(ReadAll(existing).isEmpty());
+    EXPECT_TRUE(script.paths.empty());
+  }
+
+  // Closing the window goes through the same prompt: an abandoned save keeps it open.
+  window.StartNewDocument(16, 16);
+  script.prompts = {FrmPrompt::AnswerYes};
+  script.paths = {QString()};
+  EXPECT_FALSE(window.close());
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(Doc().Modified);
+}
+
+TEST_F(FileCommandsTest, CancelledChoosersLeaveTheDocumentAsItWas) {
+  ThreeLayers();
+  const int steps = Doc().Snapshots.UndoPosition;
+  script.prompts = {FrmPrompt::AnswerNo};
+  script.paths = {QString()};
+  Files().OpenCommand();
+  script.paths = {QString()};
+  Files().ImportCommand();
+  script.paths = {QString()};
+  EXPECT_EQ(Files().SaveAsCommand(), FileCommands::SaveOutcome::Abandoned);
+
+  EXPECT_EQ(script.filters, (QStringList{kOpenFilter, kImportFilter, kSaveFilter}));
+  EXPECT_EQ(Doc().LayerCount(), 3);
+  EXPECT_EQ(Doc().SelectedLayer, 1);
+  EXPECT_EQ(Doc().Snapshots.UndoPosition, steps);
+  EXPECT_TRUE(Doc().Modified);
+  EXPECT_TRUE(Doc().FileName.isEmpty());
+  EXPECT_TRUE(script.errors.isEmpty());
+}
+
+TEST_F(FileCommandsTest, SaveAsAsksBeforeReplacingAFile) {
+  window.StartNewDocument(16, 16);
+  const QString first = Path("first.lumx");
+  script.paths = {first};
+  ASSERT_EQ(Files().SaveCommand(), FileCommands::SaveOutcome::Saved);
+  EXPECT_EQ(window.windowTitle(), "Vorkel Glyphsmithy - first.lumx");
+  EXPECT_FALSE(Doc().Modified);
+
+  const QString other = Picture("other.lumx", Solid(2, 2, 0xFF000000u));
+  const QByteArray before = ReadAll(other);
+  Doc().Modified = true;
+  script.paths = {other};
+  script.overwrites = {false};
+  EXPECT_EQ(Files().SaveAsCommand(), FileCommands::SaveOutcome::Abandoned);
+  EXPECT_EQ(ReadAll(other), before);
+  EXPECT_EQ(Doc().FileName, first);
+  EXPECT_TRUE(Doc().Modified);
+
+  script.paths = {other};
+  script.overwrites = {true};
+  EXPECT_EQ(Files().SaveAsCommand(), FileCommands::SaveOutcome::Saved);
+  EXPECT_TRUE(ReadAll(other).startsWith("lumx "));
+  EXPECT_EQ(window.windowTitle(), "Vorkel Glyphsmithy - other.lumx");
+
+  // Save keeps using the document's name without asking.
+  Doc().Modified = true;
+  EXPECT_EQ(Files().SaveCommand(), FileCommands::SaveOutcome::Saved);
+  EXPECT_FALSE(Doc().Modified);
+
+  // A failed write is reported and keeps the work marked as unsaved.
+  Doc().Modified = true;
+  script.paths = {Path("no/such/folder/x.lumx")};
+  EXPECT_EQ(Files().SaveAsCommand(), FileCommands::SaveOutcome::Failed);
+  EXPECT_EQ(script.errors.size(), 1);
+  EXPECT_TRUE(Doc().Modified);
+  EXPECT_EQ(Doc().FileName, other);
+}
+
+TEST(OverwriteQuestion, IsAWarningWithCancelAsTheDefault) {
+  const std::unique_ptr<QMessageBox> box = MakeOverwriteQuestion(nullptr);
+  EXPECT_EQ(box->windowTitle(), "Warning");
+  EXPECT_EQ(box->text(), "Image already exists, overwrite it?");
+  EXPECT_EQ(box->icon(), QMessageBox::Information);
+  EXPECT_EQ(box->standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
+  EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));
+  EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Cancel));
+}
+
+TEST_F(FileCommandsTest, ImportOfAnIconGoesThroughTheChooserAndACancelChangesNothing) {
+  ThreeLayers();
+  const QString icon = IconFile();
+  const qint64 keys[] = {Doc().Layers[0].Image.cacheKey(), Doc().Layers[1].Image.cacheKey(),
+                         Doc().Layers[2].Image.cacheKey()};
+  const int steps = Doc().Snapshots.UndoPosition;
+  script.paths = {icon};
+  Files().ImportCommand();
+  EXPECT_EQ(script.iconAsks, 1);
+  ASSERT_EQ(Doc().LayerCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Doc().Layers[i].Image.cacheKey(), keys[i]);
+  EXPECT_EQ(Doc().SelectedLayer, 1);
+  EXPECT_EQ(Doc().Snapshots.UndoPosition, steps);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  script.paths = {icon};
+  script.iconPick = 2;  // the 16 x 16 image
+  Files().ImportCommand();
+  ASSERT_EQ(Doc().LayerCount(), 4);
+  EXPECT_EQ(Doc().SelectedLayer, 2);
+  EXPECT_EQ(Doc().Layers[3].Image.cacheKey(), keys[2]);
+  const IconLayer& added = Doc().Layers[2];
+  EXPECT_EQ(added.Image.size(), QSize(16, 16));
+  EXPECT_EQ(added.Bounds.X, 8);
+  EXPECT_EQ(added.Image.pixel(3, 3), 0xFF0000CCu);
+  EXPECT_EQ(Doc().Snapshots.UndoPosition, steps + 1);
+
+  // ".ICO" in capitals is an ordinary picture: no chooser.
+  QFile::copy(icon, Path("UPPER.ICO"));
+  script.paths = {Path("UPPER.ICO")};
+  Files().ImportCommand();
+  EXPECT_EQ(script.iconAsks, 2);
+  EXPECT_EQ(Doc().LayerCount(), 5);
+}
+
+TEST_F(FileCommandsTest, RefusedFilesAreReportedAndChangeNothing) {
+  ThreeLayers();
+  QFile bad(Path("bad.png"));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("not a picture");
+  bad.close();
+  QFile cursor(Path("cursor.ico"));
+  ASSERT_TRUE(cursor.open(QIODevice::WriteOnly));
+  cursor.write(QByteArray("\0\0\2\0\1\0", 6) + QByteArray(40, '\0'));
+  cursor.close();
+  script.paths = {Path("bad.png"), Path("cursor.ico")};
+  Files().ImportCommand();
+  Files().ImportCommand();
+  script.prompts = {FrmPrompt::AnswerNo};
+  script.paths = {Path("bad.lumx")};
+  QFile::copy(Path("bad.png"), Path("bad.lumx"));
+  Files().OpenCommand();
+  ASSERT_EQ(script.errors.size(), 3);
+  EXPECT_EQ(script.errors[0], "bad.png: Invalid File");
+  EXPECT_EQ(script.errors[1], "cursor.ico: Invalid File");
+  EXPECT_EQ(script.errors[2], "bad.lumx: Invalid File");
+  EXPECT_EQ(script.iconAsks, 0);
+  EXPECT_EQ(Doc().LayerCount(), 3);
+  EXPECT_TRUE(Doc().Window.SceneExists);
+}
+
+TEST_F(FileCommandsTest, ImportOfADocumentAsksToSaveFirst) {
+  window.StartNewDocument(8, 8);
+  script.paths = {Path("doc.lumx")};
+  ASSERT_EQ(Files().SaveCommand(), FileCommands::SaveOutcome::Saved);
+  ThreeLayers();
+  script.paths = {Path("doc.lumx")};
+  script.prompts = {FrmPrompt::AnswerCancel};
+  Files().ImportCommand();
+  EXPECT_EQ(Doc().LayerCount(), 3);
+  script.paths = {Path("doc.lumx")};
+  script.prompts = {FrmPrompt::AnswerNo};
+  Files().ImportCommand();
+  EXPECT_EQ(Doc().LayerCount(), 1);
+  EXPECT_EQ(Doc().FileName, Path("doc.lumx"));
+  EXPECT_EQ(script.promptAsks, 2);
+}
+
+TEST_F(FileCommandsTest, FormIconOffersTheDeepImagesAndHandsBackTheChosenOne) {
+  const QString icon = IconFile();
+  FormIcon chooser;
+  ASSERT_TRUE(chooser.OpenFile(icon));
+  chooser.show();
+  CtlIconLoad* strip = chooser.CtlIconLoad1();
+  ASSERT_EQ(strip->Records().size(), 3);
+  EXPECT_EQ(strip->SelectedIndex(), 0);  // preselected
+  QTest::mouseClick(strip->Picture1(), Qt::LeftButton, {}, QPoint(150, 40));
+  EXPECT_EQ(strip->SelectedIndex(), 1);
+  chooser.OkButton()->click();
+  EXPECT_FALSE(chooser.Cancel());
+  ASSERT_EQ(chooser.m_Image().size(), QSize(32, 32));
+  EXPECT_EQ(chooser.m_Image().pixel(5, 5), 0x8000CC00u);
+
+  FormIcon second;
+  ASSERT_TRUE(second.OpenFile(icon));
+  second.show();
+  QTest::mouseClick(second.CtlIconLoad1()->Picture1(), Qt::LeftButton, {}, QPoint(250, 40));
+  QTest::mouseDClick(second.CtlIconLoad1()->Picture1(), Qt::LeftButton, {}, QPoint(250, 40));
+  EXPECT_FALSE(second.Cancel());
+  EXPECT_EQ(second.m_Image().size(), QSize(16, 16));
+
+  FormIcon third;
+  ASSERT_TRUE(third.OpenFile(icon));
+  third.show();
+  QTest::keyClick(&third, Qt::Key_Escape);
+  EXPECT_TRUE(third.Cancel());
+  EXPECT_TRUE(third.m_Image().isNull());
+  EXPECT_EQ(third.windowTitle(), "Choose Icon Format");
+
+  FormIcon refused;
+  EXPECT_FALSE(refused.OpenFile(Path("missing.ico")));
+  EXPECT_TRUE(refused.CtlIconLoad1()->Records().isEmpty());
+}
+
+TEST(GifOptimizer, StoredThresholds) {
+  const int rows[][2] = {{0, 130}, {-5, 130}, {1, 1}, {130, 130}, {200, 200}, {250, 200}};
+  for (const auto& row : rows) EXPECT_EQ(FrmGIF::ThresholdFromSetting(row[0]), row[1]) << row[0];
+}
+
+TEST_F(FileCommandsTest, GifOptimizerPreviewsTheThresholdAndStoresItHoweverItCloses) {
+  {
+    FrmGIF optimizer(settings);
+    EXPECT_EQ(optimizer.CtlScroll1()->ColorValue(), 130);  // first use
+    EXPECT_EQ(optimizer.OptimizeValue(), 130);
+    QImage page(2, 1, QImage::Format_ARGB32);
+    page.setPixel(0, 0, qRgba(255, 0, 0, 129));
+    page.setPixel(1, 0, qRgba(255, 0, 0, 130));
+    optimizer.SetOriginalImage(page);
+    const QColor background = optimizer.palette().color(QPalette::Window);
+    const QImage empty = FrmGIF::RenderGifPreview(QImage(), 130, background);
+    // Centred: (200 - 2) / 2 = 99 across, (200 - 1) / 2 = 99 down.
+    EXPECT_EQ(optimizer.ObjectPreview().pixel(99, 99), empty.pixel(99, 99));
+    EXPECT_EQ(optimizer.ObjectPreview().pixel(100, 99), 0xFFFF0000u);
+    EXPECT_NE(optimizer.OriginalPreview().pixel(99, 99), empty.pixel(99, 99));
+
+    optimizer.CtlScroll1()->ValueCap()->setText("250");
+    EXPECT_EQ(optimizer.CtlScroll1()->ColorValue(), 200);
+    EXPECT_EQ(optimizer.OptimizeValue(), 200);
+    // At 200 the second pixel goes transparent too.
+    EXPECT_EQ(optimizer.ObjectPreview().pixel(100, 99), empty.pixel(100, 99));
+    optimizer.show();
+    optimizer.CancelButton()->click();
+    EXPECT_TRUE(optimizer.Cancel());
+  }
+  EXPECT_EQ(settings.ReadRegistryNumber("Optimize"), 200);
+  {
+    FrmGIF again(settings);
+    EXPECT_EQ(again.OptimizeValue(), 200);
+    again.CtlScroll1()->ValueCap()->setText("90");
+    again.show();
+    again.close();  // the close box
+    EXPECT_TRUE(again.Cancel());
+  }
+  EXPECT_EQ(settings.ReadRegistryNumber("Optimize"), 90);
+  FrmGIF third(settings);
+  third.show();
+  third.OkButton()->click();
+  EXPECT_FALSE(third.Cancel());
+  EXPECT_EQ(third.OptimizeValue(), 90);
+}
+
+TEST_F(FileCommandsTest, ExportWritesTheChosenFormatAndAsksOnlyWhereItMust) {
+  window.StartNewDocument(32, 32);
+  const QString gif = Path("page.gif");
+  script.paths = {gif};
+  Files().ExportCommand(2);  // transparent page: the optimizer is asked and cancelled
+  EXPECT_EQ(script.gifAsks, 1);
+  EXPECT_FALSE(QFile::exists(gif));
+  script.paths = {gif};
+  script.gifAnswer = 100;
+  Files().ExportCommand(2);
+  EXPECT_EQ(QImage(gif).size(), QSize(32, 32));
+
+  const QByteArray before = ReadAll(gif);
+  script.paths = {gif};
+  script.overwrites = {false};
+  Files().ExportCommand(2);
+  EXPECT_EQ(ReadAll(gif), before);
+  EXPECT_EQ(script.gifAsks, 2);
+
+  Doc().BackgroundColor = 0xFF336699u;  // opaque: no optimizer
+  Doc().RebuildComposite();
+  script.paths = {Path("opaque")};  // no extension is added
+  Files().ExportCommand(2);
+  EXPECT_EQ(script.gifAsks, 2);
+  EXPECT_TRUE(ReadAll(Path("opaque")).startsWith("GIF8"));
+
+  script.paths = {Path("page.ico")};
+  Files().ExportCommand(0);
+  const std::optional<IconFileContents> icon = ReadIconFile(ReadAll(Path("page.ico")));
+  ASSERT_TRUE(icon);
+  ASSERT_EQ(icon->Records.size(), 3u);  // 32, 24, 16
+  EXPECT_EQ(icon->Records[0].Width, 32);
+
+  script.paths = {Path("no/such/folder/page.png")};
+  Files().ExportCommand(1);
+  EXPECT_EQ(script.errors.size(), 1);
+  EXPECT_EQ(script.filters.size(), 6);
+  EXPECT_EQ(script.filters.last(), "PNG Portable Network Graphics (*.PNG)|*.png");
+}
+
+TEST_F(FileCommandsTest, LinkRequestsOpenTheQuotedPathAfterThePrompt) {
+  window.StartNewDocument(8, 8);
+  const QString doc = Path("linked.lumx");
+  script.paths = {doc};
+  ASSERT_EQ(Files().SaveCommand(), FileCommands::SaveOutcome::Saved);
+  ThreeLayers();
+  EXPECT_FALSE(Files().OnLinkExecute("x"));  // too short: no prompt either
+  script.prompts = {FrmPrompt::AnswerCancel};
+  EXPECT_FALSE(Files().OnLinkExecute("\"" + doc + "\"  "));
+  EXPECT_EQ(Doc().LayerCount(), 3);
+  script.prompts = {FrmPrompt::AnswerNo};
+  EXPECT_TRUE(Files().OnLinkExecute("\"" + doc + "\"  "));
+  EXPECT_EQ(Doc().FileName, doc);
+  EXPECT_EQ(Doc().LayerCount(), 1);
+  EXPECT_EQ(window.windowTitle(), "Vorkel Glyphsmithy - linked.lumx");
+  EXPECT_EQ(script.promptAsks, 2);
+}
+
+TEST_F(FileCommandsTest, DroppedFilesOpenOrImportAsTheirMenuCommandsWould) {
+  const QString png = Picture("drop.png", Solid(20, 10, 0xFF445566u));
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(png), QUrl::fromLocalFile(Path("notes.txt")),
+                QUrl(QStringLiteral("https://example.org/x.png"))});
+  EXPECT_EQ(DroppedFilePaths(&data), QStringList{png});
+  QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &drop);
+  // No document yet: the picture opens as one.
+  QTRY_COMPARE_WITH_TIMEOUT(Doc().LayerCount(), 1, 2000);
+  EXPECT_EQ(Doc().PageWidth, 20);
+  EXPECT_FALSE(Doc().Modified);
+
+  Files().DropFiles({png});
+  EXPECT_EQ(Doc().LayerCount(), 2);
+  EXPECT_TRUE(Doc().Modified);
+
+  // A document dropped on unsaved work asks first; Cancel keeps the work.
+  script.paths = {Path("kept.lumx")};
+  Files().SaveAsCommand();
+  Doc().Modified = true;
+  script.prompts = {FrmPrompt::AnswerCancel};
+  Files().DropFiles({Path("kept.lumx")});
+  EXPECT_EQ(Doc().LayerCount(), 2);
+  EXPECT_TRUE(Doc().Modified);
+  QMimeData text;
+  text.setText("just text");
+  EXPECT_FALSE(Files().CanAcceptDrop(&text));
+}
+
+TEST_F(FileCommandsTest, RoundTripThroughTheWindow) {
+  const QString icon = IconFile();
+  script.paths = {icon};
+  script.iconPick = 0;  // 48 x 48
+  Files().OpenCommand();
+  ASSERT_EQ(Doc().LayerCount(), 1);
+  EXPECT_EQ(Doc().PageWidth, 48);
+  EXPECT_FALSE(Doc().Modified);
+  EXPECT_EQ(window.windowTitle(), "Vorkel Glyphsmithy - Project *");
+
+  QImage stripe = Solid(24, 24, 0x00000000u);
+  for (int x = 0; x < 24; ++x) stripe.setPixel(x, 12, 0xFF10FF20u);
+  script.paths = {Picture("stripe.png", stripe)};
+  Files().ImportCommand();
+  ASSERT_EQ(Doc().LayerCount(), 2);
+  const QImage composite = Doc().Composite;
+
+  const QString saved = Path("round.lumx");
+  script.paths = {saved};
+  ASSERT_EQ(Files().SaveCommand(), FileCommands::SaveOutcome::Saved);
+  script.paths = {saved};
+  Files().OpenCommand();
+  QTRY_VERIFY_WITH_TIMEOUT(!window.Timer4().isActive(), 3000);
+  ASSERT_EQ(Doc().LayerCount(), 2);
+  EXPECT_EQ(Doc().Composite, composite);
+  EXPECT_EQ(Doc().SelectedLayer, 1);
+
+  script.paths = {Path("round.ico")};
+  Files().ExportCommand(0);
+  const std::optional<IconFileContents> written = ReadIconFile(ReadAll(Path("round.ico")));
+  ASSERT_TRUE(written);
+  ASSERT_EQ(written->Records.size(), 4u);  // 48, 32, 24, 16
+  EXPECT_EQ(written->Records[0].Image, composite);
+  EXPECT_TRUE(script.errors.isEmpty());
+}
+
+TEST(SavePrompt, ShowsItsTextsAndPictureAndAnswers) {
+  FrmPrompt prompt;
+  EXPECT_EQ(prompt.windowTitle(), "Glyphsmithy");
+  EXPECT_EQ(prompt.CtlCaptions2()->Caption(),
+            "Save Icon Document? \nSave the icon document as LUMX format? You can open and "
+            "continue editing the icon document next time.");
+  EXPECT_EQ(prompt.CtlCaptions1()->Caption(),
+            "What's LUMX format? \nThe LUMX format is Glyphsmithy software document. "
+            "Glyphsmithy's native format, stores an image with support for most imaging options "
+            "available in Glyphsmithy.");
+  EXPECT_EQ(prompt.CtlImageStore1()->InformationImage(), "Information.png");
+  EXPECT_TRUE(prompt.NoButton()->isDefault());
+  EXPECT_LT(prompt.OkButton()->x(), prompt.NoButton()->x());
+  EXPECT_LT(prompt.NoButton()->x(), prompt.CancelButton()->x());
+  prompt.show();
+  const QImage shot = prompt.grab().toImage();
+  const QRgb background = shot.pixel(5, 5);
+  int marked = 0;
+  for (int y = 25; y < 63; ++y) {
+    for (int x = 15; x < 53; ++x) marked += shot.pixel(x, y) != background;
+  }
+  EXPECT_GT(marked, 38 * 38 / 4);
+
+  const struct {
+    const char* name;
+    std::function<void(FrmPrompt&)> act;
+    int answer;
+  } rows[] = {
+      {"Yes", [](FrmPrompt& p) { p.OkButton()->click(); }, FrmPrompt::AnswerYes},
+      {"No", [](FrmPrompt& p) { p.NoButton()->click(); }, FrmPrompt::AnswerNo},
+      {"Cancel", [](FrmPrompt& p) { p.CancelButton()->click(); }, FrmPrompt::AnswerCancel},
+      {"Enter", [](FrmPrompt& p) { QTest::keyClick(&p, Qt::Key_Return); }, FrmPrompt::AnswerNo},
+      {"Esc", [](FrmPrompt& p) { QTest::keyClick(&p, Qt::Key_Escape); }, FrmPrompt::AnswerCancel},
+      {"close box", [](FrmPrompt& p) { p.close(); }, FrmPrompt::AnswerCancel},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    FrmPrompt p;
+    p.show();
+    row.act(p);
+    EXPECT_EQ(p.Value(), row.answer);
+    EXPECT_FALSE(p.isVisible());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  InstallFontFallbacks();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

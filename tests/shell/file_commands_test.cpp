@@ -35,6 +35,12 @@ QImage Solid(int w, int h, QRgb argb) {
   return image;
 }
 
+// Runs the event loop until `done` holds or about two seconds have passed.
+bool WaitUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < 200 && !done(); ++i) QTest::qWait(10);
+  return done();
+}
+
 QByteArray ReadAll(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -531,10 +537,14 @@ TEST_F(FileCommandsTest, DroppedFilesOpenOrImportAsTheirMenuCommandsWould) {
   data.setUrls({QUrl::fromLocalFile(png), QUrl::fromLocalFile(Path("notes.txt")),
                 QUrl(QStringLiteral("https://example.org/x.png"))});
   EXPECT_EQ(DroppedFilePaths(&data), QStringList{png});
+  QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &enter);
+  EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&window, &drop);
   // No document yet: the picture opens as one.
-  QTRY_COMPARE_WITH_TIMEOUT(Doc().LayerCount(), 1, 2000);
+  EXPECT_EQ(Doc().LayerCount(), 0);  // taken once the drop event has returned
+  ASSERT_TRUE(WaitUntil([&] { return Doc().LayerCount() == 1; }));
   EXPECT_EQ(Doc().PageWidth, 20);
   EXPECT_FALSE(Doc().Modified);
 
@@ -577,7 +587,7 @@ TEST_F(FileCommandsTest, RoundTripThroughTheWindow) {
   ASSERT_EQ(Files().SaveCommand(), FileCommands::SaveOutcome::Saved);
   script.paths = {saved};
   Files().OpenCommand();
-  QTRY_VERIFY_WITH_TIMEOUT(!window.Timer4().isActive(), 3000);
+  EXPECT_TRUE(WaitUntil([&] { return !window.Timer4().isActive(); }));
   ASSERT_EQ(Doc().LayerCount(), 2);
   EXPECT_EQ(Doc().Composite, composite);
   EXPECT_EQ(Doc().SelectedLayer, 1);

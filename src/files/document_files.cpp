@@ -122,17 +122,22 @@ bool PlacePicture(IconDocument& doc, const QImage& picture, bool isImport) {
 QString LoadDocumentIntoEditor(IconDocument& doc, const QString& path) {
   if (doc.Hooks.BusyCursor) doc.Hooks.BusyCursor(true);
   QString error;
-  ClsStore store;
-  std::optional<StoredDocument> stored = store.LoadDocument(path, &error);
-  if (!stored) {
-    if (doc.Hooks.BusyCursor) doc.Hooks.BusyCursor(false);
-    return error;
-  }
-  doc.Layers = std::move(stored->Layers);
+  std::optional<StoredDocument> stored = ReadDocumentFile(path, &error);
+  if (stored) ShowLoadedDocument(doc, path, std::move(*stored));
+  if (doc.Hooks.BusyCursor) doc.Hooks.BusyCursor(false);
+  return stored ? QString() : error;
+}
+
+std::optional<StoredDocument> ReadDocumentFile(const QString& path, QString* error) {
+  return ClsStore().LoadDocument(path, error);
+}
+
+void ShowLoadedDocument(IconDocument& doc, const QString& path, StoredDocument stored) {
+  doc.Layers = std::move(stored.Layers);
   doc.ClearHistory();
-  doc.PageWidth = stored->PageWidth;
-  doc.PageHeight = stored->PageHeight;
-  doc.BackgroundColor = stored->BackgroundColor;
+  doc.PageWidth = stored.PageWidth;
+  doc.PageHeight = stored.PageHeight;
+  doc.BackgroundColor = stored.BackgroundColor;
   doc.FileName = path;
   doc.Window.Caption = IconDocument::CaptionFor(path);
   doc.Modified = false;
@@ -181,8 +186,6 @@ QString LoadDocumentIntoEditor(IconDocument& doc, const QString& path) {
   if (doc.Hooks.LayerPanelChanged) doc.Hooks.LayerPanelChanged();
   if (doc.Hooks.ShowTips) doc.Hooks.ShowTips(1);
   w.SceneExists = true;
-  if (doc.Hooks.BusyCursor) doc.Hooks.BusyCursor(false);
-  return QString();
 }
 
 QString OpenOrImport(IconDocument& doc, const QString& path, bool isImport,
@@ -206,16 +209,22 @@ QString OpenFile(IconDocument& doc, const QString& path, std::optional<int> icon
 
 QString SaveDocument(IconDocument& doc, const QString& path) {
   if (doc.Hooks.BusyCursor) doc.Hooks.BusyCursor(true);
-  ClsStore store;
-  const QString error = store.SaveDocument(path, doc.PageWidth, doc.PageHeight,
-                                           doc.BackgroundColor, doc.Layers);
-  if (error.isEmpty()) {
-    doc.FileName = path;
-    doc.Window.Caption = IconDocument::CaptionFor(path);
-    doc.Modified = false;  // only once the file is complete
-  }
+  const QString error =
+      WriteDocumentFile(path, doc.PageWidth, doc.PageHeight, doc.BackgroundColor, doc.Layers);
+  if (error.isEmpty()) MarkDocumentSaved(doc, path);  // only once the file is complete
   if (doc.Hooks.BusyCursor) doc.Hooks.BusyCursor(false);
   return error;
+}
+
+QString WriteDocumentFile(const QString& path, int pageWidth, int pageHeight, ARGB background,
+                          const std::vector<IconLayer>& layers) {
+  return ClsStore().SaveDocument(path, pageWidth, pageHeight, background, layers);
+}
+
+void MarkDocumentSaved(IconDocument& doc, const QString& path) {
+  doc.FileName = path;
+  doc.Window.Caption = IconDocument::CaptionFor(path);
+  doc.Modified = false;
 }
 
 FileOpenResult LoadAnyFile(const QString& path, std::optional<int> iconIndex) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/icon_document.h"
+#include "files/cls_store.h"
 
 // The document side of File > Open, Import, Save: turning files into documents and layers and
 // documents into files. No dialogs here: the caller asks the questions (save prompt, chooser,
@@ -49,6 +50,10 @@ bool PlacePicture(IconDocument& doc, const QImage& picture, bool isImport);
 // Loads a native document into `doc`. A refused file leaves `doc` exactly as it was and returns
 // "Invalid File"; on success FileName is `path`, Modified false and the top layer selected.
 QString LoadDocumentIntoEditor(IconDocument& doc, const QString& path);
+// Its two halves. Reading touches no document, so the window may run it off its own thread;
+// ShowLoadedDocument then puts what was read into `doc`.
+std::optional<StoredDocument> ReadDocumentFile(const QString& path, QString* error);
+void ShowLoadedDocument(IconDocument& doc, const QString& path, StoredDocument stored);
 
 // OpenOrImport after the chooser: a .lumx path is loaded as a document, anything else read as a
 // picture and placed with PlacePicture. Returns the empty string, or the message of a refusal
@@ -64,6 +69,11 @@ QString OpenFile(IconDocument& doc, const QString& path,
 // Saves the document to `path`. On success FileName and the caption name the file and Modified is
 // cleared; on failure the document is untouched (still modified) and the system's message returned.
 QString SaveDocument(IconDocument& doc, const QString& path);
+// Its two halves: writing a copy of the document's page and layers (no document touched, so it
+// may run off the window's thread), then naming the saved file in the document.
+QString WriteDocumentFile(const QString& path, int pageWidth, int pageHeight, ARGB background,
+                          const std::vector<IconLayer>& layers);
+void MarkDocumentSaved(IconDocument& doc, const QString& path);
 
 // Opens any file into a fresh document, as File > Open would in a new window.
 struct FileOpenResult {

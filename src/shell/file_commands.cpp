@@ -10,6 +10,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <chrono>
+#include <future>
+
 #include "core/icon_document.h"
 #include "files/cls_store.h"
 #include "files/document_files.h"
@@ -40,6 +43,27 @@ class BusyScope {
  private:
   IconDocument& doc_;
 };
+
+// Runs `work` on a worker thread while the window goes on repainting, so a long save or load
+// never freezes it; input waits until the work is done. `working` is set meanwhile, and the
+// commands refuse to start while it is.
+template <typename Work>
+auto RunAside(bool& working, Work work) -> decltype(work()) {
+  using namespace std::chrono_literals;
+  working = true;
+  auto future = std::async(std::launch::async, std::move(work));
+  if (future.wait_for(20ms) != std::future_status::ready) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (future.wait_for(0ms) == std::future_status::ready) loop.quit();
+    });
+    poll.start(10);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  working = false;
+  return future.get();
+}
 
 bool IsPictureExtension(const QString& path) {
   static const QStringList kPictures = {QStringLiteral("ico"), QStringLiteral("png"),
@@ -189,6 +213,7 @@ void FileCommands::UpdateFileMenu() {
 }
 
 bool FileCommands::ConfirmDiscard() {
+  if (working_) return false;
   if (!Doc().Modified) return true;
   const int answer = Ask.SavePrompt();
   if (answer == FrmPrompt::AnswerCancel) return false;
@@ -215,6 +240,7 @@ void FileCommands::OpenCommand() {
 void FileCommands::ImportCommand() { OpenOrImport(true); }
 
 bool FileCommands::OpenOrImport(bool isImport) {
+  if (working_) return false;
   const QString path = Ask.ChooseFile(isImport ? kImportFilter : kOpenFilter, true);
   if (path.isEmpty()) return false;
   return OpenPath(path, isImport);
@@ -251,8 +277,14 @@ bool FileCommands::OpenPath(const QString& path, bool isImport) {
 bool FileCommands::LoadNative(const QString& path) {
   IconDocument& doc = Doc();
   PrepareView();
-  const QString failure = LoadDocumentIntoEditor(doc, path);
-  if (!failure.isEmpty()) {
+  std::optional<StoredDocument> stored;
+  QString failure;
+  {
+    BusyScope busy(doc);
+    stored = RunAside(working_, [path, &failure] { return ReadDocumentFile(path, &failure); });
+    if (stored) ShowLoadedDocument(doc, path, std::move(*stored));
+  }
+  if (!stored) {
     ShowRefusal(path, failure);
     return false;
   }
@@ -267,7 +299,7 @@ std::optional<QImage> FileCommands::ReadPicture(const QString& path) {
     std::optional<IconFileContents> icon;
     {
       BusyScope busy(doc);
-      icon = LoadImageFromFile(path);
+      icon = RunAside(working_, [path] { return LoadImageFromFile(path); });
     }
     if (!icon) {
       ShowRefusal(path, ClsStore::kInvalidFile);
@@ -285,7 +317,7 @@ std::optional<QImage> FileCommands::ReadPicture(const QString& path) {
   PictureFile picture;
   {
     BusyScope busy(doc);
-    picture = ReadPictureFile(path, std::nullopt);
+    picture = RunAside(working_, [path] { return ReadPictureFile(path, std::nullopt); });
   }
   if (picture.Image.isNull()) {
     ShowRefusal(path, picture.Error);
@@ -302,19 +334,32 @@ std::optional<QString> FileCommands::AskSavePath() {
 }
 
 FileCommands::SaveOutcome FileCommands::SaveCommand() {
+  if (working_) return SaveOutcome::Abandoned;
   if (!Doc().FileName.isEmpty()) return WriteDocument(Doc().FileName);
   const std::optional<QString> path = AskSavePath();
   return path ? WriteDocument(*path) : SaveOutcome::Abandoned;
 }
 
 FileCommands::SaveOutcome FileCommands::SaveAsCommand() {
+  if (working_) return SaveOutcome::Abandoned;
   const std::optional<QString> path = AskSavePath();
   return path ? WriteDocument(*path) : SaveOutcome::Abandoned;
 }
 
 FileCommands::SaveOutcome FileCommands::WriteDocument(const QString& path) {
   // On failure the document keeps its name and stays modified; the old file is untouched.
-  const QString failure = SaveDocument(Doc(), path);
+  IconDocument& doc = Doc();
+  QString failure;
+  {
+    BusyScope busy(doc);
+    // The worker writes its own copy of the stack: the layers share their pixels, so the copy
+    // is cheap and the window may repaint meanwhile.
+    failure = RunAside(working_, [path, w = doc.PageWidth, h = doc.PageHeight,
+                                  bg = doc.BackgroundColor, layers = doc.Layers] {
+      return WriteDocumentFile(path, w, h, bg, layers);
+    });
+  }
+  if (failure.isEmpty()) MarkDocumentSaved(doc, path);
   window_.MirrorState();
   if (failure.isEmpty()) return SaveOutcome::Saved;
   Ask.ShowError(failure);
@@ -324,7 +369,9 @@ FileCommands::SaveOutcome FileCommands::WriteDocument(const QString& path) {
 void FileCommands::ExportCommand(int index) {
   IconDocument& doc = Doc();
   const std::vector<ExportFormatRow>& rows = ExportFormats();
-  if (index < 0 || index >= static_cast<int>(rows.size()) || doc.LayerCount() == 0) return;
+  if (working_ || index < 0 || index >= static_cast<int>(rows.size()) || doc.LayerCount() == 0) {
+    return;
+  }
   const ExportFormatRow& row = rows[index];
   const QString path = Ask.ChooseFile(row.Filter, false);
   if (path.isEmpty()) return;
@@ -341,16 +388,21 @@ void FileCommands::ExportCommand(int index) {
   QString failure;
   {
     BusyScope busy(doc);
-    failure = row.Write ? row.Write(doc, path)
-                        : ExportPicture(doc.Composite, doc.BackgroundColor, path, *row.Type,
-                                        threshold);
+    if (row.Write) {
+      failure = row.Write(doc, path);
+    } else {
+      failure = RunAside(working_, [path, page = doc.Composite, bg = doc.BackgroundColor,
+                                    type = *row.Type, threshold] {
+        return ExportPicture(page, bg, path, type, threshold);
+      });
+    }
   }
   if (!failure.isEmpty()) ShowRefusal(path, failure);
 }
 
 bool FileCommands::OnLinkExecute(const QString& commandText) {
   const std::optional<QString> path = LinkExecutePath(commandText);
-  if (!path) return false;
+  if (!path || working_) return false;
   window_.activateWindow();
   window_.raise();
   if (!ConfirmDiscard()) return false;
@@ -375,7 +427,10 @@ void FileCommands::AcceptDrop(const QMimeData* data) {
 }
 
 void FileCommands::DropFiles(const QStringList& paths) {
-  for (const QString& path : paths) OpenPath(path, true);
+  for (const QString& path : paths) {
+    if (working_) return;
+    OpenPath(path, true);
+  }
 }
 
 void FileCommands::PrepareView() {

@@ -98,7 +98,8 @@ class FileCommands : public QObject {
   QMenu* FileMenu() const { return fileMenu_; }
 
   // The save prompt: true when the command may go on. Yes saves first; a save that is abandoned
-  // or fails stops the command and keeps the document modified.
+  // or fails stops the command and keeps the document modified. While a file is being read or
+  // written, this and every command below refuse to start.
   bool ConfirmDiscard();
   void NewCommand();
   void OpenCommand();
@@ -133,4 +134,5 @@ class FileCommands : public QObject {
   MainWindow& window_;
   SettingsStore& settings_;
   QMenu* fileMenu_ = nullptr;
+  bool working_ = false;  // a file is being read or written off the window's thread
 };

@@ -101,7 +101,7 @@ FrmGIF::FrmGIF(SettingsStore& settings, QWidget* parent)
   cancelButton_->setAutoDefault(false);
   caption_->ReadProperties(form.Control(QStringLiteral("CtlCaptions1")));
   caption_->SetCaption(QString::fromLatin1(kHint));
-  caption_->setGeometry(12, kHeight - 55, kWidth - 24, 45);
+  caption_->setGeometry(12, kHeight - 55, kWidth - 34, 45);
 
   slider_->SetColorValue(ThresholdFromSetting(settings_.ReadRegistryNumber(kSettingName)));
   optimizeValue_ = slider_->ColorValue();

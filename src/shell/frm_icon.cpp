@@ -43,7 +43,7 @@ FormIcon::FormIcon(QWidget* parent)
   strip_->setGeometry(8, 8, 289, 113);
   caption_->ReadProperties(form.Control(QStringLiteral("CtlCaptions1")));
   caption_->SetCaption(QString::fromLatin1(kHint));
-  caption_->setGeometry(10, kHeight - kSeparatorBottom + 8, kWidth - 20, kSeparatorBottom - 12);
+  caption_->setGeometry(10, kHeight - kSeparatorBottom + 8, kWidth - 30, kSeparatorBottom - 12);
 
   const int buttonsTop = 8 + 113 + 16;
   ok_->setGeometry(kWidth - 190, buttonsTop, 85, 27);

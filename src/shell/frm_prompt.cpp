@@ -50,8 +50,9 @@ FrmPrompt::FrmPrompt(QWidget* parent)
   // The texts are the program's own; a damaged definition must not change them.
   question_->SetCaption(QString::fromLatin1(kQuestion));
   explanation_->SetCaption(QString::fromLatin1(kExplanation));
-  question_->setGeometry(62, 18, kWidth - 74, 70);
-  explanation_->setGeometry(10, kHeight - kSeparatorBottom + 8, kWidth - 20, kSeparatorBottom - 12);
+  // A caption's text runs 10 pixels past its right edge; the widths leave room for that.
+  question_->setGeometry(62, 18, kWidth - 84, 70);
+  explanation_->setGeometry(10, kHeight - kSeparatorBottom + 8, kWidth - 30, kSeparatorBottom - 12);
 
   const int top = kHeight - kSeparatorBottom - 38;
   yes_->setGeometry(kWidth - 285, top, 85, 27);

@@ -9,7 +9,6 @@
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
-
 #include <chrono>
 #include <future>
 
@@ -66,8 +65,8 @@ auto RunAside(bool& working, Work work) -> decltype(work()) {
 }
 
 bool IsPictureExtension(const QString& path) {
-  static const QStringList kPictures = {QStringLiteral("ico"), QStringLiteral("png"),
-                                        QStringLiteral("gif"), QStringLiteral("jpg"),
+  static const QStringList kPictures = {QStringLiteral("ico"),  QStringLiteral("png"),
+                                        QStringLiteral("gif"),  QStringLiteral("jpg"),
                                         QStringLiteral("jpeg"), QStringLiteral("bmp")};
   return kPictures.contains(PathExtension(path).toLower());
 }
@@ -76,15 +75,23 @@ bool IsPictureExtension(const QString& path) {
 
 const std::vector<ExportFormatRow>& ExportFormats() {
   static const std::vector<ExportFormatRow> rows = {
-      {QStringLiteral("ICO Windows Icon File"), QStringLiteral("Windows ICO Files (*.ICO)|*.ico"),
-       ExportType::ICO, {}},
+      {QStringLiteral("ICO Windows Icon File"),
+       QStringLiteral("Windows ICO Files (*.ICO)|*.ico"),
+       ExportType::ICO,
+       {}},
       {QStringLiteral("PNG with Transparency"),
-       QStringLiteral("PNG Portable Network Graphics (*.PNG)|*.png"), ExportType::PNG, {}},
+       QStringLiteral("PNG Portable Network Graphics (*.PNG)|*.png"),
+       ExportType::PNG,
+       {}},
       {QStringLiteral("GIF Image"), QStringLiteral("GIF Files (*.GIF)|*.gif"), ExportType::GIF, {}},
-      {QStringLiteral("JPEG Image"), QStringLiteral("JPEG Files (*.JPG;*.JPEG)|*.jpg;*.jpeg"),
-       ExportType::JPEG, {}},
-      {QStringLiteral("BMP Image"), QStringLiteral("BMP Windows Bitmap (*.BMP)|*.bmp"),
-       ExportType::BMP, {}},
+      {QStringLiteral("JPEG Image"),
+       QStringLiteral("JPEG Files (*.JPG;*.JPEG)|*.jpg;*.jpeg"),
+       ExportType::JPEG,
+       {}},
+      {QStringLiteral("BMP Image"),
+       QStringLiteral("BMP Windows Bitmap (*.BMP)|*.bmp"),
+       ExportType::BMP,
+       {}},
   };
   return rows;
 }
@@ -354,10 +361,9 @@ FileCommands::SaveOutcome FileCommands::WriteDocument(const QString& path) {
     BusyScope busy(doc);
     // The worker writes its own copy of the stack: the layers share their pixels, so the copy
     // is cheap and the window may repaint meanwhile.
-    failure = RunAside(working_, [path, w = doc.PageWidth, h = doc.PageHeight,
-                                  bg = doc.BackgroundColor, layers = doc.Layers] {
-      return WriteDocumentFile(path, w, h, bg, layers);
-    });
+    failure = RunAside(working_,
+                       [path, w = doc.PageWidth, h = doc.PageHeight, bg = doc.BackgroundColor,
+                        layers = doc.Layers] { return WriteDocumentFile(path, w, h, bg, layers); });
   }
   if (failure.isEmpty()) MarkDocumentSaved(doc, path);
   window_.MirrorState();
@@ -391,10 +397,9 @@ void FileCommands::ExportCommand(int index) {
     if (row.Write) {
       failure = row.Write(doc, path);
     } else {
-      failure = RunAside(working_, [path, page = doc.Composite, bg = doc.BackgroundColor,
-                                    type = *row.Type, threshold] {
-        return ExportPicture(page, bg, path, type, threshold);
-      });
+      failure = RunAside(working_,
+                         [path, page = doc.Composite, bg = doc.BackgroundColor, type = *row.Type,
+                          threshold] { return ExportPicture(page, bg, path, type, threshold); });
     }
   }
   if (!failure.isEmpty()) ShowRefusal(path, failure);

@@ -10,8 +10,7 @@ QStringList FileDialogNameFilters(const QString& filter) {
     for (QString& p : patterns) p = p.trimmed();
     // QFileDialog takes the patterns from the last parentheses, so a description that shows its
     // own upper-case patterns keeps them as text.
-    filters << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
-                   QLatin1Char(')');
+    filters << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
   }
   return filters;
 }

@@ -155,8 +155,7 @@ void FrmGIF::SliderChanged() {
   // Typed text is digits only, so the value cannot go below 0.
   if (optimizeValue_ == slider_->ColorValue() && !objectPreview_.isNull()) return;
   optimizeValue_ = slider_->ColorValue();
-  objectPreview_ =
-      RenderGifPreview(original_, optimizeValue_, palette().color(QPalette::Window));
+  objectPreview_ = RenderGifPreview(original_, optimizeValue_, palette().color(QPalette::Window));
   objectPic_->setPixmap(QPixmap::fromImage(objectPreview_));
 }
 

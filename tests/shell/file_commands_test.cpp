@@ -1,3 +1,5 @@
+#include "shell/file_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-
 #include <deque>
 #include <optional>
 
@@ -19,7 +20,6 @@
 #include "files/icon_file_reader.h"
 #include "files/icon_writer.h"
 #include "imaging/font_fallback.h"
-#include "shell/file_commands.h"
 #include "shell/file_dialogs.h"
 #include "shell/frm_gif.h"
 #include "shell/frm_icon.h"

@@ -9,7 +9,6 @@
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
-#include <chrono>
 #include <future>
 
 #include "core/icon_document.h"
@@ -48,18 +47,17 @@ class BusyScope {
 // commands refuse to start while it is.
 template <typename Work>
 auto RunAside(bool& working, Work work) -> decltype(work()) {
-  using namespace std::chrono_literals;
   working = true;
-  auto future = std::async(std::launch::async, std::move(work));
-  if (future.wait_for(20ms) != std::future_status::ready) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-      if (future.wait_for(0ms) == std::future_status::ready) loop.quit();
-    });
-    poll.start(10);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-  }
+  QEventLoop loop;
+  auto future = std::async(std::launch::async, [&loop, work = std::move(work)]() mutable {
+    // Queued, so the loop below is running when it arrives, whatever happens to the work.
+    struct QuitLater {
+      QEventLoop& loop;
+      ~QuitLater() { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); }
+    } quit{loop};
+    return work();
+  });
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
   working = false;
   return future.get();
 }

@@ -513,6 +513,33 @@ TEST_F(FileCommandsTest, ExportWritesTheChosenFormatAndAsksOnlyWhereItMust) {
   EXPECT_EQ(script.filters.last(), "PNG Portable Network Graphics (*.PNG)|*.png");
 }
 
+TEST_F(FileCommandsTest, WhileAFileIsWrittenTheWindowRunsButFileCommandsWait) {
+  window.StartNewDocument(64, 64);
+  const QString other = Picture("other.png", Solid(8, 8, 0xFF00FF00u));
+  bool ran = false;
+  bool linked = true;
+  bool closed = true;
+  // Posted before the save starts, so it is handled while the file is being written.
+  QMetaObject::invokeMethod(
+      &window,
+      [&] {
+        ran = true;
+        linked = Files().OnLinkExecute("\"" + other + "\"");
+        closed = window.close();
+        Files().DropFiles({other});
+      },
+      Qt::QueuedConnection);
+  script.paths = {Path("busy.lumx")};
+  EXPECT_EQ(Files().SaveCommand(), FileCommands::SaveOutcome::Saved);
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(linked);
+  EXPECT_FALSE(closed);
+  EXPECT_EQ(Doc().LayerCount(), 1);
+  EXPECT_FALSE(Doc().Modified);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(script.promptAsks, 0);
+}
+
 TEST_F(FileCommandsTest, LinkRequestsOpenTheQuotedPathAfterThePrompt) {
   window.StartNewDocument(8, 8);
   const QString doc = Path("linked.lumx");

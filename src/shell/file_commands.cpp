@@ -239,6 +239,7 @@ void FileCommands::NewCommand() {
 
 void FileCommands::OpenCommand() {
   if (!ConfirmDiscard()) return;
+  if (StopTips) StopTips();
   OpenOrImport(false);
 }
 
@@ -409,6 +410,7 @@ bool FileCommands::OnLinkExecute(const QString& commandText) {
   window_.activateWindow();
   window_.raise();
   if (!ConfirmDiscard()) return false;
+  if (StopTips) StopTips();
   OpenPath(*path, false);
   return true;
 }

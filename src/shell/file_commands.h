@@ -90,6 +90,9 @@ class FileCommands : public QObject {
   FileCommands(MainWindow& window, SettingsStore& settings);
 
   Questions Ask;
+  // Stops the welcome animation and lets a showing tip go; run when Open or a link request goes
+  // ahead past the save prompt. Empty until the tips are wired.
+  std::function<void()> StopTips;
 
   // Adds the File menu to the bar; its enabled states are computed whenever it opens.
   QMenu* BuildFileMenu(QMenuBar* bar);

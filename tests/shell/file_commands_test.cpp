@@ -550,8 +550,11 @@ TEST_F(FileCommandsTest, LinkRequestsOpenTheQuotedPathAfterThePrompt) {
   script.prompts = {FrmPrompt::AnswerCancel};
   EXPECT_FALSE(Files().OnLinkExecute("\"" + doc + "\"  "));
   EXPECT_EQ(Doc().LayerCount(), 3);
+  int tipsStopped = 0;
+  Files().StopTips = [&] { ++tipsStopped; };
   script.prompts = {FrmPrompt::AnswerNo};
   EXPECT_TRUE(Files().OnLinkExecute("\"" + doc + "\"  "));
+  EXPECT_EQ(tipsStopped, 1);
   EXPECT_EQ(Doc().FileName, doc);
   EXPECT_EQ(Doc().LayerCount(), 1);
   EXPECT_EQ(window.windowTitle(), "Vorkel Glyphsmithy - linked.lumx");

@@ -9,8 +9,8 @@ namespace {
 constexpr double kLobes = 3.0;
 // The sinc is drawn this much narrower than the shrink factor: a little aliasing for hard edges.
 constexpr double kKernelScale = 0.9;
-// How much of the sinc's detail over the area average is added once more, to the colours only:
-// sharpening the outline as well bought almost no crispness for a large loss of fidelity.
+// How much of the sinc's colour detail over the area average is added once more. The outline
+// (alpha) gets none: sharpening it bought almost no crispness for a large loss of fidelity.
 constexpr float kDetailGain = 1.2f;
 constexpr double kPi = 3.14159265358979323846;
 
@@ -223,8 +223,16 @@ QImage DownscaleCrisp(const QImage& source, int width, int height) {
   const Plane p = Premultiplied(src);
   Plane sinc = Resample(p, SincTaps(src.width(), width), SincTaps(src.height(), height));
   const Plane area = Resample(p, AreaTaps(src.width(), width), AreaTaps(src.height(), height));
-  for (size_t i = 0; i < sinc.v.size(); ++i) {
-    if (i % 4 != 3) sinc.v[i] += kDetailGain * (sinc.v[i] - area.v[i]);
+  // The detail is taken on straight colours: a shape of one colour then keeps that colour up to
+  // its outline, where premultiplied detail without the alpha's would tint the edge.
+  for (size_t i = 0; i < sinc.v.size(); i += 4) {
+    float* l = &sinc.v[i];
+    const float* b = &area.v[i];
+    if (l[3] < 0.5f || b[3] < 0.5f) continue;
+    for (int c = 0; c < 3; ++c) {
+      const float straight = l[c] / l[3];
+      l[c] = (straight + kDetailGain * (straight - b[c] / b[3])) * l[3];
+    }
   }
   HoldWithinFootprint(sinc, p);
   return Straight(sinc);

@@ -1,5 +1,7 @@
 #include "files/icon_downscale.h"
 
+#include "files/picture_export.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -206,23 +208,19 @@ bool Unusable(const QImage& src, int width, int height) {
 
 }  // namespace
 
-QImage DownscaleArea(const QImage& source, int width, int height) {
-  if (Unusable(source, width, height)) return QImage();
-  const QImage src = AsArgb32(source);
-  width = std::min(width, src.width());
-  height = std::min(height, src.height());
-  const Plane p = Premultiplied(src);
-  return Straight(Resample(p, AreaTaps(src.width(), width), AreaTaps(src.height(), height)));
+struct IconDownscaler::Prepared {
+  Plane premultiplied;
+};
+
+namespace {
+
+QImage AreaOf(const Plane& p, int width, int height) {
+  return Straight(Resample(p, AreaTaps(p.width, width), AreaTaps(p.height, height)));
 }
 
-QImage DownscaleCrisp(const QImage& source, int width, int height) {
-  if (Unusable(source, width, height)) return QImage();
-  const QImage src = AsArgb32(source);
-  width = std::min(width, src.width());
-  height = std::min(height, src.height());
-  const Plane p = Premultiplied(src);
-  Plane sinc = Resample(p, SincTaps(src.width(), width), SincTaps(src.height(), height));
-  const Plane area = Resample(p, AreaTaps(src.width(), width), AreaTaps(src.height(), height));
+QImage CrispOf(const Plane& p, int width, int height) {
+  Plane sinc = Resample(p, SincTaps(p.width, width), SincTaps(p.height, height));
+  const Plane area = Resample(p, AreaTaps(p.width, width), AreaTaps(p.height, height));
   // The detail is taken on straight colours: a shape of one colour then keeps that colour up to
   // its outline, where premultiplied detail without the alpha's would tint the edge.
   for (size_t i = 0; i < sinc.v.size(); i += 4) {
@@ -238,9 +236,55 @@ QImage DownscaleCrisp(const QImage& source, int width, int height) {
   return Straight(sinc);
 }
 
+}  // namespace
+
+QImage DownscaleArea(const QImage& source, int width, int height) {
+  if (Unusable(source, width, height)) return QImage();
+  const QImage src = AsArgb32(source);
+  return AreaOf(Premultiplied(src), std::min(width, src.width()), std::min(height, src.height()));
+}
+
+QImage DownscaleCrisp(const QImage& source, int width, int height) {
+  if (Unusable(source, width, height)) return QImage();
+  const QImage src = AsArgb32(source);
+  return CrispOf(Premultiplied(src), std::min(width, src.width()), std::min(height, src.height()));
+}
+
 QImage DownscaleForIcon(const QImage& source, int width, int height) {
   if (Unusable(source, width, height)) return QImage();
-  if (width >= source.width() && height >= source.height()) return AsArgb32(source);
-  return std::max(width, height) <= kCrispMaxSide ? DownscaleCrisp(source, width, height)
-                                                  : DownscaleArea(source, width, height);
+  return IconDownscaler(source).Downscale(width, height);
+}
+
+IconDownscaler::IconDownscaler(const QImage& page)
+    : page_(AsArgb32(page)),
+      prepared_(new Prepared{page_.isNull() ? Plane(0, 0) : Premultiplied(page_)}) {}
+
+IconDownscaler::~IconDownscaler() = default;
+
+QImage IconDownscaler::Downscale(int width, int height) const {
+  if (Unusable(page_, width, height)) return QImage();
+  if (width >= page_.width() && height >= page_.height()) return page_;
+  width = std::min(width, page_.width());
+  height = std::min(height, page_.height());
+  const Plane& p = prepared_->premultiplied;
+  return std::max(width, height) <= kCrispMaxSide ? CrispOf(p, width, height)
+                                                  : AreaOf(p, width, height);
+}
+
+QImage IconDownscaler::RenderIcon(int size) const {
+  QImage canvas(size, size, QImage::Format_ARGB32);
+  if (canvas.isNull() || page_.isNull()) return canvas;
+  canvas.fill(0);
+  const FitResult fit =
+      FitRectangle(float(page_.width()), float(page_.height()), float(size), float(size));
+  if (fit.W < 1 || fit.H < 1) return canvas;
+  // On a transparent canvas, drawing the shrunk page source-over is a copy.
+  const QImage shrunk = Downscale(fit.W, fit.H);
+  const int x0 = int(fit.X), y0 = int(fit.Y);
+  for (int y = 0; y < shrunk.height() && y0 + y < size; ++y) {
+    const auto* in = reinterpret_cast<const uint32_t*>(shrunk.constScanLine(y));
+    auto* out = reinterpret_cast<uint32_t*>(canvas.scanLine(y0 + y)) + x0;
+    std::copy(in, in + std::min(shrunk.width(), size - x0), out);
+  }
+  return canvas;
 }

@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include <memory>
+
 // Shrinking the page for icon images. Every filter here works on premultiplied pixels, so the
 // colour of a fully transparent surrounding never bleeds into an edge as a dark fringe. Inputs and
 // outputs are straight (not premultiplied) ARGB32.
@@ -25,3 +27,21 @@ QImage DownscaleCrisp(const QImage& src, int width, int height);
 // kCrispMaxSide, the area average above that; the source itself when the size is unchanged.
 // Never enlarges: a target side larger than the source side is taken at the source side.
 QImage DownscaleForIcon(const QImage& src, int width, int height);
+
+// Shrinks one page to many sizes, preparing its pixels once; safe to use from several threads.
+class IconDownscaler {
+ public:
+  explicit IconDownscaler(const QImage& page);
+  ~IconDownscaler();
+
+  // DownscaleForIcon of the page.
+  QImage Downscale(int width, int height) const;
+  // One icon image: a transparent size x size square with the page fitted into it, shrunk by
+  // Downscale and centred with whole-pixel offsets (FitRectangle).
+  QImage RenderIcon(int size) const;
+
+ private:
+  struct Prepared;
+  QImage page_;
+  std::unique_ptr<Prepared> prepared_;
+};

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "files/icns_writer.h"
+#include "files/icon_downscale.h"
 #include "files/icon_writer.h"
 #include "files/parallel_for.h"
 #include "files/picture_export.h"
@@ -30,8 +31,11 @@ class RenderedSizes {
  public:
   RenderedSizes(const QImage& page, const std::set<int>& sizes, const std::set<int>& encoded)
       : sizes_(sizes.begin(), sizes.end()), images_(sizes_.size()), pngs_(sizes_.size()) {
-    ParallelFor(int(sizes_.size()), [&](int i) {
-      images_[i] = RenderIconImage(page, sizes_[i]);
+    const IconDownscaler downscaler(page);
+    // Largest first: the big encodes start early and the small ones fill in beside them.
+    ParallelFor(int(sizes_.size()), [&](int k) {
+      const size_t i = sizes_.size() - 1 - size_t(k);
+      images_[i] = downscaler.RenderIcon(sizes_[i]);
       if (encoded.count(sizes_[i])) pngs_[i] = EncodePng(images_[i], kStorePngQuality);
     });
   }
@@ -55,7 +59,7 @@ class RenderedSizes {
 
 QByteArray IconFile(const RenderedSizes& rendered, const std::vector<int>& sizes, QString* error) {
   IconWriter writer;
-  for (int s : sizes) writer.AddImage(rendered.Image(s));
+  for (int s : sizes) writer.AddImage(rendered.Image(s), rendered.Png(s));
   return writer.Finish(error);
 }
 

@@ -152,8 +152,12 @@ TEST(IconDownscale, AHardEdgeComesOutWithoutRinging) {
         EXPECT_GE(v, previous) << size << " " << x;
         previous = v;
         const double left = x * 512.0 / size, right = (x + 1) * 512.0 / size;
-        if (right <= 250) EXPECT_EQ(v, 0) << size << " " << x;
-        if (left >= 250) EXPECT_EQ(v, 255) << size << " " << x;
+        if (right <= 250) {
+          EXPECT_EQ(v, 0) << size << " " << x;
+        }
+        if (left >= 250) {
+          EXPECT_EQ(v, 255) << size << " " << x;
+        }
       }
     }
   }

@@ -241,7 +241,9 @@ TEST(IconFileReader, PicturesBehindAnIconNameOpenAsThatPicture) {
     EXPECT_EQ(icon->Preselected, 0);
     EXPECT_EQ(icon->Records[0].Width, 13);
     EXPECT_EQ(icon->Records[0].Height, 7);
-    if (row.exact) EXPECT_EQ(icon->OfferedImage(0), row.source);
+    if (row.exact) {
+      EXPECT_EQ(icon->OfferedImage(0), row.source);
+    }
     // File > Open takes the same path.
     const PictureFile opened = ReadPictureFile(path, std::nullopt);
     EXPECT_TRUE(opened.Error.isEmpty()) << opened.Error.toStdString();

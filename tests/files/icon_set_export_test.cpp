@@ -132,8 +132,12 @@ TEST(IconSetExport, EveryImageIsTheOneDownscaleAndTheTouchIconIsOpaque) {
     for (int y = 0; y < 180; ++y) {
       for (int x = 0; x < 180; ++x) {
         ASSERT_EQ(qAlpha(touch.pixel(x, y)), 255) << x << "," << y;
-        if (qAlpha(icon180.pixel(x, y)) == 0) ASSERT_EQ(touch.pixel(x, y), under) << x << "," << y;
-        if (qAlpha(icon180.pixel(x, y)) == 255) ASSERT_EQ(touch.pixel(x, y), icon180.pixel(x, y));
+        if (qAlpha(icon180.pixel(x, y)) == 0) {
+          ASSERT_EQ(touch.pixel(x, y), under) << x << "," << y;
+        }
+        if (qAlpha(icon180.pixel(x, y)) == 255) {
+          ASSERT_EQ(touch.pixel(x, y), icon180.pixel(x, y));
+        }
       }
     }
   }

@@ -10,7 +10,8 @@ and 48 pixels:
   - the mean absolute error (premultiplied, 0..255) of each against the area average, the
     downscale that keeps every pixel's share of the page.
 Then reads our .icns with Pillow and checks every element against the hicolor PNG of its size,
-and opens every .ico on this machine with Pillow and with `glyphsmithy-cli info`.
+and opens every .ico on this machine with Pillow and with `glyphsmithy-cli info`, comparing our
+palette entries with Pillow's decoding of them.
 Needs Debian's python3-pil and python3-numpy; ImageMagick's `convert` is optional.
 """
 import json
@@ -124,11 +125,38 @@ def check_icns(out):
     return ok
 
 
-def scan_icons(cli):
+def palette_entries_match(cli, path, images, work):
+    """Our decoding of each palette entry against Pillow's, pixel for pixel where visible."""
+    ico = Image.open(path)
+    entries = getattr(getattr(ico, "ico", None), "entry", None)
+    if entries is None:
+        return None
+    checked = None
+    for k, info in enumerate(images):
+        if info["bitCount"] > 8:
+            continue
+        # Pillow keeps the directory's depth, or the colour count's when the directory has none.
+        same = [i for i, e in enumerate(entries) if e["width"] == info["width"]
+                and e["height"] == info["height"]
+                and info["bitCount"] in (e["bpp"], e.get("color_depth"))]
+        out = os.path.join(work, "entry.png")
+        if not same or run([cli, "export", path, out, "--icon-index", str(k)]).returncode != 0:
+            return False
+        ours = np.asarray(Image.open(out).convert("RGBA")).astype(int)
+        theirs = np.asarray(ico.ico.frame(same[0]).convert("RGBA")).astype(int)
+        visible = (ours[..., 3] > 0) | (theirs[..., 3] > 0)
+        checked = ours.shape == theirs.shape and not np.abs(ours - theirs)[visible].any()
+        if not checked:
+            return False
+    return checked
+
+
+def scan_icons(cli, work):
     found = run(["find", "/", "-xdev", "(", "-path", "/proc", "-o", "-path", "/tmp", "-o", "-path", "/work", ")",
                  "-prune", "-o", "(", "-iname", "*.ico", ")",
                  "-type", "f", "-print"]).stdout.split()
     ok = True
+    print("pillow  us  images  palette=pillow  file")
     for path in sorted(set(found)):
         try:
             Image.open(path).load()
@@ -136,13 +164,14 @@ def scan_icons(cli):
         except Exception:
             theirs = False
         r = run([cli, "info", path, "--json"])
-        images = len(json.loads(r.stdout).get("iconImages", [])) if r.returncode == 0 else 0
+        images = json.loads(r.stdout).get("iconImages", []) if r.returncode == 0 else []
         ours = r.returncode == 0
-        if theirs and not ours:
+        palette = palette_entries_match(cli, path, images, work) if ours and theirs else None
+        if (theirs and not ours) or palette is False:
             ok = False
-        print("%-6s %-6s %2d  %s" % ("pil:" + ("ok" if theirs else "no"), "us:" + ("ok" if ours else "no"),
-                                      images, path))
-    print("every icon Pillow opens, we open: %s" % ("yes" if ok else "NO"))
+        print("%-6s  %-3s %6d  %-14s  %s" % ("ok" if theirs else "no", "ok" if ours else "no", len(images),
+                                            {None: "-", True: "equal", False: "DIFFERENT"}[palette], path))
+    print("every icon Pillow opens, we open, palette entries as Pillow decodes them: %s" % ("yes" if ok else "NO"))
     return ok
 
 
@@ -153,7 +182,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         out, sizes_ok = compare_sizes(cli, work)
         icns_ok = check_icns(out)
-    scan_ok = True if "--no-scan" in sys.argv else scan_icons(cli)
+        scan_ok = True if "--no-scan" in sys.argv else scan_icons(cli, work)
     return 0 if sizes_ok and icns_ok and scan_ok else 1
 
 

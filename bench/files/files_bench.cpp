@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <random>
 
 #include "files/cls_store.h"
@@ -158,19 +159,27 @@ BENCHMARK(BM_Export)->Arg(int(ExportType::ICO))->Arg(int(ExportType::GIF))->Unit
 void BM_ExportSet(benchmark::State& state) {
   const QImage page = Artwork(512, 9);
   QTemporaryDir dir;
-  // Means over the iterations: the machine this runs on is shared, single runs are noisy.
-  double ours = 0, qt = 0, build = 0;
+  // Means over the iterations: the machine this runs on is shared, single runs are noisy. The
+  // processor time of all threads shows the work itself, whatever else the machine is doing.
+  double ours = 0, qt = 0, build = 0, oursCpu = 0, qtCpu = 0;
+  auto cpuMs = [] { return 1000.0 * double(std::clock()) / CLOCKS_PER_SEC; };
   for (auto _ : state) {
+    const double c0 = cpuMs();
     ours += Millis([&] {
       QString error;
       std::vector<IconSetFile> files;
       build += Millis([&] { files = BuildIconSet(page, 0, "bench", &error); });
       benchmark::DoNotOptimize(WriteIconSet(dir.path(), files));
     });
+    const double c1 = cpuMs();
     qt += Millis([&] { benchmark::DoNotOptimize(EncodePng(page)); });
+    oursCpu += c1 - c0;
+    qtCpu += cpuMs() - c1;
   }
   const double n = double(state.iterations());
   Report(state, ours / n, qt / n);
+  state.counters["cpu_ms"] = oursCpu / n;
+  state.counters["qt_png_cpu_ms"] = qtCpu / n;
   state.counters["build_ms"] = build / n;
   state.counters["write_ms"] = (ours - build) / n;
   state.counters["under_150ms"] = ours / n < 150 ? 1 : 0;

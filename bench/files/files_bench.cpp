@@ -10,9 +10,12 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <random>
 
 #include "files/cls_store.h"
+#include "files/icon_downscale.h"
+#include "files/icon_set_export.h"
 #include "files/picture_export.h"
 #include "files/png_codec.h"
 
@@ -150,6 +153,56 @@ void BM_Export(benchmark::State& state) {
   Report(state, ours, qt);
 }
 BENCHMARK(BM_Export)->Arg(int(ExportType::ICO))->Arg(int(ExportType::GIF))->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// Every platform's icon files of a 512 page, built and written to a folder, beside one Qt PNG
+// encode of the page. The whole set should take under 150 ms.
+void BM_ExportSet(benchmark::State& state) {
+  const QImage page = Artwork(512, 9);
+  QTemporaryDir dir;
+  // Means over the iterations: the machine this runs on is shared, single runs are noisy. The
+  // processor time of all threads shows the work itself, whatever else the machine is doing.
+  double ours = 0, qt = 0, build = 0, oursCpu = 0, qtCpu = 0;
+  auto cpuMs = [] { return 1000.0 * double(std::clock()) / CLOCKS_PER_SEC; };
+  for (auto _ : state) {
+    const double c0 = cpuMs();
+    ours += Millis([&] {
+      QString error;
+      std::vector<IconSetFile> files;
+      build += Millis([&] { files = BuildIconSet(page, 0, "bench", &error); });
+      benchmark::DoNotOptimize(WriteIconSet(dir.path(), files));
+    });
+    const double c1 = cpuMs();
+    qt += Millis([&] { benchmark::DoNotOptimize(EncodePng(page)); });
+    oursCpu += c1 - c0;
+    qtCpu += cpuMs() - c1;
+  }
+  const double n = double(state.iterations());
+  Report(state, ours / n, qt / n);
+  state.counters["cpu_ms"] = oursCpu / n;
+  state.counters["qt_png_cpu_ms"] = qtCpu / n;
+  state.counters["build_ms"] = build / n;
+  state.counters["write_ms"] = (ours - build) / n;
+  state.counters["under_150ms"] = ours / n < 150 ? 1 : 0;
+}
+BENCHMARK(BM_ExportSet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// The small-size downscale of a 512 page (argument: target side), beside Qt's smooth scaling.
+void BM_SmallSizeDownscale(benchmark::State& state) {
+  const int size = int(state.range(0));
+  const QImage page = Artwork(512, 5);
+  double ours = 0, qt = 0;
+  for (auto _ : state) {
+    ours += Millis([&] { benchmark::DoNotOptimize(DownscaleForIcon(page, size, size)); });
+    qt += Millis([&] {
+      benchmark::DoNotOptimize(page.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    });
+  }
+  const double n = double(state.iterations());
+  state.counters["ms"] = ours / n;
+  state.counters["qt_smooth_ms"] = qt / n;
+  state.counters["ratio"] = ours / qt;
+}
+BENCHMARK(BM_SmallSizeDownscale)->Arg(16)->Arg(24)->Arg(32)->Arg(48)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace
 

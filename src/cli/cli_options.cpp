@@ -34,6 +34,13 @@ CliParseResult ParseCommandLine(const QStringList& args) {
       if (a == "--icon-index") o.iconIndex = n;
       else if (*n > 255) return Fail(QStringLiteral("--gif-threshold must lie between 0 and 255"));
       else o.gifThreshold = *n;
+    } else if (a == "--name") {
+      if (i + 1 >= args.size()) return Fail(QStringLiteral("--name needs a name"));
+      o.name = args[++i];
+      if (o.name.isEmpty() || o.name.contains('/') || o.name.contains('\\') || o.name == "." ||
+          o.name == "..") {
+        return Fail(QStringLiteral("--name must be a plain file name"));
+      }
     } else if (a == "--json") {
       o.json = true;
     } else if (a.startsWith("--")) {
@@ -69,11 +76,19 @@ CliParseResult ParseCommandLine(const QStringList& args) {
     o.file = positional[0];
     o.out = positional[1];
     o.ops = positional.mid(2);
+  } else if (verb == "export-set") {
+    o.verb = CliOptions::Verb::ExportSet;
+    if (!need(2)) return Fail(QStringLiteral("export-set takes FILE DIR"));
+    o.file = positional[0];
+    o.out = positional[1];
   } else {
     return Fail(QStringLiteral("unknown command ") + verb);
   }
   if (o.json && o.verb != CliOptions::Verb::Info) {
     return Fail(QStringLiteral("--json belongs to info"));
+  }
+  if (!o.name.isEmpty() && o.verb != CliOptions::Verb::ExportSet) {
+    return Fail(QStringLiteral("--name belongs to export-set"));
   }
   return {o, {}};
 }

@@ -9,7 +9,7 @@
 
 // The parsed command line of glyphsmithy-cli.
 struct CliOptions {
-  enum class Verb { Help, Version, New, Info, Export, Apply };
+  enum class Verb { Help, Version, New, Info, Export, Apply, ExportSet };
   Verb verb = Verb::Help;
   QString file;  // FILE, or OUT for new
   QString out;
@@ -19,6 +19,7 @@ struct CliOptions {
   int gifThreshold = 130;
   bool json = false;
   QStringList ops;
+  QString name;  // export-set: the base name of the files; FILE's base name when empty
 };
 
 struct CliParseResult {

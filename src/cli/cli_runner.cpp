@@ -53,6 +53,12 @@ int RunCli(const CliOptions& o, QTextStream& out, QTextStream& err) {
         }
       }
       return Write(doc, o, err);
+    case CliOptions::Verb::ExportSet: {
+      const QString failure = WriteIconSetForCli(doc, o.file, o.out, o.name);
+      if (failure.isEmpty()) return kDone;
+      err << failure << "\n";
+      return kWriteFailed;
+    }
     default:
       return kUsage;
   }

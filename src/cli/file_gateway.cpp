@@ -1,7 +1,12 @@
 #include "file_gateway.h"
 
 #include "files/document_files.h"
+#include "files/icns_writer.h"
+#include "files/icon_set_export.h"
 #include "files/picture_export.h"
+#include "files/safe_write.h"
+
+#include <QFileInfo>
 
 OpenedFile OpenForCli(const QString& path, std::optional<int> iconIndex) {
   FileOpenResult loaded = LoadAnyFile(path, iconIndex);
@@ -29,9 +34,24 @@ bool ImportForCli(IconDocument& doc, const QString& path, QString* error) {
 
 QString WriteForCli(IconDocument& doc, const QString& out, int gifThreshold) {
   if (IsNativeDocumentPath(out)) return SaveDocument(doc, out);
+  if (QFileInfo(out).suffix().toLower() == QLatin1String("icns")) {
+    doc.RebuildComposite(5, false);
+    QString error;
+    const QByteArray bytes = EncodeIcns(doc.Composite, &error);
+    return bytes.isEmpty() ? error : WriteFileAtomically(out, bytes);
+  }
   if (!ExportTypeForPath(out)) {
-    return QStringLiteral("unknown output type (use .lumx, .ico, .png, .gif, .jpg, .jpeg or .bmp)");
+    return QStringLiteral(
+        "unknown output type (use .lumx, .ico, .icns, .png, .gif, .jpg, .jpeg or .bmp)");
   }
   doc.RebuildComposite(5, false);
   return ExportPicture(doc.Composite, doc.BackgroundColor, out, gifThreshold);
+}
+
+QString WriteIconSetForCli(IconDocument& doc, const QString& file, const QString& folder,
+                           const QString& name) {
+  doc.RebuildComposite(5, false);
+  const QString base = name.isEmpty() ? QFileInfo(file).completeBaseName() : name;
+  if (!IsIconSetName(base)) return file + QStringLiteral(": no file name to name the icons by");
+  return ExportIconSet(doc.Composite, doc.BackgroundColor, folder, base);
 }

@@ -27,3 +27,7 @@ OpenedFile OpenForCli(const QString& path, std::optional<int> iconIndex);
 bool ImportForCli(IconDocument& doc, const QString& path, QString* error);
 // Returns the empty string on success, else the system's description of the failure.
 QString WriteForCli(IconDocument& doc, const QString& out, int gifThreshold);
+// export-set: every platform's icon files for the page into `folder`, named `name` (the base name
+// of `file` when empty). Returns the empty string, or the failing path and the reason.
+QString WriteIconSetForCli(IconDocument& doc, const QString& file, const QString& folder,
+                           const QString& name);

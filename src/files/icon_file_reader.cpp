@@ -1,7 +1,9 @@
 #include "files/icon_file_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "files/image_limits.h"
 #include "files/png_codec.h"
 #include "files/safe_write.h"
 #include "imaging/rounding.h"
@@ -28,13 +30,39 @@ struct Span {
   }
 };
 
-IconImageRecord ReadPngEntry(const Span& file, qint64 offset, qint64 declaredBytes) {
+uint32_t U32Big(const uchar* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+// What is left of the file's decoding budget; every decode pays before it starts.
+class DecodeBudget {
+ public:
+  explicit DecodeBudget(qint64 fileBytes) : left_(IconDecodeBudget(fileBytes)) {}
+  bool Take(qint64 width, qint64 height) {
+    const qint64 bytes = width * height * 4;
+    if (width <= 0 || height <= 0 || bytes > left_) return false;
+    left_ -= bytes;
+    return true;
+  }
+
+ private:
+  qint64 left_;
+};
+
+IconImageRecord ReadPngEntry(const Span& file, qint64 offset, qint64 declaredBytes,
+                             DecodeBudget& budget) {
   IconImageRecord record;
   record.IsPng = true;
   record.BitCount = 32;
   // The directory's byte count is a hint only; never past the end of the file.
   const qint64 available = file.size - offset;
   const qint64 length = declaredBytes > 0 && declaredBytes <= available ? declaredBytes : available;
+  // The header chunk's size is paid for before anything is decoded.
+  constexpr qint64 kSizeAt = 16;
+  if (length < kSizeAt + 8) return record;
+  const qint64 width = U32Big(file.data + offset + kSizeAt);
+  const qint64 height = U32Big(file.data + offset + kSizeAt + 4);
+  if (width > kMaxIconSide || height > kMaxIconSide || !budget.Take(width, height)) return record;
   const QByteArray png = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data + offset),
                                                  static_cast<qsizetype>(length));
   QImage image = DecodePng(png);
@@ -88,7 +116,36 @@ void DecodeBitmapPixels(const Span& file, qint64 pixels, qint64 stride, qint64 m
   record.Image = image;
 }
 
-IconImageRecord ReadBitmapEntry(const Span& file, qint64 offset) {
+// Palette entries: 1, 4 or 8 bits per pixel indexing a table of blue, green, red, unused bytes;
+// alpha comes from the AND mask alone. An index past the table reads as black.
+void DecodePalettePixels(const Span& file, const uchar* palette, qint64 paletteSize,
+                         qint64 pixels, qint64 stride, qint64 maskStart, qint64 maskStride,
+                         IconImageRecord& record) {
+  const int w = record.Width, h = record.Height, bits = record.BitCount;
+  QImage image(w, h, QImage::Format_ARGB32);
+  if (image.isNull()) return;
+  const int perByte = 8 / bits;
+  const uint32_t valueMask = (1u << bits) - 1;
+  for (int row = 0; row < h; ++row) {
+    const uchar* src = file.data + pixels + stride * row;
+    const qint64 at = maskStart + maskStride * row;
+    const uchar* mask = file.Has(at, maskStride) ? file.data + at : nullptr;
+    auto* dst = reinterpret_cast<uint32_t*>(image.scanLine(h - 1 - row));
+    for (int x = 0; x < w; ++x) {
+      const int shift = 8 - bits * (x % perByte + 1);
+      const uint32_t index = (src[x / perByte] >> shift) & valueMask;
+      uint32_t colour = 0;
+      if (index < paletteSize) {
+        const uchar* entry = palette + 4 * index;
+        colour = (uint32_t(entry[2]) << 16) | (uint32_t(entry[1]) << 8) | entry[0];
+      }
+      dst[x] = colour | (uint32_t(MaskAlpha(mask, x)) << 24);
+    }
+  }
+  record.Image = image;
+}
+
+IconImageRecord ReadBitmapEntry(const Span& file, qint64 offset, DecodeBudget& budget) {
   IconImageRecord record;
   if (!file.Has(offset, kBitmapHeaderBytes)) return record;
   const uchar* h = file.data + offset;
@@ -105,14 +162,28 @@ IconImageRecord ReadBitmapEntry(const Span& file, qint64 offset) {
   if (width <= 0 || record.Height <= 0 || width > kMaxIconSide || record.Height > kMaxIconSide) {
     return record;
   }
-  // Only true-colour entries are decoded; palette entries are listed but never offered.
-  if (bitCount != 24 && bitCount != 32) return record;
-  if (coloursUsed > 256) return record;
-  const qint64 pixels = offset + kBitmapHeaderBytes + qint64(coloursUsed) * 4;
-  const qint64 stride = bitCount == 32 ? qint64(width) * 4 : (qint64(width) * 3 + 3) / 4 * 4;
-  if (!file.Has(pixels, stride * record.Height)) return record;
+  const bool palette = bitCount == 1 || bitCount == 4 || bitCount == 8;
+  if (!palette && bitCount != 24 && bitCount != 32) return record;
+  // A palette entry's table has 2^bits colours unless the header names fewer.
+  const qint64 tableSize = palette ? (coloursUsed != 0 && coloursUsed < (1u << bitCount)
+                                          ? qint64(coloursUsed)
+                                          : qint64(1) << bitCount)
+                                   : 0;
+  if (!palette && coloursUsed > 256) return record;
+  const qint64 table = offset + kBitmapHeaderBytes;
+  const qint64 pixels = table + (palette ? tableSize : qint64(coloursUsed)) * 4;
+  // Rows are padded to whole 32-bit words.
+  const qint64 stride = (qint64(width) * bitCount + 31) / 32 * 4;
+  if (!file.Has(table, pixels - table) || !file.Has(pixels, stride * record.Height)) return record;
+  if (!budget.Take(width, record.Height)) return record;
   const qint64 maskStride = (qint64(width) + 31) / 32 * 4;
-  DecodeBitmapPixels(file, pixels, stride, pixels + stride * record.Height, maskStride, record);
+  const qint64 maskStart = pixels + stride * record.Height;
+  if (palette) {
+    DecodePalettePixels(file, file.data + table, tableSize, pixels, stride, maskStart, maskStride,
+                        record);
+  } else {
+    DecodeBitmapPixels(file, pixels, stride, maskStart, maskStride, record);
+  }
   return record;
 }
 
@@ -123,7 +194,49 @@ QImage IconFileContents::OfferedImage(int offeredIndex) const {
   return Records[Offered[offeredIndex]].Image;
 }
 
+qint64 IconDecodeBudget(qint64 fileBytes) {
+  const qint64 justified =
+      image_limits::kFreePixelBytes + image_limits::kMaxInflation * std::max<qint64>(fileBytes, 0);
+  return std::min(justified, kMaxIconFileDecodedBytes);
+}
+
+namespace {
+
+// PNG, BMP, GIF and JPEG start with bytes an icon header never has (its first two are zero).
+bool LooksLikePicture(const QByteArray& bytes) {
+  return bytes.startsWith(QByteArray(kPngSignature, 8)) || bytes.startsWith("BM") ||
+         bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a") ||
+         bytes.startsWith(QByteArray("\xFF\xD8\xFF", 3));
+}
+
+std::optional<IconFileContents> ReadPictureBytes(const QByteArray& bytes) {
+  QImage image = DecodePicture(bytes, nullptr);
+  if (image.isNull()) return std::nullopt;
+  IconImageRecord record;
+  record.Width = image.width();
+  record.Height = image.height();
+  record.BitCount = 32;
+  record.IsPng = bytes.startsWith(QByteArray(kPngSignature, 8));
+  record.Image = std::move(image);
+  IconFileContents contents;
+  contents.IsPicture = true;
+  contents.Records.push_back(std::move(record));
+  contents.Offered.push_back(0);
+  contents.Preselected = 0;
+  return contents;
+}
+
+int PreselectedIndex(const IconFileContents& contents) {
+  for (size_t k = 0; k < contents.Offered.size(); ++k) {
+    if (contents.Records[contents.Offered[k]].BitCount > 8) return int(k);
+  }
+  return contents.Offered.empty() ? -1 : 0;
+}
+
+}  // namespace
+
 std::optional<IconFileContents> ReadIconFile(const QByteArray& bytes) {
+  if (LooksLikePicture(bytes)) return ReadPictureBytes(bytes);
   const Span file{reinterpret_cast<const uchar*>(bytes.constData()), bytes.size()};
   if (!file.Has(0, kHeaderBytes)) return std::nullopt;
   const int16_t reserved = static_cast<int16_t>(U16(file.data));
@@ -134,6 +247,7 @@ std::optional<IconFileContents> ReadIconFile(const QByteArray& bytes) {
   if (!file.Has(kHeaderBytes, kEntryBytes * count)) return std::nullopt;
 
   IconFileContents contents;
+  DecodeBudget budget(bytes.size());
   contents.Type = type;
   contents.Records.reserve(count);
   for (int i = 0; i < count; ++i) {
@@ -143,14 +257,15 @@ std::optional<IconFileContents> ReadIconFile(const QByteArray& bytes) {
     IconImageRecord record;
     if (offset >= directoryEnd && file.Has(offset, 1)) {  // never inside the header or directory
       const bool png = file.Has(offset, 8) && std::memcmp(file.data + offset, kPngSignature, 8) == 0;
-      record = png ? ReadPngEntry(file, offset, declaredBytes) : ReadBitmapEntry(file, offset);
+      record = png ? ReadPngEntry(file, offset, declaredBytes, budget)
+                   : ReadBitmapEntry(file, offset, budget);
     }
-    if (!record.Image.isNull() && record.BitCount > 8) {
+    if (!record.Image.isNull()) {
       contents.Offered.push_back(static_cast<int>(contents.Records.size()));
     }
     contents.Records.push_back(std::move(record));
   }
-  if (!contents.Offered.empty()) contents.Preselected = 0;
+  contents.Preselected = PreselectedIndex(contents);
   return contents;
 }
 

@@ -17,12 +17,17 @@ struct IconImageRecord {
 };
 
 // The contents of an icon file: one record per directory entry, and the records the format
-// chooser offers (decoded images of more than 8 bits per pixel, in file order).
+// chooser offers (every entry that decoded, palette entries included, in file order).
 struct IconFileContents {
   int Type = 1;
   std::vector<IconImageRecord> Records;
   std::vector<int> Offered;  // indices into Records
-  int Preselected = -1;      // index into Offered: the first offered image, -1 when none
+  // Index into Offered: the first offered image of more than 8 bits per pixel, else the first
+  // offered image; -1 when none.
+  int Preselected = -1;
+  // True when the file's bytes were a PNG, BMP, GIF or JPEG picture rather than an icon file
+  // (common for favicons); it then holds that one picture as its only record.
+  bool IsPicture = false;
 
   // The offered image at `offeredIndex`, or a null image.
   QImage OfferedImage(int offeredIndex) const;
@@ -31,10 +36,17 @@ struct IconFileContents {
 // Largest icon file the reader accepts, and the largest side of one icon image.
 constexpr qint64 kMaxIconFileBytes = qint64(64) << 20;
 constexpr int kMaxIconSide = 1024;
+// Pixel bytes one file may have decoded in all: what its size can justify (see image_limits.h),
+// and never more than this. Many entries pointing at the same data cannot multiply the cost.
+constexpr qint64 kMaxIconFileDecodedBytes = qint64(128) << 20;
+qint64 IconDecodeBudget(qint64 fileBytes);
 
-// Reads an icon file held in memory. Refused (nullopt) when the header is not that of an icon file
-// (reserved not 0, type not 0 or 1 -- a cursor is type 2), when it lists no entries, or when its
-// directory runs past the end. Entries that cannot be decoded stay in Records but are not offered.
+// Reads an icon file held in memory. Bytes that are a PNG, BMP, GIF or JPEG picture are read as
+// that picture, whatever the file was called. Otherwise refused (nullopt) when the header is not
+// that of an icon file (reserved not 0, type not 0 or 1 -- a cursor is type 2), when it lists no
+// entries, or when its directory runs past the end. Entries of 1, 4, 8, 24 and 32 bits per pixel
+// and PNG entries are decoded; entries that cannot be decoded, or that would pass the file's
+// decoding budget, stay in Records without an image and are not offered.
 std::optional<IconFileContents> ReadIconFile(const QByteArray& bytes);
 
 // Reads the icon file at `path` (see ReadIconFile); nullopt when it cannot be read.

@@ -18,10 +18,13 @@ void Put32(QByteArray& out, uint32_t v) {
 
 }  // namespace
 
-void IconWriter::AddImage(const QImage& image) {
+void IconWriter::AddImage(const QImage& image) { AddImage(image, QByteArray()); }
+
+void IconWriter::AddImage(const QImage& image, const QByteArray& png) {
   images_.push_back(image.format() == QImage::Format_ARGB32
                         ? image
                         : image.convertToFormat(QImage::Format_ARGB32));
+  pngs_.push_back(png);
 }
 
 QByteArray IconWriter::EncodeBitmapEntry(const QImage& argb) {
@@ -67,14 +70,18 @@ QByteArray IconWriter::Finish(QString* error) const {
   }
   std::vector<QByteArray> blobs;
   blobs.reserve(count);
-  for (const QImage& image : images_) {
+  for (size_t i = 0; i < images_.size(); ++i) {
+    const QImage& image = images_[i];
     const int w = image.width();
     const int h = image.height();
     if (w < 1 || h < 1 || w > 256 || h > 256) {
       if (error) *error = QStringLiteral("Icon images must be 1 to 256 pixels a side.");
       return QByteArray();
     }
-    QByteArray blob = w == 256 || h == 256 ? EncodePng(image, kStorePngQuality) : EncodeBitmapEntry(image);
+    const bool asPng = w == 256 || h == 256;
+    QByteArray blob = !asPng                ? EncodeBitmapEntry(image)
+                      : pngs_[i].isEmpty() ? EncodePng(image, kStorePngQuality)
+                                           : pngs_[i];
     if (blob.isEmpty()) {
       if (error) *error = QStringLiteral("An icon image could not be encoded.");
       return QByteArray();

@@ -13,6 +13,9 @@ class IconWriter {
  public:
   // Adds one image (any format; stored as straight ARGB32). Sides must be 1 to 256.
   void AddImage(const QImage& image);
+  // The same, with the image's PNG encoding already at hand: used for an entry stored as PNG
+  // instead of encoding it again. An empty `png` is the same as AddImage(image).
+  void AddImage(const QImage& image, const QByteArray& png);
 
   // The complete file, or empty with `error` set when an image cannot be stored.
   QByteArray Finish(QString* error) const;
@@ -22,4 +25,5 @@ class IconWriter {
 
  private:
   std::vector<QImage> images_;
+  std::vector<QByteArray> pngs_;  // per image: its PNG when given, else empty
 };

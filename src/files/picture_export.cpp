@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "files/gif_export.h"
+#include "files/icon_downscale.h"
 #include "files/icon_writer.h"
 #include "files/safe_write.h"
 #include "imaging/rounding.h"
@@ -138,10 +139,7 @@ QImage RenderIconImage(const QImage& page, int size) {
   if (fit.W == src.width() && fit.H == src.height()) {
     Paste(canvas, src, int(fit.X), int(fit.Y));
   } else {
-    // Qt's smooth scaling averages the covered area (in premultiplied form) when shrinking.
-    QImage scaled = src.scaled(fit.W, fit.H, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    scaled.convertTo(QImage::Format_ARGB32);
-    Paste(canvas, scaled, int(fit.X), int(fit.Y));
+    Paste(canvas, DownscaleForIcon(src, fit.W, fit.H), int(fit.X), int(fit.Y));
   }
   return canvas;
 }

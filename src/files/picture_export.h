@@ -31,8 +31,8 @@ FitResult FitRectangle(float sw, float sh, float bw, float bh);
 // larger side, largest first.
 std::vector<int> IconSizes(int pageWidth, int pageHeight);
 
-// One icon image: a transparent size x size canvas with the page fitted into it (area-averaged
-// when shrinking). The page background is not used for icons.
+// One icon image: a transparent size x size canvas with the page fitted into it (shrunk by
+// DownscaleForIcon). The page background is not used for icons.
 QImage RenderIconImage(const QImage& page, int size);
 
 // The page over its background as the format needs it: opaque (the background, or white when it

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "files/document_files.h"
 #include "files/png_codec.h"
 #include "test_support.h"
+
+#include <QBuffer>
 
 using namespace testing_files;
 
@@ -115,21 +118,141 @@ TEST(IconFileReader, RefusesWhatIsNotAnIconFile) {
   EXPECT_TRUE(ReadIconFile(valid));
 }
 
-TEST(IconFileReader, PaletteEntriesAreReadButNotOffered) {
-  const QImage image = RandomImage(8, 8, 2);
-  const QByteArray file = IconBuilder()
-                              .Bitmap(8, 16, 4, QByteArray(64, '\x11'))
-                              .Bitmap(8, 16, 8, QByteArray(64 + 1024, '\x22'))
-                              .Bitmap(8, 16, 32, BottomUpRows(image))
-                              .Build();
-  const auto icon = ReadIconFile(file);
+namespace {
+
+// A palette entry: header, `colours` table entries (0 in the header means 2^bits), rows of
+// indices packed high bits first and padded to 32-bit words, bottom row first, then the AND mask.
+struct PaletteEntry {
+  int bits, width, height, colours;
+  uint32_t headerColours;
+  std::vector<uint32_t> palette;      // 0x00RRGGBB
+  std::vector<std::vector<int>> index;  // [y][x], top row first
+  std::vector<std::vector<bool>> masked;
+  QByteArray Encode() const {
+    Bytes b;
+    b.U32(40).I32(width).I32(height * 2).U16(1).U16(uint16_t(bits)).U32(0).U32(0).I32(0).I32(0);
+    b.U32(headerColours).U32(0);
+    for (uint32_t c : palette) b.U32(c);
+    const int stride = (width * bits + 31) / 32 * 4;
+    for (int y = height - 1; y >= 0; --y) {
+      QByteArray row(stride, '\0');
+      for (int x = 0; x < width; ++x) {
+        const int bit = x * bits;
+        row[bit / 8] = char(uint8_t(row[bit / 8]) | (index[y][x] << (8 - bits - bit % 8)));
+      }
+      b.Raw(row);
+    }
+    const int maskStride = (width + 31) / 32 * 4;
+    for (int y = height - 1; y >= 0; --y) {
+      QByteArray row(maskStride, '\0');
+      for (int x = 0; x < width; ++x) {
+        if (masked[y][x]) row[x / 8] = char(uint8_t(row[x / 8]) | (0x80 >> (x % 8)));
+      }
+      b.Raw(row);
+    }
+    return b.data;
+  }
+};
+
+PaletteEntry MakePaletteEntry(int bits, int width, int height, uint32_t headerColours,
+                              int maxIndex, uint32_t seed) {
+  std::mt19937 rng(seed);
+  PaletteEntry e{bits, width, height, 0, headerColours, {}, {}, {}};
+  const int tableSize = headerColours ? int(headerColours) : 1 << bits;
+  for (int i = 0; i < tableSize; ++i) e.palette.push_back(rng() & 0xFFFFFFu);
+  e.index.assign(height, std::vector<int>(width));
+  e.masked.assign(height, std::vector<bool>(width));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      e.index[y][x] = int(rng() % uint32_t(maxIndex + 1));
+      e.masked[y][x] = rng() % 4 == 0;
+    }
+  }
+  return e;
+}
+
+}  // namespace
+
+TEST(IconFileReader, PaletteEntriesAreDecodedFromTheirPaletteAndMask) {
+  // Odd widths, so every row carries padding; the last row lists fewer colours than its depth
+  // allows and uses indices past them, which read as black.
+  const std::vector<PaletteEntry> entries = {
+      MakePaletteEntry(1, 5, 3, 0, 1, 21),   MakePaletteEntry(1, 33, 2, 0, 1, 22),
+      MakePaletteEntry(4, 7, 5, 0, 15, 23),  MakePaletteEntry(8, 9, 4, 0, 255, 24),
+      MakePaletteEntry(8, 3, 3, 5, 9, 25),
+  };
+  IconBuilder builder;
+  for (const PaletteEntry& e : entries) builder.Blob(e.Encode());
+  const QImage trueColour = RandomImage(8, 8, 2);
+  builder.Bitmap(8, 16, 32, BottomUpRows(trueColour));
+  const auto icon = ReadIconFile(builder.Build());
   ASSERT_TRUE(icon);
-  ASSERT_EQ(icon->Records.size(), 3u);
-  EXPECT_EQ(icon->Records[0].BitCount, 4);
-  EXPECT_EQ(icon->Records[1].BitCount, 8);
-  EXPECT_EQ(icon->Offered, std::vector<int>{2});
-  EXPECT_EQ(icon->Preselected, 0);
-  EXPECT_EQ(icon->OfferedImage(icon->Preselected), image);
+  ASSERT_EQ(icon->Offered.size(), entries.size() + 1);
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const PaletteEntry& e = entries[k];
+    SCOPED_TRACE(testing::Message() << e.bits << " bits, " << e.width << " wide");
+    const IconImageRecord& r = icon->Records[icon->Offered[k]];
+    EXPECT_EQ(r.BitCount, e.bits);
+    ASSERT_EQ(r.Image.size(), QSize(e.width, e.height));
+    for (int y = 0; y < e.height; ++y) {
+      for (int x = 0; x < e.width; ++x) {
+        const int i = e.index[y][x];
+        const uint32_t colour = i < int(e.palette.size()) ? e.palette[i] : 0u;
+        const uint32_t alpha = e.masked[y][x] ? 0u : 0xFF000000u;
+        ASSERT_EQ(r.Image.pixel(x, y), alpha | colour) << x << "," << y;
+      }
+    }
+  }
+  // The chooser still starts on the first true-colour image.
+  EXPECT_EQ(icon->Preselected, int(entries.size()));
+  EXPECT_EQ(icon->OfferedImage(icon->Preselected), trueColour);
+}
+
+TEST(IconFileReader, PicturesBehindAnIconNameOpenAsThatPicture) {
+  const QImage image = RandomImage(13, 7, 31);
+  QImage opaque = image.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_ARGB32);
+  auto encode = [](const QImage& i, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    i.save(&buffer, format);
+    return bytes;
+  };
+  QTemporaryDir dir;
+  struct Row {
+    const char* format;
+    QImage source;
+    bool exact;
+  };
+  for (const Row& row : {Row{"png", image, true}, Row{"bmp", opaque, true},
+                         Row{"jpg", opaque, false}}) {
+    SCOPED_TRACE(row.format);
+    const QByteArray bytes = encode(row.source, row.format);
+    ASSERT_FALSE(bytes.isEmpty());
+    const QString path = dir.filePath(QStringLiteral("favicon-%1.ico").arg(row.format));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const auto icon = LoadImageFromFile(path);
+    ASSERT_TRUE(icon);
+    EXPECT_TRUE(icon->IsPicture);
+    ASSERT_EQ(icon->Offered, std::vector<int>{0});
+    EXPECT_EQ(icon->Preselected, 0);
+    EXPECT_EQ(icon->Records[0].Width, 13);
+    EXPECT_EQ(icon->Records[0].Height, 7);
+    if (row.exact) {
+      EXPECT_EQ(icon->OfferedImage(0), row.source);
+    }
+    // File > Open takes the same path.
+    const PictureFile opened = ReadPictureFile(path, std::nullopt);
+    EXPECT_TRUE(opened.Error.isEmpty()) << opened.Error.toStdString();
+    EXPECT_EQ(opened.Image.size(), QSize(13, 7));
+  }
+  // A picture that does not decode is refused like any unreadable icon file.
+  QByteArray broken = encode(image, "png");
+  broken.truncate(40);
+  EXPECT_FALSE(ReadIconFile(broken));
 }
 
 TEST(IconFileReader, PngEntriesAreDecodedAndOffered) {
@@ -177,10 +300,11 @@ TEST(IconFileReader, BrokenEntriesAreSkippedNotFatal) {
   struct Row {
     const char* name;
     QByteArray file;
+    std::vector<int> offered = {1};
   };
   IconBuilder twoEntries;
   twoEntries.Bitmap(4, 8, 32, good).Bitmap(4, 8, 32, good);
-  const std::vector<Row> rows = {
+  std::vector<Row> rows = {
       {"offset past the end", twoEntries.Build({100000})},
       {"offset into the directory", twoEntries.Build({6})},
       {"offset at the header", twoEntries.Build({0})},
@@ -190,13 +314,31 @@ TEST(IconFileReader, BrokenEntriesAreSkippedNotFatal) {
       {"INT32_MIN height", IconBuilder().Bitmap(4, INT32_MIN, 32, good).Bitmap(4, 8, 32, good).Build()},
       {"png cut short", IconBuilder().Blob(EncodePng(image).left(40)).Bitmap(4, 8, 32, good).Build()},
   };
+  // Two hundred entries pointing at one small PNG of a large image: only as many are decoded as
+  // the file's size justifies, and the last entry, small enough, still is.
+  {
+    QImage big(1024, 1024, QImage::Format_ARGB32);
+    big.fill(0xFF336699u);
+    IconBuilder shared;
+    shared.Blob(EncodePng(big));
+    const int k = 200;
+    for (int i = 1; i < k; ++i) shared.Blob(QByteArray());
+    shared.Bitmap(4, 8, 32, good);
+    std::vector<int64_t> offsets(k, 6 + 16 * (k + 1));
+    const QByteArray file = shared.Build(offsets);
+    const qint64 affordable = IconDecodeBudget(file.size()) / (1024 * 1024 * 4);
+    ASSERT_LT(affordable, 10);
+    std::vector<int> offered;
+    for (int i = 0; i < affordable; ++i) offered.push_back(i);
+    offered.push_back(k);
+    rows.push_back({"many entries sharing one large picture", file, offered});
+  }
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const auto icon = ReadIconFile(row.file);
     ASSERT_TRUE(icon);
-    ASSERT_EQ(icon->Offered.size(), 1u);
-    EXPECT_EQ(icon->Offered[0], 1);
-    EXPECT_EQ(icon->OfferedImage(0), image);
+    EXPECT_EQ(icon->Offered, row.offered);
+    EXPECT_EQ(icon->OfferedImage(int(row.offered.size()) - 1), image);
   }
   // Pixels that run past the end of the file: only the complete first entry is offered.
   const auto cut = ReadIconFile(IconBuilder().Bitmap(4, 8, 32, good).Bitmap(4, 8, 32, good.left(20)).Build());

@@ -1,0 +1,175 @@
+#include "files/icon_set_export.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "files/icns_writer.h"
+#include "files/icon_downscale.h"
+#include "files/icon_writer.h"
+#include "files/parallel_for.h"
+#include "files/picture_export.h"
+#include "files/png_codec.h"
+#include "files/safe_write.h"
+
+namespace {
+
+constexpr int kSmallestIcon = 16;
+constexpr int kHicolor[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+constexpr int kFaviconIco[] = {48, 32, 16};
+constexpr int kTouchIcon = 180;
+constexpr int kWebIcons[] = {192, 512};
+
+// Every square image of the set, rendered and PNG-encoded once per size, sizes in parallel.
+class RenderedSizes {
+ public:
+  RenderedSizes(const QImage& page, const std::set<int>& sizes, const std::set<int>& encoded)
+      : sizes_(sizes.begin(), sizes.end()), images_(sizes_.size()), pngs_(sizes_.size()) {
+    const IconDownscaler downscaler(page);
+    // Largest first: the big encodes start early and the small ones fill in beside them.
+    ParallelFor(int(sizes_.size()), [&](int k) {
+      const size_t i = sizes_.size() - 1 - size_t(k);
+      images_[i] = downscaler.RenderIcon(sizes_[i]);
+      if (encoded.count(sizes_[i])) pngs_[i] = EncodePng(images_[i], kStorePngQuality);
+    });
+  }
+  const QImage& Image(int size) const { return images_[Index(size)]; }
+  const QByteArray& Png(int size) const { return pngs_[Index(size)]; }
+  bool Complete() const {
+    for (const QImage& image : images_) {
+      if (image.isNull()) return false;
+    }
+    return true;
+  }
+
+ private:
+  size_t Index(int size) const {
+    return size_t(std::lower_bound(sizes_.begin(), sizes_.end(), size) - sizes_.begin());
+  }
+  std::vector<int> sizes_;
+  std::vector<QImage> images_;
+  std::vector<QByteArray> pngs_;
+};
+
+QByteArray IconFile(const RenderedSizes& rendered, const std::vector<int>& sizes, QString* error) {
+  IconWriter writer;
+  for (int s : sizes) writer.AddImage(rendered.Image(s), rendered.Png(s));
+  return writer.Finish(error);
+}
+
+QByteArray IcnsFile(const RenderedSizes& rendered, int largest, QString* error) {
+  IcnsWriter writer;
+  for (const IcnsElementType& t : IcnsElementTypes(largest)) {
+    writer.AddElement(QByteArray(t.Code, 4), rendered.Png(t.Pixels));
+  }
+  return writer.Finish(error);
+}
+
+QByteArray Manifest(const QString& name, const std::vector<std::pair<QString, int>>& pngs) {
+  QJsonArray icons;
+  for (const auto& [file, size] : pngs) {
+    icons.append(QJsonObject{{"src", file},
+                             {"sizes", QStringLiteral("%1x%1").arg(size)},
+                             {"type", "image/png"}});
+  }
+  const QJsonObject manifest{{"name", name}, {"short_name", name}, {"icons", icons}};
+  return QJsonDocument(manifest).toJson(QJsonDocument::Indented);
+}
+
+}  // namespace
+
+std::vector<int> HicolorSizes(int largestSide) {
+  std::vector<int> sizes;
+  for (int s : kHicolor) {
+    if (s <= largestSide) sizes.push_back(s);
+  }
+  return sizes;
+}
+
+bool IsIconSetName(const QString& name) {
+  return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+         !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+std::vector<IconSetFile> BuildIconSet(const QImage& page, ARGB background, const QString& name,
+                                      QString* error) {
+  const int largest = page.isNull() ? 0 : std::max(page.width(), page.height());
+  if (largest < kSmallestIcon) {
+    if (error) *error = QStringLiteral("The page is smaller than 16 pixels; an icon needs 16 x 16.");
+    return {};
+  }
+  auto fits = [&](int s) { return s <= largest; };
+  const std::vector<int> icoSizes = IconSizes(page.width(), page.height());
+  std::vector<int> faviconSizes;
+  std::copy_if(std::begin(kFaviconIco), std::end(kFaviconIco), std::back_inserter(faviconSizes),
+               fits);
+  std::vector<int> webSizes;
+  std::copy_if(std::begin(kWebIcons), std::end(kWebIcons), std::back_inserter(webSizes), fits);
+  const std::vector<int> hicolor = HicolorSizes(largest);
+
+  std::set<int> encoded(hicolor.begin(), hicolor.end());
+  for (const IcnsElementType& t : IcnsElementTypes(largest)) encoded.insert(t.Pixels);
+  encoded.insert(webSizes.begin(), webSizes.end());
+  std::set<int> sizes = encoded;
+  sizes.insert(icoSizes.begin(), icoSizes.end());
+  if (fits(kTouchIcon)) sizes.insert(kTouchIcon);
+  const RenderedSizes rendered(page, sizes, encoded);
+  if (!rendered.Complete()) {
+    if (error) *error = QStringLiteral("Not enough memory to export the page.");
+    return {};
+  }
+
+  std::vector<IconSetFile> files;
+  files.push_back({name + ".ico", IconFile(rendered, icoSizes, error)});
+  files.push_back({name + ".icns", IcnsFile(rendered, largest, error)});
+  for (int s : hicolor) {
+    files.push_back({QStringLiteral("hicolor/%1x%1/apps/").arg(s) + name + ".png", rendered.Png(s)});
+  }
+  files.push_back({QStringLiteral("favicon/favicon.ico"), IconFile(rendered, faviconSizes, error)});
+  std::vector<std::pair<QString, int>> listed;
+  if (fits(kTouchIcon)) {
+    // Home screens show no transparency: the touch icon sits on the page background.
+    const QImage opaque = RenderExportCanvas(rendered.Image(kTouchIcon), background, ExportType::BMP);
+    files.push_back({QStringLiteral("favicon/apple-touch-icon.png"), EncodePng(opaque, kStorePngQuality)});
+    listed.emplace_back(QStringLiteral("apple-touch-icon.png"), kTouchIcon);
+  }
+  for (int s : webSizes) {
+    const QString file = QStringLiteral("icon-%1.png").arg(s);
+    files.push_back({QStringLiteral("favicon/") + file, rendered.Png(s)});
+    listed.emplace_back(file, s);
+  }
+  files.push_back({QStringLiteral("favicon/site.webmanifest"), Manifest(name, listed)});
+  for (const IconSetFile& f : files) {
+    if (f.Bytes.isEmpty()) {
+      if (error && error->isEmpty()) *error = QStringLiteral("An icon image could not be encoded.");
+      return {};
+    }
+  }
+  return files;
+}
+
+QString WriteIconSet(const QString& folder, const std::vector<IconSetFile>& files) {
+  const QDir root(folder);
+  for (const IconSetFile& f : files) {
+    const QString path = root.filePath(f.Path);
+    const QString parent = QFileInfo(path).path();
+    if (!QDir().mkpath(parent)) return parent + QStringLiteral(": the folder could not be created.");
+    const QString failure = WriteFileAtomically(path, f.Bytes);
+    if (!failure.isEmpty()) return path + QStringLiteral(": ") + failure;
+  }
+  return QString();
+}
+
+QString ExportIconSet(const QImage& page, ARGB background, const QString& folder,
+                      const QString& name) {
+  QString error;
+  const std::vector<IconSetFile> files = BuildIconSet(page, background, name, &error);
+  if (files.empty()) return error.isEmpty() ? QStringLiteral("The icon set could not be made.") : error;
+  return WriteIconSet(folder, files);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <vector>
+
+#include "imaging/argb.h"
+
+// Every platform's icon files made from one page: a Windows icon, a macOS icon, the Linux desktop's
+// hicolor PNG tree and the web's favicon set with its manifest. All images come from the one icon
+// downscale, so every size looks the same wherever it is shown.
+
+// One file of the set: its path below the target folder ('/' separated) and its bytes.
+struct IconSetFile {
+  QString Path;
+  QByteArray Bytes;
+};
+
+// The hicolor sizes for a page whose larger side is `largestSide`, smallest first.
+std::vector<int> HicolorSizes(int largestSide);
+
+// True when `name` can name the set's files: not empty, not "." or "..", no folder separators.
+bool IsIconSetName(const QString& name);
+
+// The complete set in memory, in the order it is written. Empty with `error` set when the page is
+// smaller than 16 pixels on both sides or an image cannot be encoded. The page is straight ARGB32;
+// the background shows only in the opaque touch icon (white when it is transparent).
+std::vector<IconSetFile> BuildIconSet(const QImage& page, ARGB background, const QString& name,
+                                      QString* error);
+
+// Writes the files below `folder`, creating it and the subfolders. Each file replaces an existing
+// one only when complete; the first failure stops the writing. Returns the empty string, or the
+// failing path with the system's description of the failure.
+QString WriteIconSet(const QString& folder, const std::vector<IconSetFile>& files);
+
+// BuildIconSet, then WriteIconSet; nothing is written when the set cannot be built.
+QString ExportIconSet(const QImage& page, ARGB background, const QString& folder,
+                      const QString& name);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class IconDocument;
+class QWidget;
+
+// File > Export > "Icon Set for Every Platform...": the Windows and macOS icons, the Linux hicolor
+// tree and the web favicon set of the page, written into one folder the user picks.
+
+// Asks for the target folder; an empty path means the user cancelled.
+using IconSetFolderChooser = std::function<QString(QWidget* parent)>;
+// Shows a failure to the user.
+using IconSetFailureReport = std::function<void(QWidget* parent, const QString& message)>;
+
+// The folder chooser the window uses.
+QString ChooseIconSetFolder(QWidget* parent);
+// The report the window uses: a message box with an OK button.
+void ShowIconSetFailure(QWidget* parent, const QString& message);
+
+// The base name of the set's files: the document's file name without its extension, "icon" for a
+// document that was never saved.
+QString IconSetName(const IconDocument& doc);
+
+// Runs the command: no page or a cancelled chooser writes nothing; otherwise the set is written
+// under IconSetName with the wait cursor showing. Returns true when every file was written; a
+// failure is reported through `report` (a message box when not given) and returns false. The
+// document is not changed.
+bool IconSetCommand(QWidget* parent, IconDocument& doc, const IconSetFolderChooser& chooseFolder,
+                    const IconSetFailureReport& report = ShowIconSetFailure);

@@ -1,0 +1,81 @@
+#include "files/icns_writer.h"
+
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include "files/picture_export.h"
+#include "files/png_codec.h"
+#include "icns_test_reader.h"
+#include "test_support.h"
+
+using namespace testing_files;
+
+namespace {
+
+std::vector<QByteArray> Codes(const std::vector<IcnsElementType>& types) {
+  std::vector<QByteArray> codes;
+  for (const IcnsElementType& t : types) codes.emplace_back(t.Code);
+  return codes;
+}
+
+}  // namespace
+
+TEST(IcnsWriter, ElementTypesPerPageSizeNeverUpscale) {
+  using V = std::vector<QByteArray>;
+  const struct {
+    int largest;
+    V codes;
+  } rows[] = {
+      {512, {"icp4", "icp5", "icp6", "ic07", "ic08", "ic09", "ic11", "ic12", "ic13", "ic14"}},
+      {300, {"icp4", "icp5", "icp6", "ic07", "ic08", "ic11", "ic12", "ic13"}},
+      {64, {"icp4", "icp5", "icp6", "ic11", "ic12"}},
+      {32, {"icp4", "icp5", "ic11"}},
+      {31, {"icp4"}},
+      {15, {}},
+  };
+  for (const auto& row : rows) EXPECT_EQ(Codes(IcnsElementTypes(row.largest)), row.codes) << row.largest;
+  for (const IcnsElementType& t : IcnsElementTypes(512)) {
+    // The 2x types carry twice their point size; every pixel size is one of 16 ... 512.
+    EXPECT_TRUE(t.Pixels == 16 || t.Pixels == 32 || t.Pixels == 64 || t.Pixels == 128 ||
+                t.Pixels == 256 || t.Pixels == 512) << t.Code;
+  }
+}
+
+TEST(IcnsWriter, RoundTripGivesEveryElementOurDownscaleOfThePage) {
+  // A non-square page: each element is the page fitted into its square.
+  for (const QSize pageSize : {QSize(512, 512), QSize(200, 90), QSize(40, 64)}) {
+    SCOPED_TRACE(pageSize.width());
+    const QImage page = RandomImage(pageSize.width(), pageSize.height(), 41);
+    QString error;
+    const QByteArray file = EncodeIcns(page, &error);
+    ASSERT_FALSE(file.isEmpty()) << error.toStdString();
+    const auto elements = ReadIcns(file);
+    ASSERT_TRUE(elements);
+    const std::vector<IcnsElementType> types =
+        IcnsElementTypes(std::max(pageSize.width(), pageSize.height()));
+    ASSERT_EQ(elements->size(), types.size() + 1);
+    // The table of contents lists the elements that follow, with their lengths.
+    const IcnsElement& toc = elements->front();
+    EXPECT_EQ(toc.Code, "TOC ");
+    ASSERT_EQ(toc.Data.size(), qsizetype(8 * types.size()));
+    for (size_t i = 0; i < types.size(); ++i) {
+      const IcnsElement& e = (*elements)[i + 1];
+      EXPECT_EQ(e.Code, QByteArray(types[i].Code));
+      EXPECT_EQ(toc.Data.mid(8 * i, 4), e.Code);
+      EXPECT_EQ(qFromBigEndian<quint32>(toc.Data.constData() + 8 * i + 4), quint32(e.Data.size() + 8));
+      const QImage image = DecodePng(e.Data);
+      ASSERT_EQ(image.size(), QSize(types[i].Pixels, types[i].Pixels)) << types[i].Code;
+      EXPECT_EQ(image, RenderIconImage(page, types[i].Pixels)) << types[i].Code;
+    }
+  }
+}
+
+TEST(IcnsWriter, APageBelowSixteenPixelsIsRefused) {
+  QString error;
+  EXPECT_TRUE(EncodeIcns(RandomImage(15, 12, 1), &error).isEmpty());
+  EXPECT_FALSE(error.isEmpty());
+  error.clear();
+  EXPECT_TRUE(IcnsWriter().Finish(&error).isEmpty());
+  EXPECT_FALSE(error.isEmpty());
+}

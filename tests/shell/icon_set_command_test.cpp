@@ -1,0 +1,84 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "core/icon_document.h"
+#include "files/icon_file_reader.h"
+#include "shell/icon_set_command.h"
+
+namespace {
+
+// A document with one opaque 64 x 64 layer, as the window holds it after New.
+struct IconSetFixture : ::testing::Test {
+  IconSetFixture() {
+    doc.InitDocument(64, 64, true);
+    doc.Window.SceneExists = true;
+    doc.Layers[0].Image.fill(0xFF2080C0u);
+    doc.Layers[0].SetImage(doc.Layers[0].Image);
+    doc.RebuildComposite(5, false);
+  }
+  IconDocument doc;
+  QWidget parent;
+  QTemporaryDir dir;
+  std::vector<QString> reports;
+  IconSetFailureReport Record() {
+    return [this](QWidget* p, const QString& m) {
+      EXPECT_EQ(p, &parent);
+      reports.push_back(m);
+    };
+  }
+};
+
+TEST_F(IconSetFixture, WritesTheSetNamedAfterTheDocumentIntoTheChosenFolder) {
+  doc.FileName = dir.filePath("My Icon.lumx");
+  const bool modified = doc.Modified;
+  const int layers = doc.LayerCount();
+  QWidget* askedWith = nullptr;
+  const bool done = IconSetCommand(
+      &parent, doc, [&](QWidget* p) { askedWith = p; return dir.filePath("out"); }, Record());
+  EXPECT_TRUE(done);
+  EXPECT_EQ(askedWith, &parent);
+  EXPECT_TRUE(reports.empty());
+  const QDir out(dir.filePath("out"));
+  for (const char* f : {"My Icon.ico", "My Icon.icns", "hicolor/64x64/apps/My Icon.png",
+                        "favicon/favicon.ico", "favicon/site.webmanifest"}) {
+    EXPECT_TRUE(QFile::exists(out.filePath(f))) << f;
+  }
+  const auto ico = LoadImageFromFile(out.filePath("My Icon.ico"));
+  ASSERT_TRUE(ico);
+  EXPECT_EQ(ico->OfferedImage(0).pixel(10, 10), 0xFF2080C0u);
+  EXPECT_EQ(doc.Modified, modified);  // exporting leaves the document as it was
+  EXPECT_EQ(doc.LayerCount(), layers);
+}
+
+TEST_F(IconSetFixture, AnUnsavedDocumentIsNamedIconAndACancelWritesNothing) {
+  EXPECT_EQ(IconSetName(doc), "icon");
+  EXPECT_FALSE(IconSetCommand(&parent, doc, [](QWidget*) { return QString(); }, Record()));
+  EXPECT_TRUE(QDir(dir.path()).isEmpty());
+  EXPECT_TRUE(reports.empty());
+  ASSERT_TRUE(IconSetCommand(&parent, doc, [&](QWidget*) { return dir.path(); }, Record()));
+  EXPECT_TRUE(QFile::exists(dir.filePath("icon.icns")));
+}
+
+TEST_F(IconSetFixture, AFailureIsReportedWithThePath) {
+  QFile blocker(dir.filePath("hicolor"));  // a file where the folder must go
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  EXPECT_FALSE(IconSetCommand(&parent, doc, [&](QWidget*) { return dir.path(); }, Record()));
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(reports[0].contains("hicolor")) << reports[0].toStdString();
+}
+
+TEST_F(IconSetFixture, APageBelowSixteenPixelsIsReported) {
+  doc.InitDocument(12, 12, true);
+  doc.Window.SceneExists = true;
+  EXPECT_FALSE(IconSetCommand(&parent, doc, [&](QWidget*) { return dir.path(); }, Record()));
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(reports[0].contains("16")) << reports[0].toStdString();
+  EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+}  // namespace

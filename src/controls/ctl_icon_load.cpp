@@ -48,7 +48,7 @@ void CtlIconLoad::SetImageRecords(const QList<ImageRecord>& records) {
   Clear();
   records_ = records;
   int offered = 0;
-  for (const ImageRecord& r : records_) offered += r.BitCount > 8 ? 1 : 0;
+  for (const ImageRecord& r : records_) offered += Shown(r) ? 1 : 0;
   picture1_->resize(kCellWidth * offered, height() - kScrollHeight);
 }
 
@@ -101,7 +101,7 @@ void CtlIconLoad::DrawIcon() {
   QPainter p(&strip_);
   int n = 0;
   for (ImageRecord& record : records_) {
-    if (record.BitCount <= 8) continue;
+    if (!Shown(record)) continue;
     DrawCell(p, record, n++, h);
   }
   p.end();
@@ -119,11 +119,17 @@ void CtlIconLoad::PressAt(QPoint pos) {
   selected_ = -1;
   for (int i = 0; i < records_.size(); ++i) {
     const ImageRecord& r = records_[i];
-    if (r.BitCount > 8 && !r.Cell.isEmpty() && r.Cell.contains(pos)) {
+    if (Shown(r) && !r.Cell.isEmpty() && r.Cell.contains(pos)) {
       selected_ = i;
       break;
     }
   }
+  DrawIcon();
+}
+
+void CtlIconLoad::SetSelectedIndex(int index) {
+  if (index < 0 || index >= records_.size() || !Shown(records_[index])) return;
+  selected_ = index;
   DrawIcon();
 }
 

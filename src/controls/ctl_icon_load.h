@@ -44,6 +44,11 @@ class CtlIconLoad : public QWidget {
   int Color() const { return color_; }  // OLE colour
   void SetColor(int oleColor);
   int SelectedIndex() const { return selected_; }
+  // Selects a drawn record by its index; an index out of range or of an image the strip does not
+  // show is ignored.
+  void SetSelectedIndex(int index);
+  // Palette images (8 bits and below) are left out unless the owner asks for them.
+  void SetOfferPaletteImages(bool offer) { offerPalette_ = offer; }
   const QList<ImageRecord>& Records() const { return records_; }
   // The x of a cell's label relative to the cell.
   static int LabelOffset(int imageWidth) { return imageWidth < 100 ? 25 : 18; }
@@ -63,6 +68,7 @@ class CtlIconLoad : public QWidget {
  private:
   void PressAt(QPoint pos);
   void DrawCell(QPainter& p, ImageRecord& record, int n, int stripHeight);
+  bool Shown(const ImageRecord& record) const { return offerPalette_ || record.BitCount > 8; }
 
   QWidget* picture1_;
   QScrollBar* hs1_;
@@ -70,4 +76,5 @@ class CtlIconLoad : public QWidget {
   QImage strip_;
   int selected_ = -1;
   int color_ = 0xF5F5F5;
+  bool offerPalette_ = false;
 };

@@ -20,6 +20,7 @@
 #include "shell/frm_icon.h"
 #include "shell/frm_page.h"
 #include "shell/frm_prompt.h"
+#include "shell/icon_set_command.h"
 #include "shell/main_window.h"
 #include "shell/scene_widget.h"
 
@@ -155,6 +156,7 @@ FileCommands::FileCommands(MainWindow& window, SettingsStore& settings)
     if (optimizer.Cancel()) return std::nullopt;
     return optimizer.OptimizeValue();
   };
+  Ask.ChooseFolder = [this] { return ChooseIconSetFolder(&window_); };
   IconDocument& doc = Doc();
   if (!doc.Hooks.BusyCursor) {
     doc.Hooks.BusyCursor = [](bool busy) {
@@ -193,6 +195,9 @@ QMenu* FileCommands::BuildFileMenu(QMenuBar* bar) {
     QAction* item = exportMenu->addAction(rows[i].Caption, this, [this, i] { ExportCommand(i); });
     item->setObjectName(QStringLiteral("m_ExportFormat(%1)").arg(i));
   }
+  QAction* set = exportMenu->addAction(QStringLiteral("Icon Set for Every Platform..."), this,
+                                       [this] { ExportIconSetCommand(); });
+  set->setObjectName(QStringLiteral("m_ExportIconSet"));
   fileMenu_->addSeparator();
   add(fileMenu_, "m_Exit", "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { window_.close(); });
   connect(fileMenu_, &QMenu::aboutToShow, this, &FileCommands::UpdateFileMenu);
@@ -369,6 +374,13 @@ FileCommands::SaveOutcome FileCommands::WriteDocument(const QString& path) {
   if (failure.isEmpty()) return SaveOutcome::Saved;
   Ask.ShowError(failure);
   return SaveOutcome::Failed;
+}
+
+void FileCommands::ExportIconSetCommand() {
+  if (working_) return;
+  IconSetCommand(
+      &window_, Doc(), [this](QWidget*) { return Ask.ChooseFolder(); },
+      [this](QWidget*, const QString& message) { Ask.ShowError(message); });
 }
 
 void FileCommands::ExportCommand(int index) {

@@ -85,6 +85,8 @@ class FileCommands : public QObject {
     std::function<std::optional<QImage>(const IconFileContents& icon)> ChooseIconImage;
     // The GIF threshold picked for the export canvas; nothing when cancelled.
     std::function<std::optional<int>(const QImage& canvas)> ChooseGifThreshold;
+    // The folder an icon set goes into; empty when cancelled.
+    std::function<QString()> ChooseFolder;
   };
 
   FileCommands(MainWindow& window, SettingsStore& settings);
@@ -109,6 +111,8 @@ class FileCommands : public QObject {
   SaveOutcome SaveCommand();
   SaveOutcome SaveAsCommand();
   void ExportCommand(int index);
+  // File > Export > "Icon Set for Every Platform...".
+  void ExportIconSetCommand();
   // A second start's command text ("path" in quotes). False when the text is too short or the
   // save prompt was cancelled; true once the request was handled.
   bool OnLinkExecute(const QString& commandText);

@@ -75,8 +75,11 @@ void FormIcon::ShowContents(const IconFileContents& contents) {
     const IconImageRecord& r = contents.Records[index];
     records.append({r.Width, r.Height, r.BitCount, r.Image, QRect()});
   }
+  // Palette entries are decoded too, so they are offered beside the true-colour ones.
+  strip_->SetOfferPaletteImages(true);
   strip_->SetImageRecords(records);
   strip_->DrawIcon();
+  strip_->SetSelectedIndex(contents.Preselected);
 }
 
 void FormIcon::PressOk() {

@@ -199,3 +199,23 @@ TEST(CtlIconLoad, PressSelectsACellAndDoubleClickIsReported) {
 }
 
 }  // namespace
+
+TEST(CtlIconLoad, PaletteImagesShowWhenOfferedAndTheOwnerPreselects) {
+  CtlIconLoad strip;
+  strip.resize(289, 113);
+  strip.SetOfferPaletteImages(true);
+  strip.SetImageRecords({Record(16, 4, Qt::black), Record(32, 32, Qt::blue)});
+  strip.DrawIcon();
+  EXPECT_EQ(strip.Picture1()->width(), 200);
+  EXPECT_EQ(strip.Records()[0].Cell, QRect(0, 0, 100, 96));
+  strip.SetSelectedIndex(1);
+  QImage chosen;
+  strip.GetImage(chosen);
+  EXPECT_EQ(chosen.pixelColor(0, 0), QColor(Qt::blue));
+  strip.SetSelectedIndex(7);  // out of range: the selection stays
+  EXPECT_EQ(strip.SelectedIndex(), 1);
+
+  StripFixture hidden({Record(16, 4, Qt::black), Record(32, 32, Qt::blue)});
+  hidden.strip.SetSelectedIndex(0);  // not shown, so not selectable
+  EXPECT_EQ(hidden.strip.SelectedIndex(), 1);
+}

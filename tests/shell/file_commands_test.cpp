@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QMenu>
@@ -105,6 +106,12 @@ class FileCommandsTest : public ::testing::Test {
       ++script.gifAsks;
       return script.gifAnswer;
     };
+    ask.ChooseFolder = [this] {
+      if (script.paths.empty()) return QString();
+      const QString path = script.paths.front();
+      script.paths.pop_front();
+      return path;
+    };
   }
 
   QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
@@ -187,7 +194,7 @@ TEST_F(FileCommandsTest, TheFileMenuHoldsItsItemsAndEnablesThemByTheLayerCount) 
   QStringList formats;
   for (QAction* a : exportItem->menu()->actions()) formats << a->text();
   EXPECT_EQ(formats, (QStringList{"ICO Windows Icon File", "PNG with Transparency", "GIF Image",
-                                  "JPEG Image", "BMP Image"}));
+                                  "JPEG Image", "BMP Image", "Icon Set for Every Platform..."}));
 
   auto enabled = [&] {
     emit menu->aboutToShow();
@@ -684,4 +691,22 @@ int main(int argc, char** argv) {
   InstallFontFallbacks();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
+}
+
+TEST_F(FileCommandsTest, IconSetItemWritesEverySetIntoTheChosenFolder) {
+  window.StartNewDocument(64, 64);
+  auto* item = window.findChild<QAction*>(QStringLiteral("m_ExportIconSet"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), "Icon Set for Every Platform...");
+  script.paths = {};  // cancelled chooser: nothing is written
+  item->trigger();
+  EXPECT_TRUE(QDir(dir.path()).entryList({"*.ico"}).isEmpty());
+  ASSERT_TRUE(QDir(dir.path()).mkpath("set"));
+  script.paths = {Path("set")};
+  item->trigger();
+  EXPECT_TRUE(script.errors.isEmpty()) << script.errors.join("; ").toStdString();
+  EXPECT_TRUE(QFileInfo::exists(Path("set/icon.ico")));
+  EXPECT_TRUE(QFileInfo::exists(Path("set/icon.icns")));
+  EXPECT_TRUE(QFileInfo::exists(Path("set/hicolor/64x64/apps/icon.png")));
+  EXPECT_FALSE(QFileInfo::exists(Path("set/hicolor/128x128/apps/icon.png")));
 }

@@ -32,13 +32,14 @@ void CtlLayers::Clean() {
 
 void CtlLayers::LoadImage(const QImage& new_Img, int Width, int Height, double Opacity,
                           bool isVisible) {
-  items_.append(Item{new_Img.copy(), Width, Height, Opacity, isVisible});
+  // The list only reads its thumbnails, so sharing the layer's pixels is as safe as a copy.
+  items_.append(Item{new_Img, Width, Height, Opacity, isVisible});
 }
 
 void CtlLayers::UpdateImage(const QImage& new_Img, int Width, int Height, int Index, double Opacity,
                             bool isVisible) {
   if (Index < 0 || Index >= items_.size()) return;
-  items_[Index] = Item{new_Img.copy(), Width, Height, Opacity, isVisible};
+  items_[Index] = Item{new_Img, Width, Height, Opacity, isVisible};
 }
 
 QSize CtlLayers::FitThumbnail(int w, int h) {
@@ -104,7 +105,7 @@ void CtlLayers::UpdateScrollBar(int listHeight) {
     vs1_->setEnabled(false);
     return;
   }
-  const int max = static_cast<int16_t>(listHeight - height());
+  const int max = listHeight - height();
   vs1_->setMaximum(max);
   vs1_->setPageStep(max);
   vs1_->setEnabled(true);

@@ -13,7 +13,9 @@
 namespace {
 
 constexpr int kRightPanelWidth = 220;
-constexpr int kSliderWidth = 120;
+// The track is the width less the thumb, so 110 gives the pixel range 0..97 that maps onto
+// 0, 2..98, 100 with the end snaps.
+constexpr int kSliderWidth = 110;
 const QColor kPanelColour(245, 246, 247);
 
 const char* const kTipText =
@@ -90,7 +92,6 @@ WindowFrame::WindowFrame(const FormDefinition& form, SceneWidget* scene, QWidget
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(128, 128, 128));
   setPalette(pal);
-  setMinimumSize(MinimumClientSize());
 
   scene_->setParent(this);
   Hs1 = new QScrollBar(Qt::Horizontal, this);

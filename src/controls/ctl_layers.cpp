@@ -14,6 +14,25 @@ namespace {
 constexpr int kScrollWidth = 17;
 constexpr int kThumbBox = 40;
 constexpr int kThumbMaxHeight = 32;
+
+// The 40 x 40 cell of faint squares behind each thumbnail, drawn once and blended per row.
+const QImage& CheckerCell() {
+  static const QImage cell = [] {
+    QImage img(kThumbBox, kThumbBox, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    const QColor square(0, 0, 0, 30);
+    for (int row = 0; row < kThumbBox / 5; ++row) {
+      for (int x = (row % 2 == 0) ? 5 : 0; x < kThumbBox; x += 10) {
+        p.fillRect(QRect(x, row * 5, 5, 5), square);
+      }
+    }
+    return img;
+  }();
+  return cell;
+}
+
 }  // namespace
 
 CtlLayers::CtlLayers(QWidget* parent) : QWidget(parent), vs1_(new QScrollBar(Qt::Vertical, this)) {
@@ -53,14 +72,7 @@ QSize CtlLayers::FitThumbnail(int w, int h) {
   return QSize(w, h);
 }
 
-void CtlLayers::DrawChecker(QPainter& p, int top) {
-  const QColor square(0, 0, 0, 30);
-  for (int row = 0; row < kThumbBox / 5; ++row) {
-    for (int x = (row % 2 == 0) ? 5 : 0; x < kThumbBox; x += 10) {
-      p.fillRect(QRect(x, top + row * 5, 5, 5), square);
-    }
-  }
-}
+void CtlLayers::DrawChecker(QPainter& p, int top) { p.drawImage(0, top, CheckerCell()); }
 
 void CtlLayers::DrawRow(QPainter& p, int r) {
   const int count = items_.size();
@@ -75,9 +87,10 @@ void CtlLayers::DrawRow(QPainter& p, int r) {
     p.fillRect(row, QColor(230, 230, 230));
   DrawChecker(p, top);
   const QSize fit = FitThumbnail(item.Width, item.Height);
-  DrawImageWithOpacity(p, item.Thumbnail, static_cast<float>(item.Opacity),
+  const QImage& scaled = ScaledThumbnail(item, fit);
+  DrawImageWithOpacity(p, scaled, static_cast<float>(item.Opacity),
                        (kThumbBox - fit.width()) / 2, top + (kThumbBox - fit.height()) / 2,
-                       fit.width(), fit.height(), 0, 0, item.Width, item.Height);
+                       fit.width(), fit.height(), 0, 0, fit.width(), fit.height());
   DrawCaptionText(p, QStringLiteral("Icon %1").arg(layer + 1), 45, top + 13,
                   QStringLiteral("Verdana"), 8, MakeARGB(255, 0, 0, 0), FontRegular, false, 200,
                   true);
@@ -85,18 +98,49 @@ void CtlLayers::DrawRow(QPainter& p, int r) {
   p.drawLine(QPointF(-1, top + 39), QPointF(list_.width(), top + 39));
 }
 
+const QImage& CtlLayers::ScaledThumbnail(const Item& item, QSize fit) {
+  const qint64 key = item.Thumbnail.cacheKey();
+  auto used = scaledUsed_.find(key);
+  if (used != scaledUsed_.end() && used->Image.size() == fit && used->Width == item.Width &&
+      used->Height == item.Height) {
+    return used->Image;
+  }
+  auto cached = scaled_.find(key);
+  if (cached != scaled_.end() && cached->Image.size() == fit && cached->Width == item.Width &&
+      cached->Height == item.Height) {
+    return scaledUsed_.insert(key, *cached)->Image;
+  }
+  // The same nearest-neighbour mapping as drawing the layer image into the cell directly.
+  ScaledEntry entry{QImage(fit.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied),
+                    item.Width, item.Height};
+  entry.Image.fill(Qt::transparent);
+  QPainter p(&entry.Image);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  DrawImageWithOpacity(p, item.Thumbnail, 1.0f, 0, 0, fit.width(), fit.height(), 0, 0, item.Width,
+                       item.Height);
+  p.end();
+  return scaledUsed_.insert(key, std::move(entry))->Image;
+}
+
 void CtlLayers::DrawLayers() {
   const int count = items_.size();
   const int listHeight = kRowHeight * count + 2;
   vs1_->setGeometry(width() - kScrollWidth, 0, kScrollWidth, height());
   const int listWidth = std::max(1, width() - kScrollWidth - 1);
-  list_ = QImage(listWidth, listHeight, QImage::Format_ARGB32);
+  // The same size again (most refreshes) reuses the buffer.
+  if (list_.size() != QSize(listWidth, listHeight)) {
+    list_ = QImage(listWidth, listHeight, QImage::Format_ARGB32);
+  }
   list_.fill(Qt::white);
   UpdateScrollBar(listHeight);
   rowRects_ = QList<QRectF>(count);
   QPainter p(&list_);
   p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  scaledUsed_.clear();
   for (int r = 0; r < count; ++r) DrawRow(p, r);
+  // Keep only what this list shows, so removed layers release their thumbnails.
+  scaled_.swap(scaledUsed_);
+  scaledUsed_.clear();
 }
 
 void CtlLayers::UpdateScrollBar(int listHeight) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QRectF>
@@ -54,11 +55,22 @@ class CtlLayers : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  // The item's thumbnail already scaled to `fit`, drawn once per image version: scaling a
+  // 512-pixel layer at every refresh is what made a long list slow. Keyed on the image's
+  // cacheKey, which changes with every write.
+  const QImage& ScaledThumbnail(const Item& item, QSize fit);
   void UpdateScrollBar(int listHeight);
   void DrawRow(QPainter& p, int r);
   static void DrawChecker(QPainter& p, int top);
 
+  struct ScaledEntry {
+    QImage Image;
+    int Width = 0;
+    int Height = 0;
+  };
   QList<Item> items_;
+  QHash<qint64, ScaledEntry> scaled_;      // by the source image's cacheKey
+  QHash<qint64, ScaledEntry> scaledUsed_;  // the entries the current DrawLayers used
   QList<QRectF> rowRects_;
   QImage list_;
   QScrollBar* vs1_;

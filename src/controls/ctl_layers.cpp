@@ -146,6 +146,7 @@ void CtlLayers::DrawLayers() {
 void CtlLayers::UpdateScrollBar(int listHeight) {
   if (height() >= listHeight) {
     vs1_->setValue(0);
+    vs1_->setMaximum(0);  // a disabled bar shows no thumb left over from a longer list
     vs1_->setEnabled(false);
     return;
   }

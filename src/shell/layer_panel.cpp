@@ -82,6 +82,11 @@ void LayerPanel::RefreshSelectedThumbnail() {
   list_->RefreshDraw();
 }
 
+void LayerPanel::Redraw() {
+  list_->DrawLayers();
+  list_->RefreshDraw();
+}
+
 void LayerPanel::LayerMouseDown() {
   // The highlight moves at once, before the document follows.
   list_->DrawLayers();

@@ -28,6 +28,8 @@ class LayerPanel : public QObject {
   void RefreshLayerPanel();
   // Only the selected layer's row, after its pixels changed.
   void RefreshSelectedThumbnail();
+  // Draws the list again at its present size.
+  void Redraw();
   // The list's LayerMouseDown: the clicked layer becomes the document's selected layer.
   void LayerMouseDown();
   // A click (MouseUp) on layer tool bar button `index`.

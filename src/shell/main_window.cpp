@@ -44,6 +44,8 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
   resize(1000, 720);
   setMinimumSize(MinimumClientSize());
   MirrorState();
+  // Keys (arrows, Delete, the Edit shortcuts) go to the canvas until the user clicks elsewhere.
+  scene_->setFocus();
 }
 
 void MainWindow::BuildCanvas() {
@@ -140,6 +142,8 @@ void MainWindow::WireLayerPanel() {
   layerPanel_->FocusCanvas = [this] { scene_->setFocus(); };
   document_.Hooks.LayerPanelChanged = [this] { layerPanel_->RefreshLayerPanel(); };
   document_.Hooks.SelectedThumbnailChanged = [this] { layerPanel_->RefreshSelectedThumbnail(); };
+  // A section opening or the window resizing gives the list a new width: draw it again.
+  connect(frame_, &WindowFrame::LaidOut, layerPanel_, &LayerPanel::Redraw);
 
   commandBar_ = new CommandBar(frame_->ScaleScroll, scene_, this);
   connect(frame_->ToolBarvs1, &ToolBarvs::MouseUp, commandBar_, &CommandBar::AfterMouseUp);

@@ -18,9 +18,9 @@ EditMenus::EditMenus(IconDocument& doc, DrawingColors& colors, ClipboardBridge& 
       doc_(doc),
       colors_(colors),
       clipboard_(clipboard),
-      edit_(bar->addMenu(QStringLiteral("Edit"))),
-      style_(bar->addMenu(QStringLiteral("Style"))),
-      help_(bar->addMenu(QStringLiteral("Help"))) {
+      edit_(bar->addMenu(QStringLiteral("&Edit"))),
+      style_(bar->addMenu(QStringLiteral("&Style"))),
+      help_(bar->addMenu(QStringLiteral("&Help"))) {
   edit_->setObjectName(QStringLiteral("menu_Edit"));
   style_->setObjectName(QStringLiteral("menu_Style"));
   help_->setObjectName(QStringLiteral("menu_Help"));

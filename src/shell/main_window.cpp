@@ -128,6 +128,14 @@ void MainWindow::CommandBarClicked(int index) {
 void MainWindow::BuildEditMenus() {
   menus_ = new EditMenus(document_, colors_, clipboard_, menuBar(), this);
   menus_->AfterCommand = [this] { MirrorState(); };
+  // Styles and effects on large layers take a moment; the pointer says so.
+  document_.Hooks.BusyCursor = [](bool busy) {
+    if (busy) {
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+      QGuiApplication::restoreOverrideCursor();
+    }
+  };
   menus_->ShowMessage = [this](const QString& message) {
     QMessageBox::warning(this, QStringLiteral("Glyphsmithy"), message, QMessageBox::Ok);
   };

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QFrame>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -16,7 +18,10 @@
 #include "core/commands/layer_commands.h"
 #include "core/commands/style_commands.h"
 #include "imaging/rotate_flip.h"
+#include "shell/command_bar.h"
 #include "shell/edit_menus.h"
+#include "shell/scene_widget.h"
+#include "shell/window_frame.h"
 #include "shell/main_window.h"
 #include "shell/settings_store.h"
 
@@ -263,6 +268,34 @@ TEST_F(MenusTest, UndoAndRedoItemsFollowTheHistory) {
   window.MirrorState();
   EXPECT_TRUE(action("m_Undo")->isEnabled());
   EXPECT_TRUE(action("m_Copy")->isEnabled());
+}
+
+TEST_F(MenusTest, CommandBarClicksMoveTheFocusOrClearTheResizeMark) {
+  window.show();
+  Document(1);
+  WindowFrame* frame = window.Frame();
+  frame->SetSectionOpen(2, true);
+  CommandBar* bar = window.Bar();
+  ToolBarvs* commands = frame->ToolBarvs1;
+
+  // A press on the Icon Resize slider marks it and frames it.
+  frame->ScaleScroll->setFocus();
+  emit frame->ScaleScroll->MouseDown(1, 0, 0, 0);
+  EXPECT_TRUE(bar->ScaleScrollFocused());
+  EXPECT_TRUE(bar->FocusShape()->isVisible());
+  EXPECT_TRUE(bar->FocusShape()->geometry().contains(frame->ScaleScroll->geometry()));
+  // The next click on the bar only clears the mark; the one after gives the canvas the keys.
+  emit commands->MouseUp(CmdZoomIn, 1, 0, 0, 0);
+  EXPECT_FALSE(bar->ScaleScrollFocused());
+  EXPECT_FALSE(bar->FocusShape()->isVisible());
+  EXPECT_NE(window.focusWidget(), window.Scene());
+  emit commands->MouseUp(CmdZoomOut, 1, 0, 0, 0);
+  EXPECT_EQ(window.focusWidget(), window.Scene());
+
+  // The Website button runs the Help menu's item.
+  QSignalSpy web(menus()->HelpAction(EditMenus::HelpWeb), &QAction::triggered);
+  emit commands->MouseUp(CommandBar::kWebsiteButton, 1, 0, 0, 0);
+  EXPECT_EQ(web.count(), 1);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Refreshing the layer list of a 100-layer 512 x 512 document (what every structural command
-// does), beside a memcpy of one 512 x 512 page measured in the same run. Goal: under 10 ms.
+// does), beside a memcpy of one 512 x 512 page measured in the same run. Goal: under 10 ms, for
+// the common refresh (rows unchanged since the last drawing are copied) and for the cases where
+// every row or every thumbnail has to be drawn again.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -84,6 +86,33 @@ void RefreshLayerPanel(benchmark::State& state) {
 }
 BENCHMARK(RefreshLayerPanel)->Unit(benchmark::kMillisecond);
 
+// Every row painted again (the list width changes each time), thumbnails already scaled.
+void RefreshLayerPanelEveryRowRepainted(benchmark::State& state) {
+  PanelFixture& f = Fixture();
+  int step = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.list->resize(220 + (++step % 2), 400);
+    state.ResumeTiming();
+    f.panel->RefreshLayerPanel();
+    benchmark::DoNotOptimize(f.list->ListImage().constBits());
+  }
+}
+BENCHMARK(RefreshLayerPanelEveryRowRepainted)->Unit(benchmark::kMillisecond);
+
+// The worst case: every layer holds a new image version, so every thumbnail is scaled again.
+void RefreshLayerPanelEveryImageNew(benchmark::State& state) {
+  PanelFixture& f = Fixture();
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (IconLayer& layer : f.doc.Layers) layer.Image = layer.Image.copy();
+    state.ResumeTiming();
+    f.panel->RefreshLayerPanel();
+    benchmark::DoNotOptimize(f.list->ListImage().constBits());
+  }
+}
+BENCHMARK(RefreshLayerPanelEveryImageNew)->Unit(benchmark::kMillisecond);
+
 void RefreshSelectedThumbnail(benchmark::State& state) {
   PanelFixture& f = Fixture();
   f.panel->RefreshLayerPanel();
@@ -101,27 +130,35 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       if (r.error_occurred) continue;
-      const double ms =
-          r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e3;
-      rows_.emplace_back(r.benchmark_name(), ms);
+      const double scale = 1e3 / benchmark::GetTimeUnitMultiplier(r.time_unit);
+      rows_.push_back({r.benchmark_name(), r.GetAdjustedRealTime() * scale,
+                       r.GetAdjustedCPUTime() * scale});
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
     double copy = 0;
-    for (const auto& [name, ms] : rows_) {
-      if (name == "Memcpy") copy = ms;
+    for (const Row& row : rows_) {
+      if (row.name.rfind("Memcpy", 0) == 0) copy = row.realMs;
     }
-    std::printf("\n%-26s %10s %12s %8s\n", "operation", "ms", "x memcpy", "goal ms");
-    for (const auto& [name, ms] : rows_) {
-      const bool goal = name != "Memcpy";
-      std::printf("%-26s %10.3f %12.1f %8s %s\n", name.c_str(), ms, copy > 0 ? ms / copy : 0.0,
-                  goal ? "10" : "-", goal ? (ms < kGoalMs ? "ok" : "SLOW") : "");
+    // Real time is the goal's measure; CPU time shows what a busy machine adds in waiting.
+    std::printf("\n%-34s %10s %10s %12s %8s\n", "operation", "real ms", "cpu ms", "x memcpy",
+                "goal ms");
+    for (const Row& row : rows_) {
+      const bool goal = row.name.rfind("Memcpy", 0) != 0;
+      std::printf("%-34s %10.3f %10.3f %12.1f %8s %s\n", row.name.c_str(), row.realMs, row.cpuMs,
+                  copy > 0 ? row.realMs / copy : 0.0, goal ? "10" : "-",
+                  goal ? (row.realMs < kGoalMs ? "ok" : "SLOW") : "");
     }
   }
 
  private:
-  std::vector<std::pair<std::string, double>> rows_;
+  struct Row {
+    std::string name;
+    double realMs;
+    double cpuMs;
+  };
+  std::vector<Row> rows_;
 };
 
 }  // namespace

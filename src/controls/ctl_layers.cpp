@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
 
 #include "controls/mouse_codes.h"
 #include "controls/resource_init.h"
@@ -33,6 +34,31 @@ const QImage& CheckerCell() {
   return cell;
 }
 
+// The (0, 0, w, h) part of `image` scaled to `fit` by nearest neighbour, sampling at pixel
+// centres, premultiplied for drawing. Only the thumbnail's pixels are read, never the whole image,
+// so a 512-pixel layer costs 1280 samples. Samples past the image stay transparent, as a source
+// rectangle beyond the image draws nothing there.
+QImage NearestScaled(const QImage& image, int w, int h, QSize fit) {
+  QImage out(fit.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+  out.fill(Qt::transparent);
+  if (image.isNull() || w <= 0 || h <= 0 || fit.isEmpty()) return out;
+  const QImage source = image.format() == QImage::Format_ARGB32
+                            ? image
+                            : image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < fit.height(); ++y) {
+    const int sy = static_cast<int>((y + 0.5) * h / fit.height());
+    if (sy >= source.height()) break;
+    const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(sy));
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < fit.width(); ++x) {
+      const int sx = static_cast<int>((x + 0.5) * w / fit.width());
+      if (sx >= source.width()) break;
+      line[x] = qPremultiply(in[sx]);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 CtlLayers::CtlLayers(QWidget* parent) : QWidget(parent), vs1_(new QScrollBar(Qt::Vertical, this)) {
@@ -45,6 +71,9 @@ CtlLayers::CtlLayers(QWidget* parent) : QWidget(parent), vs1_(new QScrollBar(Qt:
 void CtlLayers::Clean() {
   items_.clear();
   rowRects_.clear();
+  // Kept for the refill that follows almost every Clean: a new 3 MB buffer costs more in page
+  // faults than drawing the whole list.
+  spare_ = std::move(list_);
   list_ = QImage();
   update();
 }
@@ -74,13 +103,8 @@ QSize CtlLayers::FitThumbnail(int w, int h) {
 
 void CtlLayers::DrawChecker(QPainter& p, int top) { p.drawImage(0, top, CheckerCell()); }
 
-void CtlLayers::DrawRow(QPainter& p, int r) {
-  const int count = items_.size();
-  const int layer = count - 1 - r;
-  const Item& item = items_[layer];
-  const int top = kRowHeight * r;
-  const QRectF row(0, top, list_.width(), kRowHeight);
-  rowRects_[r] = row;
+void CtlLayers::PaintRow(QPainter& p, const Item& item, int layer, int top, int listWidth) {
+  const QRectF row(0, top, listWidth, kRowHeight);
   if (layer == selectedIndex_)
     p.fillRect(row, QColor(205, 236, 254));
   else if (!item.isVisible)
@@ -94,8 +118,42 @@ void CtlLayers::DrawRow(QPainter& p, int r) {
   DrawCaptionText(p, QStringLiteral("Icon %1").arg(layer + 1), 45, top + 13,
                   QStringLiteral("Verdana"), 8, MakeARGB(255, 0, 0, 0), FontRegular, false, 200,
                   true);
-  p.setPen(QPen(QColor(150, 150, 150), 1));
-  p.drawLine(QPointF(-1, top + 39), QPointF(list_.width(), top + 39));
+  // The separator from x -1 to the list's width: one full row of pixels. Filled rather than
+  // stroked, which in Qt 6.4 costs a thread hand-off per line.
+  p.fillRect(QRect(0, top + 39, listWidth, 1), QColor(150, 150, 150));
+}
+
+// A row's pixels depend only on its item, its number, the highlight and the list width, all in
+// the key: an unchanged row is copied from the last drawing instead of being painted again.
+void CtlLayers::DrawRow(QPainter& p, int r) {
+  const int count = items_.size();
+  const int layer = count - 1 - r;
+  const Item& item = items_[layer];
+  const int top = kRowHeight * r;
+  const int listWidth = list_.width();
+  rowRects_[r] = QRectF(0, top, listWidth, kRowHeight);
+  const RowKey key{item.Thumbnail.cacheKey(), item.Width,        item.Height, item.Opacity,
+                   item.isVisible,            layer == selectedIndex_, listWidth};
+  const auto cached = rowCache_.constFind(layer);
+  if (cached != rowCache_.cend() && cached->Key == key) {
+    const size_t bytes = static_cast<size_t>(listWidth) * 4;
+    for (int y = 0; y < kRowHeight; ++y) {
+      std::memcpy(list_.scanLine(top + y), cached->Pixels.constScanLine(y), bytes);
+    }
+    // Its scaled thumbnail stays at hand for when only the highlight or the opacity changes.
+    const auto scaled = scaled_.constFind(key.Thumb);
+    if (scaled != scaled_.cend()) scaledUsed_.insert(key.Thumb, *scaled);
+    return;
+  }
+  if (!p.isActive()) {
+    p.begin(&list_);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  }
+  p.fillRect(QRect(0, top, listWidth, kRowHeight), Qt::white);
+  PaintRow(p, item, layer, top, listWidth);
+  if (count <= kRowCacheLimit) {
+    rowCache_.insert(layer, RowEntry{key, list_.copy(0, top, listWidth, kRowHeight)});
+  }
 }
 
 const QImage& CtlLayers::ScaledThumbnail(const Item& item, QSize fit) {
@@ -110,15 +168,8 @@ const QImage& CtlLayers::ScaledThumbnail(const Item& item, QSize fit) {
       cached->Height == item.Height) {
     return scaledUsed_.insert(key, *cached)->Image;
   }
-  // The same nearest-neighbour mapping as drawing the layer image into the cell directly.
-  ScaledEntry entry{QImage(fit.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied),
-                    item.Width, item.Height};
-  entry.Image.fill(Qt::transparent);
-  QPainter p(&entry.Image);
-  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  DrawImageWithOpacity(p, item.Thumbnail, 1.0f, 0, 0, fit.width(), fit.height(), 0, 0, item.Width,
-                       item.Height);
-  p.end();
+  ScaledEntry entry{NearestScaled(item.Thumbnail, item.Width, item.Height, fit), item.Width,
+                    item.Height};
   return scaledUsed_.insert(key, std::move(entry))->Image;
 }
 
@@ -128,16 +179,26 @@ void CtlLayers::DrawLayers() {
   vs1_->setGeometry(width() - kScrollWidth, 0, kScrollWidth, height());
   const int listWidth = std::max(1, width() - kScrollWidth - 1);
   // The same size again (most refreshes) reuses the buffer.
-  if (list_.size() != QSize(listWidth, listHeight)) {
-    list_ = QImage(listWidth, listHeight, QImage::Format_ARGB32);
+  const QSize listSize(listWidth, listHeight);
+  if (list_.size() != listSize) {
+    list_ = spare_.size() == listSize ? std::move(spare_)
+                                      : QImage(listSize, QImage::Format_ARGB32);
   }
-  list_.fill(Qt::white);
+  spare_ = QImage();
+  // The rows cover all but the two lines at the bottom.
+  for (int y = kRowHeight * count; y < listHeight; ++y) {
+    auto* line = reinterpret_cast<uint32_t*>(list_.scanLine(y));
+    std::fill(line, line + listWidth, 0xFFFFFFFFu);
+  }
   UpdateScrollBar(listHeight);
   rowRects_ = QList<QRectF>(count);
-  QPainter p(&list_);
-  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
   scaledUsed_.clear();
+  QPainter p;  // begun on the first row that has to be painted
   for (int r = 0; r < count; ++r) DrawRow(p, r);
+  if (p.isActive()) p.end();
+  for (auto it = rowCache_.begin(); it != rowCache_.end();) {
+    it = it.key() >= count || count > kRowCacheLimit ? rowCache_.erase(it) : std::next(it);
+  }
   // Keep only what this list shows, so removed layers release their thumbnails.
   scaled_.swap(scaledUsed_);
   scaledUsed_.clear();

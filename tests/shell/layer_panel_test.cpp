@@ -175,6 +175,46 @@ TEST_F(LayerPanelTest, TheOrderMenuOpensUnderTheBarWithItsItemsEnabled) {
   EXPECT_FALSE(panel()->OrderItem(3)->isEnabled());
 }
 
+// Rows copied from the last drawing must match a list drawn from scratch.
+TEST(CtlLayersRows, ARedrawnListMatchesAFreshOne) {
+  auto image = [](ARGB colour) {
+    QImage img(64, 16, QImage::Format_ARGB32);
+    img.fill(colour);
+    return img;
+  };
+  const QImage a = image(0x80FF0000u), b = image(0xFF00FF00u), c = image(0x400000FFu);
+  CtlLayers drawn;
+  drawn.resize(200, 300);
+  for (const QImage& img : {a, b, c}) drawn.LoadImage(img, 64, 16, 1.0, true);
+  drawn.SetSelectedIndex(2);
+  drawn.DrawLayers();
+  // A refresh: layer 0 unchanged (its row is copied), layer 1 with new pixels, layer 2 hidden and
+  // no longer highlighted, layer 3 new and highlighted.
+  const QImage changed = image(0xFFFFFF00u);
+  const struct {
+    QImage img;
+    double opacity;
+    bool visible;
+  } items[] = {{a, 1.0, true}, {changed, 1.0, true}, {c, 1.0, false}, {b, 0.5, true}};
+  drawn.Clean();
+  for (const auto& item : items) drawn.LoadImage(item.img, 64, 16, item.opacity, item.visible);
+  drawn.SetSelectedIndex(3);
+  drawn.DrawLayers();
+
+  CtlLayers fresh;
+  fresh.resize(200, 300);
+  for (const auto& item : items) fresh.LoadImage(item.img, 64, 16, item.opacity, item.visible);
+  fresh.SetSelectedIndex(3);
+  fresh.DrawLayers();
+  EXPECT_EQ(drawn.ListImage(), fresh.ListImage());
+  // Widening the list paints every row again at the new width.
+  drawn.resize(230, 300);
+  fresh.resize(230, 300);
+  drawn.DrawLayers();
+  fresh.DrawLayers();
+  EXPECT_EQ(drawn.ListImage(), fresh.ListImage());
+}
+
 TEST(CtlLayersScroll, TheListScrollsThroughThousandsOfLayers) {
   CtlLayers list;
   list.resize(200, 300);

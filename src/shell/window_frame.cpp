@@ -225,6 +225,8 @@ void WindowFrame::resizeEvent(QResizeEvent* event) {
 void WindowFrame::Relayout() {
   MainLayoutInput in;
   in.client = size();
+  // The window's minimum is its outer size; the frame gets what the title and menu bars leave.
+  in.minimumClient = QSize(0, 0);
   in.commandBarHeight = std::max(ToolBarvs1->sizeHint().height(), 40);
   in.toolBarWidth = std::max(ToolBarvs2->sizeHint().width(), 30);
   in.rightPanelWidth = kRightPanelWidth;

@@ -227,6 +227,12 @@ TEST_F(ShellTest, TheWindowHasNoMaximiseButtonAndAnOuterMinimum) {
   window.resize(200, 100);
   EXPECT_GE(window.frameGeometry().width(), 833);
   EXPECT_GE(window.frameGeometry().height(), 666);
+  // At that size the menu bar takes its share and every region still fits inside the frame.
+  QApplication::processEvents();
+  const WindowFrame* frame = window.Frame();
+  EXPECT_LT(frame->height(), 666);
+  EXPECT_LE(frame->Layout().bottomPanel.bottom(), frame->height() - 1);
+  EXPECT_LE(frame->Layout().rightPanel.right(), frame->width() - 1);
 }
 
 }  // namespace

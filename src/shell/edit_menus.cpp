@@ -204,10 +204,6 @@ void EditMenus::Redo() {
   if (doc_.CanRedo()) doc_.Redo();
 }
 
-bool EditMenus::HasCropSelection() const {
-  return CropSelection && CropSelection().has_value();
-}
-
 void EditMenus::Copy() {
   const std::optional<CropPiece> crop = CropSelection ? CropSelection() : std::nullopt;
   clipboard_.Put(CopyLayer(doc_, crop));
@@ -217,11 +213,7 @@ void EditMenus::Cut() {
   if (!doc_.Selected()) return;
   const std::optional<CropPiece> crop = CropSelection ? CropSelection() : std::nullopt;
   clipboard_.Put(CopyLayer(doc_, crop));
-  if (crop && DeleteSelection) {
-    DeleteSelection();
-  } else {
-    DeleteIcon(doc_, true);
-  }
+  if (!(crop && DeleteSelection && DeleteSelection())) DeleteIcon(doc_, true);
 }
 
 void EditMenus::Paste() {
@@ -236,9 +228,6 @@ void EditMenus::Paste() {
 }
 
 void EditMenus::Delete() {
-  if (HasCropSelection() && DeleteSelection) {
-    DeleteSelection();
-    return;
-  }
+  if (DeleteSelection && DeleteSelection()) return;
   DeleteIcon(doc_, true);
 }

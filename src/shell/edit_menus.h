@@ -56,10 +56,11 @@ class EditMenus : public QObject {
   std::function<void()> AfterCommand;
   // Shows a refusal (a clipboard picture that cannot be pasted).
   std::function<void(const QString&)> ShowMessage;
-  // The canvas selection: the crop piece Copy and Cut take instead of the whole layer (nullopt
-  // without a selection), deleting the selected pixels, and clearing the selection.
+  // The canvas selection. CropSelection: the piece Copy and Cut take instead of the whole layer
+  // (nullopt without a selection). DeleteSelection: deletes the selected pixels as one step and
+  // returns true, or returns false when there is no selection. ClearCrop: drops the selection.
   std::function<std::optional<CropPiece>()> CropSelection;
-  std::function<void()> DeleteSelection;
+  std::function<bool()> DeleteSelection;
   std::function<void()> ClearCrop;
 
  private:
@@ -69,7 +70,6 @@ class EditMenus : public QObject {
   void BuildEdit();
   void BuildStyle();
   void BuildHelp();
-  bool HasCropSelection() const;
   void ReadClipboardState();
 
   IconDocument& doc_;

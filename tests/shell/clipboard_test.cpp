@@ -192,6 +192,40 @@ TEST_F(ClipboardTest, RefusedDataChangesNothingAndSaysWhy) {
   EXPECT_EQ(doc().LayerCount(), 1);
 }
 
+TEST_F(ClipboardTest, WithASelectionCopyTakesThePieceAndDeleteTakesThePixels) {
+  const QImage piece = Translucent(20, 10).copy(0, 0, 6, 4);
+  int selectionDeletes = 0;
+  bool selection = true;
+  menus()->CropSelection = [&]() -> std::optional<CropPiece> {
+    if (!selection) return std::nullopt;
+    return CropPiece{piece, QPoint(9, 8)};
+  };
+  menus()->DeleteSelection = [&] {
+    if (!selection) return false;
+    ++selectionDeletes;
+    return true;
+  };
+  menus()->Action("m_Copy")->trigger();
+  QImage fromPng;
+  ASSERT_TRUE(fromPng.loadFromData(clipboard()->mimeData()->data("image/png"), "PNG"));
+  EXPECT_EQ(fromPng.convertToFormat(QImage::Format_ARGB32), piece);
+  menus()->Action("m_Paste")->trigger();
+  ASSERT_EQ(doc().LayerCount(), 2);
+  EXPECT_EQ(doc().Layers[1].Bounds, (LayerBounds{9, 8, 6, 4}));  // where it was copied from
+
+  menus()->Action("m_Del")->trigger();
+  EXPECT_EQ(selectionDeletes, 1);
+  EXPECT_EQ(doc().LayerCount(), 2);
+  menus()->Action("m_Cut")->trigger();
+  EXPECT_EQ(selectionDeletes, 2);
+  EXPECT_EQ(doc().LayerCount(), 2);
+  // Without a selection the same items act on the whole layer.
+  selection = false;
+  menus()->Action("m_Del")->trigger();
+  EXPECT_EQ(doc().LayerCount(), 1);
+  EXPECT_EQ(selectionDeletes, 2);
+}
+
 TEST(ClipboardBudget, SidesAndPixelsAreBothBounded) {
   EXPECT_TRUE(ClipboardBridge::WithinBudget(QSize(8192, 7812)));
   EXPECT_FALSE(ClipboardBridge::WithinBudget(QSize(8192, 8192)));  // 67 million pixels

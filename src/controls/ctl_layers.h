@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QRectF>
@@ -54,13 +55,44 @@ class CtlLayers : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  // The item's thumbnail already scaled to `fit`, drawn once per image version: scaling a
+  // 512-pixel layer at every refresh is what made a long list slow. Keyed on the image's
+  // cacheKey, which changes with every write.
+  const QImage& ScaledThumbnail(const Item& item, QSize fit);
   void UpdateScrollBar(int listHeight);
+  // Draws row r into the list image, from the row cache when nothing in it changed.
   void DrawRow(QPainter& p, int r);
+  void PaintRow(QPainter& p, const Item& item, int layer, int top, int listWidth);
   static void DrawChecker(QPainter& p, int top);
 
+  // Rows are cached for lists up to this length; longer lists are painted row by row.
+  static constexpr int kRowCacheLimit = 1000;
+  struct RowKey {
+    qint64 Thumb = 0;
+    int Width = 0;
+    int Height = 0;
+    double Opacity = 1.0;
+    bool Visible = true;
+    bool Selected = false;
+    int ListWidth = 0;
+    bool operator==(const RowKey&) const = default;
+  };
+  struct RowEntry {
+    RowKey Key;
+    QImage Pixels;
+  };
+  QHash<int, RowEntry> rowCache_;  // by layer index
+  struct ScaledEntry {
+    QImage Image;
+    int Width = 0;
+    int Height = 0;
+  };
   QList<Item> items_;
+  QHash<qint64, ScaledEntry> scaled_;      // by the source image's cacheKey
+  QHash<qint64, ScaledEntry> scaledUsed_;  // the entries the current DrawLayers used
   QList<QRectF> rowRects_;
   QImage list_;
+  QImage spare_;  // the list image Clean let go of, reused when the list keeps its size
   QScrollBar* vs1_;
   int selectedIndex_ = -1;
 };

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "controls/mouse_codes.h"
 #include "controls/resource_init.h"
 #include "imaging/rounding.h"
@@ -138,12 +140,13 @@ void CtlScroll2::Drag(QMouseEvent* event) {
       value_ = 0;
       SetThumbLeft(t.left() - 5, kThumbWidth);
     } else {
-      value_ = std::max(left, minValue_);
+      value_ = std::min(std::max(left, minValue_), EffectiveMax());
       SetThumbLeft(left, kThumbWidth);
       lastScreenX_ = screenX;
     }
   } else if (left <= t.left() + t.width() - 5) {
-    value_ = left;
+    // A track wider than the range must not report more than the maximum.
+    value_ = std::min(std::max(left, 0), EffectiveMax());
     SetThumbLeft(left, kThumbWidth);
     lastScreenX_ = screenX;
   } else {

@@ -102,13 +102,14 @@ void CanvasView::ZoomOut(int pageWidth, int pageHeight) {
   Zooming = true;
   OriginalSizePressed = false;
   ZoomInEnabled = true;
-  if (Zoom > 0 && Zoom < 2) {
-    if (RoundToDecimals(Zoom, 2) == 0.2) {
+  if (Zoom < 2) {
+    if (RoundToDecimals(Zoom, 2) <= 0.2) {
       ZoomOutEnabled = false;
       Zooming = false;
       return;
     }
-    Zoom -= 0.2;
+    // Off-ladder zooms (a fit zoom such as 2.3 steps to 0.3) land on 0.2 instead of passing it.
+    Zoom = std::max(Zoom - 0.2, 0.2);
   } else {
     // Subtracting 2 from zooms just above 2 (2.0 after Zoom In stops at 20, or a fit zoom) would
     // leave nothing visible; land on 1:1, the top of the fine ladder, instead.

@@ -19,6 +19,9 @@ void History::Count(const UndoSnapshot& state, int direction) {
 
 void History::Store(int slot, UndoSnapshot state) {
   if (slot < 0) return;
+  // A snapshot keeping the compositor's premultiplied copies would hold about twice the bytes
+  // the budget counts; they are rebuilt from the image when a state is loaded again.
+  for (IconLayer& layer : state.Layers) layer.ReleaseCache();
   if (slot >= static_cast<int>(slots_.size())) slots_.resize(slot + 1);
   Count(slots_[slot], -1);
   slots_[slot] = std::move(state);

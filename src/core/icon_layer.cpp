@@ -34,3 +34,9 @@ const QImage& IconLayer::Premultiplied() const {
   premultipliedOpacity_ = Opacity;
   return premultiplied_;
 }
+
+void IconLayer::ReleaseCache() {
+  premultiplied_ = QImage();
+  premultipliedKey_ = 0;
+  premultipliedOpacity_ = -1.0f;
+}

@@ -44,6 +44,10 @@ struct IconLayer {
   // The image premultiplied and faded by Opacity, for the compositor; rebuilt only when Image or
   // Opacity changed since the last call (QImage::cacheKey changes on every write).
   const QImage& Premultiplied() const;
+  // Lets go of the premultiplied copy (history snapshots hold none; it is rebuilt on demand).
+  void ReleaseCache();
+  // Bytes of the premultiplied copy the layer holds now.
+  qsizetype CacheBytes() const { return premultiplied_.isNull() ? 0 : premultiplied_.sizeInBytes(); }
 
  private:
   mutable qint64 premultipliedKey_ = 0;

@@ -11,8 +11,8 @@ QSize MinimumClientSize() { return QSize(12500 / kTwipsPerPixel, 10000 / kTwipsP
 
 MainLayout ComputeMainLayout(const MainLayoutInput& in) {
   MainLayout out;
-  const int w = std::max(in.client.width(), MinimumClientSize().width());
-  const int h = std::max(in.client.height(), MinimumClientSize().height());
+  const int w = std::max(in.client.width(), in.minimumClient.width());
+  const int h = std::max(in.client.height(), in.minimumClient.height());
   const int below = in.commandBarHeight;
 
   out.commandBar = QRect(0, 0, w, in.commandBarHeight);

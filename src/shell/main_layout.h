@@ -5,6 +5,8 @@
 
 #include <array>
 
+QSize MinimumClientSize();  // see below
+
 // Where the regions of the editor window go for a client size and the open sections: command
 // bar on top, tool bar down the left, right panel of stacked sections, bottom "Properties" panel,
 // canvas with its scroll bars in the rest. Pure geometry, so it is tested without widgets.
@@ -22,6 +24,8 @@ struct MainLayoutInput {
   std::array<bool, 4> sectionOpen{};
   std::array<int, 4> sectionContentHeight{60, 150, 70, 0};  // Layer fills what is left
   int layerToolBarHeight = 28;
+  // The layout never goes below this size; the window passes what its outer minimum leaves.
+  QSize minimumClient = MinimumClientSize();
 };
 
 struct MainLayout {

@@ -1,7 +1,10 @@
 #include "main_window.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 
 #include "controls/form_definition.h"
@@ -10,15 +13,25 @@
 #include "controls/resource_init.h"
 #include "shell/file_commands.h"
 #include "shell/window_frame.h"
+#include "shell/command_bar.h"
+#include "shell/edit_menus.h"
+#include "shell/layer_panel.h"
+#include "shell/main_layout.h"
 #include "shell/scene_widget.h"
 
 MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
-    : QMainWindow(parent), settings_(settings) {
+    : QMainWindow(parent), settings_(settings), clipboard_(QGuiApplication::clipboard()) {
   setObjectName(QStringLiteral("mForm"));
+  // The editor keeps its layout at one size range; it has no maximise button.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   BuildCanvas();
   files_ = new FileCommands(*this, settings_);
   setAcceptDrops(true);
   BuildMenus();
+  BuildEditMenus();
+  WireLayerPanel();
   document_.Hooks.CanvasChanged = [this](bool refresh) {
     MirrorState();
     if (refresh) scene_->repaint(); else scene_->update();
@@ -28,7 +41,10 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
     if (!document_.ZoomAnimationTick()) timer4_.stop();
   });
   resize(1000, 720);
+  setMinimumSize(MinimumClientSize());
   MirrorState();
+  // Keys (arrows, Delete, the Edit shortcuts) go to the canvas until the user clicks elsewhere.
+  scene_->setFocus();
 }
 
 void MainWindow::BuildCanvas() {
@@ -105,10 +121,67 @@ void MainWindow::CommandBarClicked(int index) {
     case CmdZoomIn: document_.ZoomIn(); break;
     case CmdZoomOut: document_.ZoomOut(); break;
     case CmdOriginalSize: document_.ToggleOriginalSize(); break;
-    default: break;  // the file and help buttons come with the file commands and help menu
+    case CommandBar::kWebsiteButton: menus_->HelpAction(EditMenus::HelpWeb)->trigger(); break;
+    default: break;  // the file buttons come with the file commands
   }
   MirrorState();
-  scene_->setFocus();
+}
+
+void MainWindow::BuildEditMenus() {
+  menus_ = new EditMenus(document_, colors_, clipboard_, menuBar(), this);
+  menus_->AfterCommand = [this] { MirrorState(); };
+  menus_->ShowMessage = [this](const QString& message) {
+    QMessageBox::warning(this, QStringLiteral("Glyphsmithy"), message, QMessageBox::Ok);
+  };
+}
+
+QMenu* MainWindow::EditMenu() const { return menus_->EditMenu(); }
+
+void MainWindow::WireLayerPanel() {
+  layerPanel_ = new LayerPanel(document_, frame_->LayerPanel, frame_->ToolBarvs4,
+                               frame_->RightPanel(), frame_, this);
+  layerPanel_->AfterCommand = [this] { MirrorState(); };
+  layerPanel_->FocusCanvas = [this] { scene_->setFocus(); };
+  document_.Hooks.LayerPanelChanged = [this] { layerPanel_->RefreshLayerPanel(); };
+  document_.Hooks.SelectedThumbnailChanged = [this] { layerPanel_->RefreshSelectedThumbnail(); };
+  // A section opening or the window resizing gives the list a new width: draw it again.
+  connect(frame_, &WindowFrame::LaidOut, layerPanel_, &LayerPanel::Redraw);
+
+  commandBar_ = new CommandBar(frame_->ScaleScroll, scene_, this);
+  connect(frame_->ToolBarvs1, &ToolBarvs::MouseUp, commandBar_, &CommandBar::AfterMouseUp);
+  connect(frame_->Titles[2], &CtlTitle::Toggled, commandBar_, &CommandBar::ClearFocusMark);
+  // Opacity and colour adjustments hand the keyboard back to the canvas once released.
+  for (CtlScroll2* slider : {frame_->CtlScroll21, frame_->HUEscroll, frame_->SaturationScroll,
+                             frame_->BrightnessScroll, frame_->ContrastScroll}) {
+    connect(slider, &CtlScroll2::MouseUp, this, [this](int button, int, float, float) {
+      if (button == 1) scene_->setFocus();
+    });
+  }
+}
+
+QSize MainWindow::MinimumWindowSize(QSize outerMinimum, QMargins frame) {
+  return QSize(std::max(outerMinimum.width() - frame.left() - frame.right(), 1),
+               std::max(outerMinimum.height() - frame.top() - frame.bottom(), 1));
+}
+
+// The minimum is the outer window's; the frame's margins are known only once it is shown.
+void MainWindow::ApplyMinimumSize() {
+  const QRect outer = frameGeometry();
+  const QRect inner = geometry();
+  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                       outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  const QSize minimum = MinimumWindowSize(MinimumClientSize(), frame);
+  if (minimumSize() != minimum) setMinimumSize(minimum);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  ApplyMinimumSize();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  ApplyMinimumSize();
 }
 
 void MainWindow::BuildMenus() {
@@ -135,6 +208,7 @@ void MainWindow::MirrorState() {
   MirrorScrollBar(hs1_, document_.View.Hs1);
   MirrorScrollBar(vs1_, document_.View.Vs1);
   if (files_) files_->UpdateFileMenu();
+  if (menus_) menus_->UpdateStates();
   mirroring_ = false;
 }
 

@@ -10,8 +10,13 @@
 #include "core/commands/drawing_colors.h"
 #include "core/icon_document.h"
 #include "shell/settings_store.h"
+#include "shell/system_clipboard.h"
 
 class FileCommands;
+class CommandBar;
+class EditMenus;
+class LayerPanel;
+class QMenu;
 class SceneWidget;
 class WindowFrame;
 
@@ -43,14 +48,28 @@ class MainWindow : public QMainWindow {
   // Pushes the engine's state into the widgets.
   void MirrorState();
 
+  // The Edit, Style and Help menus; the canvas's right button pops up EditMenu().
+  EditMenus* Menus() const { return menus_; }
+  QMenu* EditMenu() const;
+  LayerPanel* Layers() const { return layerPanel_; }
+  CommandBar* Bar() const { return commandBar_; }
+  ClipboardBridge& Clipboard() { return clipboard_; }
+  // The window's smallest size for an outer (frame) minimum and the frame's margins.
+  static QSize MinimumWindowSize(QSize outerMinimum, QMargins frame);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   void BuildMenus();
+  void BuildEditMenus();
+  void WireLayerPanel();
+  void ApplyMinimumSize();
   void BuildCanvas();
   void CommandBarClicked(int index);
   void WireSliders();
@@ -67,4 +86,8 @@ class MainWindow : public QMainWindow {
   DrawingColors colors_{{0xFF000000u, 0xFFFFFFFFu}, 0};
   FileCommands* files_ = nullptr;
   bool mirroring_ = false;
+  ClipboardBridge clipboard_;
+  EditMenus* menus_ = nullptr;
+  LayerPanel* layerPanel_ = nullptr;
+  CommandBar* commandBar_ = nullptr;
 };

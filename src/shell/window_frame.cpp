@@ -13,7 +13,9 @@
 namespace {
 
 constexpr int kRightPanelWidth = 220;
-constexpr int kSliderWidth = 120;
+// The track is the width less the thumb, so 110 gives the pixel range 0..97 that maps onto
+// 0, 2..98, 100 with the end snaps.
+constexpr int kSliderWidth = 110;
 const QColor kPanelColour(245, 246, 247);
 
 const char* const kTipText =
@@ -90,7 +92,6 @@ WindowFrame::WindowFrame(const FormDefinition& form, SceneWidget* scene, QWidget
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(128, 128, 128));
   setPalette(pal);
-  setMinimumSize(MinimumClientSize());
 
   scene_->setParent(this);
   Hs1 = new QScrollBar(Qt::Horizontal, this);
@@ -224,6 +225,8 @@ void WindowFrame::resizeEvent(QResizeEvent* event) {
 void WindowFrame::Relayout() {
   MainLayoutInput in;
   in.client = size();
+  // The window's minimum is its outer size; the frame gets what the title and menu bars leave.
+  in.minimumClient = QSize(0, 0);
   in.commandBarHeight = std::max(ToolBarvs1->sizeHint().height(), 40);
   in.toolBarWidth = std::max(ToolBarvs2->sizeHint().width(), 30);
   in.rightPanelWidth = kRightPanelWidth;

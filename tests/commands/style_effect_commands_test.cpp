@@ -32,27 +32,29 @@ struct CommandCase {
   std::function<bool(IconDocument&)> run;
   int steps;
   int addedLayers;
+  int tip;  // the context tip the command shows; 0 for none
   // IOS takes its third step after the tile is made, so its first undo shows tile and icon.
   int layersAfterFirstUndo = 1;
 };
 
 std::vector<CommandCase> Commands() {
   return {
-      {"Crystal", ApplyCrystalStyle, 2, 1},
-      {"Origami vertical", [](IconDocument& d) { return ApplyOrigamiStyle(d, 1, kColors); }, 2, 1},
+      {"Crystal", ApplyCrystalStyle, 2, 1, 9},
+      {"Origami vertical", [](IconDocument& d) { return ApplyOrigamiStyle(d, 1, kColors); }, 2, 1,
+       9},
       {"Origami horizontal", [](IconDocument& d) { return ApplyOrigamiStyle(d, 2, kColors); }, 2,
-       1},
-      {"IOS", [](IconDocument& d) { return ApplyIosStyle(d, kColors); }, 3, 2, 2},
-      {"Vista", ApplyVistaStyle, 1, 1},
-      {"Irradiation", ApplyIrradiation, 1, 0},
-      {"Mac", ApplyMacStyle, 1, 0},
-      {"Blur", ApplyBlur, 1, 0},
-      {"Sharpen", ApplySharpen, 1, 0},
-      {"Reflection", ApplyReflection, 2, 1},
-      {"Shade", ApplyShade, 2, 1},
-      {"Drop Shadow", ApplyDropShadow, 2, 1},
-      {"Disabled State", ApplyDisabledState, 1, 0},
-      {"Hot State", ApplyHotState, 1, 0},
+       1, 9},
+      {"IOS", [](IconDocument& d) { return ApplyIosStyle(d, kColors); }, 3, 2, 14, 2},
+      {"Vista", ApplyVistaStyle, 1, 1, 11},
+      {"Irradiation", ApplyIrradiation, 1, 0, 2},
+      {"Mac", ApplyMacStyle, 1, 0, 2},
+      {"Blur", ApplyBlur, 1, 0, 0},
+      {"Sharpen", ApplySharpen, 1, 0, 0},
+      {"Reflection", ApplyReflection, 2, 1, 8},
+      {"Shade", ApplyShade, 2, 1, 10},
+      {"Drop Shadow", ApplyDropShadow, 2, 1, 0},
+      {"Disabled State", ApplyDisabledState, 1, 0, 2},
+      {"Hot State", ApplyHotState, 1, 0, 2},
   };
 }
 
@@ -73,6 +75,7 @@ TEST(StylesAndEffects, HistoryStepsLayersAndAFullUndo) {
     EXPECT_EQ(doc.LayerCount(), 1 + c.addedLayers) << c.name;
     EXPECT_TRUE(doc.Selected()) << c.name;
     EXPECT_LE(tips.size(), 1u) << c.name;
+    EXPECT_EQ(tips, c.tip ? std::vector<int>{c.tip} : std::vector<int>{}) << c.name;
     // The first undo already shows the document as it was (IOS aside); the rest show the same.
     for (int i = 0; i < c.steps; ++i) {
       doc.Undo();

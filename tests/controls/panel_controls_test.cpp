@@ -176,6 +176,12 @@ TEST(CtlImageStore, DrawsCellZeroWithOpacityAndStoresOnlyNonDefaults) {
   EXPECT_EQ(store.ImageWidth(), 48);
   EXPECT_EQ(store.InformationImage(), QStringLiteral("Board.png"));
   EXPECT_FALSE(store.isVisibleTo(nullptr));
+  // An empty file name keeps the picture the store holds, name and pixels.
+  const QImage stripBefore = store.Picture().StripImage();
+  ASSERT_FALSE(stripBefore.isNull());
+  store.SetInformationImage(QString());
+  EXPECT_EQ(store.InformationImage(), QStringLiteral("Board.png"));
+  EXPECT_EQ(store.Picture().StripImage(), stripBefore);
 
   QImage target(60, 60, QImage::Format_ARGB32);
   target.fill(Qt::transparent);

@@ -100,12 +100,15 @@ TEST(Zoom, OutDescendsToPointTwoAndStops) {
 }
 
 TEST(Zoom, OutFromTwoOrJustAboveKeepsAVisiblePage) {
-  for (double start : {2.0, 2.1, 20.0}) {
+  // Fit zooms off the ladder (2.3, 4.3, 0.3) once stepped through 0.1 to a negative zoom.
+  for (double start : {2.0, 2.1, 20.0, 2.3, 4.3, 0.3}) {
     CanvasView view = ViewAt(start);
     for (int i = 0; i < 30; ++i) {
       view.ZoomOut(16, 16);
       ASSERT_GE(view.Zoom, 0.2 - 1e-9) << "from " << start;
     }
+    EXPECT_FALSE(view.ZoomOutEnabled) << "from " << start;
+    EXPECT_NEAR(view.Zoom, 0.2, 1e-9) << "from " << start;
   }
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/history.h"
+#include "core/icon_document.h"
 #include "imaging/argb.h"
 
 namespace {
@@ -29,6 +32,36 @@ TEST(History, DropsTheOldestStateAtTheSnapshotLimit) {
   EXPECT_EQ(history.UndoPosition, History::kMaxSnapshots);
   EXPECT_EQ(history.Slot(0).SelectedLayer, 3);
   EXPECT_EQ(history.Slot(History::kMaxSnapshots - 1).SelectedLayer, History::kMaxSnapshots + 2);
+}
+
+// What the stored states really keep alive: each distinct image buffer once, plus any
+// premultiplied copy a layer record still holds.
+std::size_t HeldBytes(const History& history) {
+  std::set<const void*> seen;
+  std::size_t bytes = 0;
+  for (int i = 0; i < history.SnapshotCount(); ++i) {
+    for (const IconLayer& layer : history.Slot(i).Layers) {
+      bytes += static_cast<std::size_t>(layer.CacheBytes());
+      if (!layer.Image.isNull() && seen.insert(layer.Image.constBits()).second) {
+        bytes += static_cast<std::size_t>(layer.Image.sizeInBytes());
+      }
+    }
+  }
+  return bytes;
+}
+
+TEST(History, HoldsWhatItCountsAfterComposites) {
+  IconDocument doc;
+  doc.InitDocument(64, 64, true);
+  for (int i = 0; i < 6; ++i) {
+    doc.BeginEdit();
+    doc.Layers[0].Image.fill(0xFF000000u + i);  // a pixel change: the image stops being shared
+    doc.RebuildComposite(5, false);              // the compositor caches a premultiplied copy
+  }
+  doc.BeginEdit();
+  const std::size_t page = 64 * 64 * 4;
+  EXPECT_GE(HeldBytes(doc.Snapshots), 6 * page);
+  EXPECT_EQ(HeldBytes(doc.Snapshots), doc.Snapshots.OwnedBytes());
 }
 
 TEST(History, SharedImagesCountOnceAndTheBudgetDropsOldSteps) {

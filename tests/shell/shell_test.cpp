@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QMouseEvent>
 
 #include "imaging/font_fallback.h"
 #include "shell/frm_page.h"
@@ -178,8 +179,60 @@ TEST_F(ShellTest, CollapsingASectionMovesTheOnesBelowUp) {
   frame->SetSectionOpen(1, false);
   EXPECT_LT(frame->Titles[2]->y(), resizeTitleOpen);
   EXPECT_EQ(frame->Titles[2]->y(), frame->Titles[1]->geometry().bottom() + 1);
-  // The window never gets smaller than its minimum.
-  EXPECT_GE(frame->minimumWidth(), MinimumClientSize().width());
+  // The minimum belongs to the outer window, frame included; the client area is what remains.
+  const QMargins margins(window.geometry().left() - window.frameGeometry().left(),
+                         window.geometry().top() - window.frameGeometry().top(),
+                         window.frameGeometry().right() - window.geometry().right(),
+                         window.frameGeometry().bottom() - window.geometry().bottom());
+  EXPECT_EQ(window.minimumSize(), MainWindow::MinimumWindowSize(MinimumClientSize(), margins));
+}
+
+// Each panel slider dragged past its right end, with the width the window gives it.
+TEST_F(ShellTest, DraggedSlidersNeverPassTheirMaximum) {
+  MainWindow window(settings);
+  window.resize(1000, 720);
+  window.show();
+  window.StartNewDocument(16, 16);
+  const QList<CtlScroll2*> sliders = window.Frame()->findChildren<CtlScroll2*>();
+  ASSERT_GE(sliders.size(), 6);
+  for (CtlScroll2* slider : sliders) {
+    int highest = -1;
+    QObject::connect(slider, &CtlScroll2::Change, slider,
+                     [&] { highest = std::max(highest, slider->Value()); });
+    auto send = [&](QEvent::Type type, int x, Qt::MouseButtons buttons) {
+      const QPointF local(x, slider->ThumbRect().center().y());
+      QMouseEvent event(type, local, slider->mapToGlobal(local), Qt::LeftButton, buttons,
+                        Qt::NoModifier);
+      QApplication::sendEvent(slider, &event);
+    };
+    const int start = slider->ThumbRect().center().x();
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    for (int x = start; x <= slider->width() + 40; ++x) send(QEvent::MouseMove, x, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, slider->width() + 40, Qt::NoButton);
+    const int max = slider->MaxValue() == 0 ? 100 : slider->MaxValue();
+    EXPECT_EQ(highest, max) << slider->objectName().toStdString();
+  }
+  EXPECT_FLOAT_EQ(window.Document().Layers[0].Opacity, 1.0f);
+}
+
+// The outer window keeps the minimum; there is nothing to maximise to.
+TEST_F(ShellTest, TheWindowHasNoMaximiseButtonAndAnOuterMinimum) {
+  MainWindow window(settings);
+  EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(window.windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_EQ(MainWindow::MinimumWindowSize(QSize(833, 666), QMargins(4, 30, 4, 4)),
+            QSize(825, 632));
+  window.show();
+  window.resize(200, 100);
+  EXPECT_GE(window.frameGeometry().width(), 833);
+  EXPECT_GE(window.frameGeometry().height(), 666);
+  // At that size the menu bar takes its share and every region still fits inside the frame.
+  QApplication::processEvents();
+  const WindowFrame* frame = window.Frame();
+  EXPECT_LT(frame->height(), 666);
+  EXPECT_LE(frame->Layout().bottomPanel.bottom(), frame->height() - 1);
+  EXPECT_LE(frame->Layout().rightPanel.right(), frame->width() - 1);
 }
 
 }  // namespace

@@ -27,6 +27,9 @@ QImage PictureOf(const IconLayer& layer) {
   const int w = RoundHalfEven(layer.Bounds.Width);
   const int h = RoundHalfEven(layer.Bounds.Height);
   if (w < 1 || h < 1 || layer.Image.isNull()) return QImage();
+  // At its own size the image goes out as it is: drawing it would pass straight alpha through
+  // premultiplied arithmetic and shift the colours of faint pixels.
+  if (layer.Image.size() == QSize(w, h)) return layer.Image.convertToFormat(QImage::Format_ARGB32);
   QImage picture(w, h, QImage::Format_ARGB32);
   picture.fill(0);
   QPainter p(&picture);

@@ -1,0 +1,47 @@
+#include "command_bar.h"
+
+#include <QEvent>
+#include <QFrame>
+
+#include "controls/ctl_scroll2.h"
+
+CommandBar::CommandBar(CtlScroll2* scaleScroll, QWidget* scene, QObject* parent)
+    : QObject(parent),
+      scaleScroll_(scaleScroll),
+      scene_(scene),
+      focusShape_(new QFrame(scaleScroll->parentWidget())) {
+  focusShape_->setObjectName(QStringLiteral("FocusShape"));
+  focusShape_->setFrameStyle(QFrame::Box | QFrame::Plain);
+  focusShape_->setLineWidth(1);
+  focusShape_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  focusShape_->hide();
+  scaleScroll_->installEventFilter(this);
+  connect(scaleScroll_, &CtlScroll2::MouseDown, this, [this](int button, int, float, float) {
+    if (button == 1) MarkFocused();
+  });
+}
+
+void CommandBar::MarkFocused() {
+  scaleFocused_ = true;
+  focusShape_->setGeometry(scaleScroll_->geometry().adjusted(-2, -2, 2, 2));
+  focusShape_->show();
+  focusShape_->raise();
+}
+
+void CommandBar::ClearFocusMark() {
+  scaleFocused_ = false;
+  focusShape_->hide();
+}
+
+void CommandBar::AfterMouseUp() {
+  if (scaleFocused_) {
+    ClearFocusMark();
+    return;
+  }
+  scene_->setFocus();
+}
+
+bool CommandBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scaleScroll_ && event->type() == QEvent::FocusOut) ClearFocusMark();
+  return QObject::eventFilter(watched, event);
+}

@@ -210,7 +210,7 @@ void CanvasView::PlaceSelectionFrame(const IconLayer* selected, int pageWidth, i
 }
 
 void CanvasView::RenderCanvas(QPainter& surface, const QImage& composite, ARGB background,
-                              const IconLayer* selected, float opacity) {
+                              const IconLayer* selected, float opacity, CropSelection* crop) {
   surface.save();
   surface.setCompositionMode(QPainter::CompositionMode_SourceOver);
   surface.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -232,6 +232,7 @@ void CanvasView::RenderCanvas(QPainter& surface, const QImage& composite, ARGB b
   surface.drawRect(QRect(origin.x() - 1, origin.y() - 1, g + 1, h + 1));
   DrawImageWithOpacity(surface, composite, opacity, origin.x(), origin.y(), g, h, 0, 0, pageWidth,
                        pageHeight);
+  if (crop) crop->DrawCropRegion(surface, origin.x(), origin.y(), g, h, 0, 0, float(Zoom));
   surface.restore();
   PlaceSelectionFrame(selected, pageWidth, pageHeight);
   SelectedShape.Visible = selected && selected->Visible;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QRect>
 
+#include "core/crop_selection.h"
 #include "core/icon_layer.h"
 #include "imaging/argb.h"
 
@@ -71,9 +72,11 @@ class CanvasView {
 
   // Paints the whole canvas (SceneWidth x SceneHeight) onto `surface`: grey canvas, page
   // background, outline, the composite at the current zoom, and places the selection frame for
-  // `selected` (nullptr when no layer is selected).
+  // `selected` (nullptr when no layer is selected). With a crop selection the page outside it is
+  // dimmed.
   void RenderCanvas(QPainter& surface, const QImage& composite, ARGB background,
-                    const IconLayer* selected, float opacity = 1.0f);
+                    const IconLayer* selected, float opacity = 1.0f,
+                    CropSelection* crop = nullptr);
 
   // Fills the page area with the background colour or the checkerboard and trims the overflow.
   void DrawPageBackground(QPainter& surface, int left, float top, int width, int height,

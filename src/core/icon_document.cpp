@@ -31,6 +31,8 @@ QString IconDocument::CaptionFor(const QString& fileName) {
 
 void IconDocument::InitDocument(int width, int height, bool withBlankLayer) {
   Layers.clear();
+  Crop.ClearCrop();
+  EditCache.End();
   ClearHistory();
   Window.Caption = CaptionFor(QString());
   View.StartOpeningAnimation();
@@ -149,7 +151,8 @@ void IconDocument::RebuildComposite(int /*interpolation*/, bool refresh) {
   // Every caller asks for nearest neighbour, the only interpolation the compositor uses.
   PageWidth = std::max(PageWidth, 1);
   PageHeight = std::max(PageHeight, 1);
-  Composite = ComposeLayers(Layers, PageWidth, PageHeight);
+  Composite = EditCache.Active() ? EditCache.Compose(Layers, PageWidth, PageHeight)
+                                 : ComposeLayers(Layers, PageWidth, PageHeight);
   RenderCanvas(refresh);
 }
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/canvas_view.h"
+#include "core/compositor.h"
+#include "core/crop_selection.h"
 #include "core/history.h"
 #include "core/icon_layer.h"
 #include "core/window_state.h"
@@ -46,6 +48,8 @@ class IconDocument {
   QImage AdjustSource;  // pristine copy of the selected image during a slider drag or stroke
   LayerBounds ScaleStartBounds;
   QImage Composite;  // the flattened page, straight ARGB32
+  CropSelection Crop;  // the selection of the selection tools
+  CompositeCache EditCache;  // the layers below the one a drag or stroke is changing
 
   CanvasView View;
   History Snapshots;

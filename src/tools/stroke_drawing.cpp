@@ -76,7 +76,9 @@ void DrawToolStroke(QImage& image, const StrokeSpec& s, std::vector<QPointF>& pe
   if (s.Mode == PencilTool) {
     pencilPoints.push_back(s.To);
     // A click without movement still leaves a dot.
-    if (s.Final && pencilPoints.size() == 1) pencilPoints.push_back(s.To + QPointF(0.449, 0.449));
+    const bool onePoint = std::all_of(pencilPoints.begin(), pencilPoints.end(),
+                                      [&](const QPointF& p) { return p == pencilPoints.front(); });
+    if (s.Final && onePoint) pencilPoints.push_back(s.To + QPointF(0.449, 0.449));
   }
   const StrokeBox b = BoxOf(s);
   const std::optional<QBrush> brush = BrushOf(s, b);

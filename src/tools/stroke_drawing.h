@@ -25,6 +25,6 @@ struct StrokeSpec {
 
 // Draws the stroke of `spec.Mode` (pencil to filled ellipse) into `image`, source-over. The pencil
 // appends `spec.To` to `pencilPoints` and draws the polyline through all of them; a final pencil
-// stroke of one point leaves a dot. A gradient over a zero-width or zero-height rectangle draws
+// stroke that never left its point leaves a dot. A gradient over a zero-width or zero-height rectangle draws
 // nothing. Rectangles are never anti-aliased.
 void DrawToolStroke(QImage& image, const StrokeSpec& spec, std::vector<QPointF>& pencilPoints);

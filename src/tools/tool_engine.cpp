@@ -226,7 +226,8 @@ void ToolEngine::PointerDown(int button, int shift, float x, float y) {
     } else if (IsStrokeTool(ToolMode)) {
       if (const IconLayer* layer = doc_.Selected()) {
         doc_.AdjustSource = CopyToARGBBitmap(layer->Image, layer->ImageWidth, layer->ImageHeight);
-        PencilPoints.clear();
+        // The stroke starts where the button went down, not at the first move.
+        PencilPoints.assign(1, CanvasToLayer(doc_, x, y));
         PointerCaptured = true;
         BeginFastComposite();
       }

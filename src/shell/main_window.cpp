@@ -15,6 +15,8 @@
 #include "shell/frm_page.h"
 #include "shell/frm_prompt.h"
 #include "shell/scene_widget.h"
+#include "shell/canvas_input.h"
+#include "shell/tool_panel.h"
 
 MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
     : QMainWindow(parent), settings_(settings) {
@@ -53,6 +55,8 @@ void MainWindow::BuildCanvas() {
             if (button == 1) CommandBarClicked(index);
           });
   WireSliders();
+  canvasInput_ = new CanvasInput(document_, colors_, scene_);
+  toolPanel_ = new ToolPanel(*canvasInput_, document_, frame_);
   connect(frame_->PageWidthBox, &CtlScroll::Change, this, [this] {
     if (!mirroring_) document_.SetPageWidth(frame_->PageWidthBox->ColorValue());
   });

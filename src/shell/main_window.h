@@ -11,7 +11,9 @@
 #include "core/icon_document.h"
 #include "shell/settings_store.h"
 
+class CanvasInput;
 class SceneWidget;
+class ToolPanel;
 class WindowFrame;
 
 // The editor window mForm: owns the one document and mirrors its state into the widgets after
@@ -30,6 +32,9 @@ class MainWindow : public QMainWindow {
   QTimer& Timer4() { return timer4_; }
   // The Properties panel's two drawing colours, read by the tools and the styles.
   DrawingColors& Colors() { return colors_; }
+  // The canvas tools: pointer and key input, and the tool bar and colour panel they drive.
+  CanvasInput* Input() const { return canvasInput_; }
+  ToolPanel* Tools() const { return toolPanel_; }
 
   // File > New: save prompt when modified, the page-size dialog, then a new page.
   void NewCommand();
@@ -64,6 +69,8 @@ class MainWindow : public QMainWindow {
   QScrollBar* vs1_ = nullptr;
   QTimer timer4_;
   DrawingColors colors_{{0xFF000000u, 0xFFFFFFFFu}, 0};
+  CanvasInput* canvasInput_ = nullptr;
+  ToolPanel* toolPanel_ = nullptr;
   QAction* newAction_ = nullptr;
   QAction* exitAction_ = nullptr;
   bool mirroring_ = false;

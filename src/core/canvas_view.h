@@ -88,4 +88,8 @@ class CanvasView {
 
  private:
   void SetScrollMaxima(int pageWidth, int pageHeight, bool setLargeChangeAndEnable);
+  // The checkerboard of a transparent page, kept while its size stays: filling it square by
+  // square costs several times a copy of the page, and a drag repaints it on every move.
+  const QImage& Checkerboard(int width, int height) const;
+  mutable QImage checkerboard_;
 };

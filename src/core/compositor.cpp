@@ -43,8 +43,8 @@ void DrawLayers(QPainter& surface, const std::vector<IconLayer>& layers, size_t 
 // The premultiplied page after drawing layers [0, end). Source-over onto an empty page is a copy:
 // when the bottom visible layer covers the page exactly, start from its cached pixels instead of
 // blending them.
-QImage ComposePremultiplied(const std::vector<IconLayer>& layers, size_t end, int pageWidth,
-                            int pageHeight) {
+QImage FlattenRange(const std::vector<IconLayer>& layers, size_t end, int pageWidth,
+                    int pageHeight) {
   QImage page;
   size_t first = 0;
   while (first < end && !layers[first].Visible) ++first;
@@ -65,10 +65,14 @@ QImage ComposePremultiplied(const std::vector<IconLayer>& layers, size_t end, in
 
 }  // namespace
 
+QImage ComposeLayersPremultiplied(const std::vector<IconLayer>& layers, int pageWidth,
+                                  int pageHeight) {
+  return FlattenRange(layers, layers.size(), std::max(pageWidth, 1),
+                              std::max(pageHeight, 1));
+}
+
 QImage ComposeLayers(const std::vector<IconLayer>& layers, int pageWidth, int pageHeight) {
-  pageWidth = std::max(pageWidth, 1);
-  pageHeight = std::max(pageHeight, 1);
-  QImage page = ComposePremultiplied(layers, layers.size(), pageWidth, pageHeight);
+  QImage page = ComposeLayersPremultiplied(layers, pageWidth, pageHeight);
   // In place: the buffer is ours alone, so no second page is allocated.
   page.convertTo(QImage::Format_ARGB32);
   return page;
@@ -93,7 +97,7 @@ bool CompositeCache::Begin(const std::vector<IconLayer>& layers, int edited, int
     belowPage_ = QImage(page_, QImage::Format_ARGB32_Premultiplied);
     belowPage_.fill(Qt::transparent);
   } else {
-    belowPage_ = ComposePremultiplied(layers, size_t(edited), page_.width(), page_.height());
+    belowPage_ = FlattenRange(layers, size_t(edited), page_.width(), page_.height());
   }
   edited_ = edited;
   return true;
@@ -119,7 +123,16 @@ bool CompositeCache::Matches(const std::vector<IconLayer>& layers, int pageWidth
 
 QImage CompositeCache::Compose(const std::vector<IconLayer>& layers, int pageWidth,
                                int pageHeight) const {
-  if (!Matches(layers, pageWidth, pageHeight)) return ComposeLayers(layers, pageWidth, pageHeight);
+  QImage page = ComposePremultiplied(layers, pageWidth, pageHeight);
+  page.convertTo(QImage::Format_ARGB32);
+  return page;
+}
+
+QImage CompositeCache::ComposePremultiplied(const std::vector<IconLayer>& layers, int pageWidth,
+                                            int pageHeight) const {
+  if (!Matches(layers, pageWidth, pageHeight)) {
+    return ComposeLayersPremultiplied(layers, pageWidth, pageHeight);
+  }
   // With nothing visible below, the full pass may start from the edited layer's own copy; onto a
   // transparent page source-over gives exactly those bytes, so drawing it is the same.
   QImage page = belowPage_.copy();
@@ -127,6 +140,5 @@ QImage CompositeCache::Compose(const std::vector<IconLayer>& layers, int pageWid
     QPainter surface(&page);
     DrawLayers(surface, layers, size_t(edited_), layers.size());
   }
-  page.convertTo(QImage::Format_ARGB32);
   return page;
 }

@@ -12,6 +12,9 @@
 // pass. Works in premultiplied ARGB on each layer's cached premultiplied copy and converts to
 // straight ARGB32 once at the end. A page size below 1 is raised to 1.
 QImage ComposeLayers(const std::vector<IconLayer>& layers, int pageWidth, int pageHeight);
+// The same page before that last conversion: premultiplied ARGB32, what the canvas paints.
+QImage ComposeLayersPremultiplied(const std::vector<IconLayer>& layers, int pageWidth,
+                                  int pageHeight);
 
 // Speeds up the composites of one drag or stroke, where only one layer changes: the layers below
 // it are flattened once at the start, and every later composite starts from that page. The result
@@ -26,6 +29,8 @@ class CompositeCache {
   void End();
   bool Active() const { return edited_ >= 0; }
   QImage Compose(const std::vector<IconLayer>& layers, int pageWidth, int pageHeight) const;
+  QImage ComposePremultiplied(const std::vector<IconLayer>& layers, int pageWidth,
+                              int pageHeight) const;
 
  private:
   struct LayerKey {

@@ -23,7 +23,7 @@ void SceneWidget::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), QColor::fromRgba(CanvasView::kCanvasGrey));
     return;
   }
-  view.RenderCanvas(p, document_.Composite, document_.BackgroundColor, document_.Selected(), 1.0f,
+  view.RenderCanvas(p, document_.ShownComposite, document_.BackgroundColor, document_.Selected(), 1.0f,
                     &document_.Crop);
   if (view.SelectedShape.Visible && LayerFrameVisible) {
     // The frame inverts what lies under it so it shows on any colour.

@@ -195,11 +195,7 @@ void ToolEngine::EraserTypeClicked(int i) {
   Changed();
 }
 
-void ToolEngine::BeginFastComposite() {
-  if (doc_.Selected()) {
-    doc_.EditCache.Begin(doc_.Layers, doc_.SelectedLayer, doc_.PageWidth, doc_.PageHeight);
-  }
-}
+void ToolEngine::BeginFastComposite() { doc_.BeginFastEdit(); }
 
 void ToolEngine::PointerDown(int button, int shift, float x, float y) {
   PressPoint = QPointF(x, y);
@@ -383,7 +379,7 @@ void ToolEngine::PointerUp(int button, int shift, float x, float y) {
       SelectionRelease(x, y);
     }
   }
-  doc_.EditCache.End();
+  doc_.FinishFastEdit();
   if (!hideTip) {
     doc_.RebuildComposite(5, true);
     if (doc_.Selected()) {
@@ -409,7 +405,7 @@ void ToolEngine::MoveRelease(float, float) {
   layer = doc_.Selected();
   layer->Bounds = dragged;
   layer->HitRegion = HitRegionAt(layer->Image, layer->Bounds.X, layer->Bounds.Y);
-  doc_.EditCache.End();
+  doc_.FinishFastEdit();
   doc_.RebuildComposite(5, true);
 }
 

@@ -47,7 +47,8 @@ ToolPanel::ToolPanel(CanvasInput& input, IconDocument& document, WindowFrame* fr
     Mirror();
   };
   tools.Hooks.StartBrushSlide = [this] { Timer5.start(); };
-  tools.SelectTool(1);  // the Move tool, as at start-up
+  // At start-up the Move tool is chosen and the opacity slider shows the active colour.
+  tools.SwatchClicked(tools.ActiveSwatch());
   frame_->BrushPanel()->hide();
 }
 

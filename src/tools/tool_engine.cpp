@@ -241,13 +241,18 @@ void ToolEngine::PointerDown(int button, int shift, float x, float y) {
 void ToolEngine::MovePress(float x, float y) {
   // With no layer selected there is nothing to float the selection out of: it stays for later.
   if (doc_.Crop.SelectionOK() && doc_.Selected()) FloatSelection();
+  const int before = doc_.SelectedLayer;
   if (const IconLayer* layer = doc_.Selected()) {
     PointerCaptured = true;
     DragOrigin = QPointF(layer->Bounds.X, layer->Bounds.Y);
   }
   HitTest(x, y);
   UpdateLayerBar(doc_);
-  RefreshSelectedThumbnail(doc_);
+  if (doc_.SelectedLayer != before) {
+    RefreshLayerPanel(doc_);
+  } else {
+    RefreshSelectedThumbnail(doc_);
+  }
   if (PointerCaptured) BeginFastComposite();
   doc_.RenderCanvas(true);
 }

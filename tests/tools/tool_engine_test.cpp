@@ -161,28 +161,32 @@ TEST_F(ToolEngineTest, BrushEraserStampsOnlyPast20CanvasPixels) {
   }
 }
 
-TEST_F(ToolEngineTest, ToolBarRowsSetModeCursorSlidersAndFlyOuts) {
+TEST_F(ToolEngineTest, ToolBarRowsSetModeCursorSlidersFlyOutsAndTips) {
+  std::vector<int> tips;
+  doc.Hooks.ShowTips = [&](int tip) { tips.push_back(tip); };
   struct Case {
     int button;
     int mode;
     const char* cursor;
     bool lineWidth, opacity;
     bool fillBar, eraserBar;
+    int tip;  // 0: none
   };
   const Case cases[] = {
-      {1, MoveTool, "MOVE", false, false, false, false},
-      {2, RectangleSelectionTool, "LINE", false, false, false, false},
-      {4, PencilTool, "LINE", false, true, false, false},
-      {5, LineTool, "LINE", true, true, true, false},
-      {6, EllipseTool, "LINE", true, true, true, false},
-      {7, FilledEllipseTool, "LINE", false, true, true, false},
-      {8, RectangleTool, "LINE", true, true, true, false},
-      {9, FilledRectangleTool, "LINE", false, true, true, false},
-      {11, ColorPickTool, "PICK", false, true, false, false},
-      {12, PencilEraserTool, "ERASE", false, false, false, true},
+      {1, MoveTool, "MOVE", false, false, false, false, 3},
+      {2, RectangleSelectionTool, "LINE", false, false, false, false, 4},
+      {4, PencilTool, "LINE", false, true, false, false, 4},
+      {5, LineTool, "LINE", true, true, true, false, 4},
+      {6, EllipseTool, "LINE", true, true, true, false, 4},
+      {7, FilledEllipseTool, "LINE", false, true, true, false, 4},
+      {8, RectangleTool, "LINE", true, true, true, false, 4},
+      {9, FilledRectangleTool, "LINE", false, true, true, false, 4},
+      {11, ColorPickTool, "PICK", false, true, false, false, 0},
+      {12, PencilEraserTool, "ERASE", false, false, false, true, 4},
   };
   for (const Case& c : cases) {
     tools.SelectTool(1);
+    tips.clear();
     tools.SelectTool(c.button);
     EXPECT_EQ(tools.ToolMode, c.mode) << c.button;
     EXPECT_EQ(tools.Cursor, c.cursor) << c.button;
@@ -191,6 +195,7 @@ TEST_F(ToolEngineTest, ToolBarRowsSetModeCursorSlidersAndFlyOuts) {
     EXPECT_EQ(tools.ToolBarvs3.Visible, c.fillBar) << c.button;
     EXPECT_EQ(tools.ToolBarvs6.Visible, c.eraserBar) << c.button;
     EXPECT_EQ(tools.ActiveToolButton, c.button);
+    EXPECT_EQ(tips, c.tip ? std::vector<int>{c.tip} : std::vector<int>{}) << c.button;
   }
   tools.SelectTool(3);  // a separator changes nothing
   EXPECT_EQ(tools.ActiveToolButton, 12);

@@ -33,8 +33,9 @@ QColor ColorOf(ARGB c) { return QColor::fromRgba(c); }
 
 int HalfOfRounded(float v) { return RoundHalfEven(v) / 2; }
 
-// The brush of the stroke; nothing for a gradient over an empty rectangle.
-std::optional<QBrush> BrushOf(const StrokeSpec& s, const StrokeBox& b) {
+// The brush of the stroke; nothing for a gradient over an empty rectangle. A radial brush paints
+// nothing outside its path: `paintArea` receives the area beyond which it must not tile.
+std::optional<QBrush> BrushOf(const StrokeSpec& s, const StrokeBox& b, QRect* paintArea) {
   if (s.Mode == PencilTool || s.Fill == SolidFill) return QBrush(ColorOf(s.Active));
   if (s.Fill == HorizontalGradientFill || s.Fill == VerticalGradientFill) {
     const bool horizontal = s.Fill == HorizontalGradientFill;
@@ -64,6 +65,7 @@ std::optional<QBrush> BrushOf(const StrokeSpec& s, const StrokeBox& b) {
   const QImage picture = PathGradientImage(
       path, QPointF(b.gx + HalfOfRounded(wr), b.gy + HalfOfRounded(hr)), s.Start, s.End, area);
   if (picture.isNull()) return std::nullopt;
+  *paintArea = area;
   QBrush brush(picture);
   brush.setTransform(QTransform::fromTranslate(area.left(), area.top()));
   return brush;
@@ -81,11 +83,13 @@ void DrawToolStroke(QImage& image, const StrokeSpec& s, std::vector<QPointF>& pe
     if (s.Final && onePoint) pencilPoints.push_back(s.To + QPointF(0.449, 0.449));
   }
   const StrokeBox b = BoxOf(s);
-  const std::optional<QBrush> brush = BrushOf(s, b);
+  QRect paintArea;
+  const std::optional<QBrush> brush = BrushOf(s, b, &paintArea);
   if (!brush) return;
   if (image.format() != QImage::Format_ARGB32) image.convertTo(QImage::Format_ARGB32);
   QPainter p(&image);
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (!paintArea.isNull()) p.setClipRect(paintArea);
   const bool rectangle = s.Mode == RectangleTool || s.Mode == FilledRectangleTool;
   p.setRenderHint(QPainter::Antialiasing, s.Antialias && !rectangle);
   QPen pen(*brush, s.Mode == PencilTool ? 1 : std::max(s.LineWidth, 1));

@@ -121,6 +121,9 @@ TEST(StrokeDrawing, GradientsRunFromSwatchZeroToSwatchOne) {
   QImage radial = Blank();
   DrawToolStroke(radial, s, points);
   EXPECT_GT(qRed(radial.pixel(16, 6)), qRed(radial.pixel(5, 5)));  // red centre, blue rim
+  // The radial brush covers its path, the rectangle from one pixel up-left of the press, and
+  // nothing beyond it, though the filled rectangle reaches further.
+  EXPECT_TRUE(QRect(4, 4, 25, 5).contains(Painted(radial)));
 }
 
 TEST(StrokeDrawing, DegenerateGradientDrawsNothing) {

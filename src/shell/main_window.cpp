@@ -16,6 +16,7 @@
 #include "shell/frm_prompt.h"
 #include "shell/scene_widget.h"
 #include "shell/canvas_input.h"
+#include "shell/color_swatch.h"
 #include "shell/tool_panel.h"
 
 MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
@@ -142,6 +143,7 @@ void MainWindow::MirrorState() {
   mirroring_ = true;
   setWindowTitle(document_.Window.Caption);
   frame_->ShowState(document_.Window);
+  frame_->WhiteColor->SetColour(document_.BackgroundColor);
   MirrorScrollBar(hs1_, document_.View.Hs1);
   MirrorScrollBar(vs1_, document_.View.Vs1);
   mirroring_ = false;

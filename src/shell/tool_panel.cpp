@@ -47,6 +47,9 @@ ToolPanel::ToolPanel(CanvasInput& input, IconDocument& document, WindowFrame* fr
     Mirror();
   };
   tools.Hooks.StartBrushSlide = [this] { Timer5.start(); };
+  tools.Hooks.ReadBrush = [this] {
+    return std::pair<int, int>(frame_->CtlScroll23->Value(), frame_->CtlScroll22->Value());
+  };
   // At start-up the Move tool is chosen and the opacity slider shows the active colour.
   tools.SwatchClicked(tools.ActiveSwatch());
   frame_->BrushPanel()->hide();
@@ -198,8 +201,9 @@ void ToolPanel::Mirror() {
     frame_->SwatchBoxes[i]->SetBorder(i == tools.ActiveSwatch() ? 2 : 1);
   }
   frame_->WhiteColor->SetColour(document_.BackgroundColor);
-  BrushSize->setText(tools.BrushSizeText());
-  BrushOpacity->setText(tools.BrushOpacityText());
+  // The labels show the sliders, whoever set them.
+  BrushSize->setText(QString::number(frame_->CtlScroll23->Value()));
+  BrushOpacity->setText(QString::number(frame_->CtlScroll22->Value()) + '%');
   mirroring_ = false;
 }
 

@@ -344,7 +344,15 @@ void ToolEngine::PointerMove(int button, int shift, float x, float y) {
   OverlaysMoved();
 }
 
+void ToolEngine::RefreshBrush() {
+  if (!Hooks.ReadBrush) return;
+  const auto [size, opacity] = Hooks.ReadBrush();
+  Settings.BrushSize = std::clamp(size, 1, 100);
+  Settings.BrushOpacity = std::clamp(opacity, 1, 100);
+}
+
 void ToolEngine::PlaceMarker(float x, float y) {
+  RefreshBrush();
   const QPoint page = CanvasToPage(doc_, x, y);
   const QPointF o = PageOrigin(doc_);
   const float zoom = float(doc_.View.Zoom);
@@ -451,6 +459,7 @@ void ToolEngine::StrokeRelease(float x, float y) {
 void ToolEngine::Erase(float x, float y) {
   const IconLayer* layer = doc_.Selected();
   if (!layer) return;
+  RefreshBrush();
   const QPointF at = CanvasToLayer(doc_, x, y);
   const auto mode = ToolMode == BrushEraserTool ? ClsFilters::AdjustmentMode::EraseBrush
                                                 : ClsFilters::AdjustmentMode::ErasePixel;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -55,6 +56,9 @@ struct ToolHooks {
   std::function<void(float x, float y)> PopupEditMenu;  // canvas point of a non-left press
   std::function<void()> DismissTip;         // let an open tip balloon close at its next tick
   std::function<void()> HideTip;            // hide the tip balloon now
+  // The brush panel's sliders when the window holds them: read at every stamp and marker, so a
+  // value restored or set without a change event still counts. Size first, then opacity.
+  std::function<std::pair<int, int>()> ReadBrush;
 };
 
 // The canvas tools without a window: the tool state machine, the Move tool, the stroke tools,
@@ -137,6 +141,7 @@ class ToolEngine {
   void StrokeRelease(float x, float y);
   void Erase(float x, float y);
   void PlaceMarker(float x, float y);
+  void RefreshBrush();
   void DrawStroke(QImage& image, float x, float y, bool final);
   void ShowOpacityOfActive();
   void ToggleFlyOut(FlyOutBar& bar, int b);

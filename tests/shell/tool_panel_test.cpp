@@ -170,6 +170,15 @@ TEST_F(ToolPanelTest, CanvasEventsReachTheTools) {
   QTest::keyClick(scene, Qt::Key_Down);
   EXPECT_EQ(QPointF(doc.Layers[0].Bounds.X, doc.Layers[0].Bounds.Y), QPointF(1, 1));
 
+  // The brush marker follows the size slider even when it was set without a change event, as
+  // restored settings are.
+  ClickTool(12);
+  emit window.Tools()->ToolBarvs6->MouseUp(1, 1, 0, 0.0f, 0.0f);
+  Frame()->CtlScroll23->SetValue(7);
+  QTest::mouseMove(scene, at(12, 12));
+  EXPECT_EQ(Tools().Shape2.Rect.width(), 7 * 4);
+  EXPECT_EQ(Tools().Shape2.ShapeKind, OverlayShape::Kind::Ellipse);
+
   EXPECT_EQ(CanvasInput::ShiftCode(Qt::ShiftModifier), 1);
   EXPECT_EQ(CanvasInput::ShiftCode(Qt::ShiftModifier | Qt::ControlModifier), 3);
   EXPECT_EQ(CanvasInput::ButtonCode(Qt::RightButton), 2);

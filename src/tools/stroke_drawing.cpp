@@ -19,7 +19,7 @@ struct StrokeBox {
   float gx, gy;           // the gradient's corner: one pixel up-left of the press point
 };
 
-StrokeBox BoxOf(const StrokeSpec& s) {
+StrokeBox BoxOf(const StrokeParams& s) {
   const float x0 = float(s.From.x()), y0 = float(s.From.y());
   const float x1 = float(s.To.x()), y1 = float(s.To.y());
   StrokeBox b{std::min(x0, x1) - 1.0f, std::min(y0, y1) - 1.0f, std::fabs(x1 - x0) + 2.0f,
@@ -35,7 +35,7 @@ int HalfOfRounded(float v) { return RoundHalfEven(v) / 2; }
 
 // The brush of the stroke; nothing for a gradient over an empty rectangle. A radial brush paints
 // nothing outside its path: `paintArea` receives the area beyond which it must not tile.
-std::optional<QBrush> BrushOf(const StrokeSpec& s, const StrokeBox& b, QRect* paintArea) {
+std::optional<QBrush> BrushOf(const StrokeParams& s, const StrokeBox& b, QRect* paintArea) {
   if (s.Mode == PencilTool || s.Fill == SolidFill) return QBrush(ColorOf(s.Active));
   if (s.Fill == HorizontalGradientFill || s.Fill == VerticalGradientFill) {
     const bool horizontal = s.Fill == HorizontalGradientFill;
@@ -73,7 +73,7 @@ std::optional<QBrush> BrushOf(const StrokeSpec& s, const StrokeBox& b, QRect* pa
 
 }  // namespace
 
-void DrawToolStroke(QImage& image, const StrokeSpec& s, std::vector<QPointF>& pencilPoints) {
+void DrawToolStroke(QImage& image, const StrokeParams& s, std::vector<QPointF>& pencilPoints) {
   if (image.isNull() || !IsStrokeTool(s.Mode)) return;
   if (s.Mode == PencilTool) {
     pencilPoints.push_back(s.To);

@@ -9,7 +9,7 @@
 #include "tools/tool_modes.h"
 
 // Everything one stroke of a line or shape tool reads, in the layer image's pixels.
-struct StrokeSpec {
+struct StrokeParams {
   ToolMode Mode = PencilTool;
   FillMode Fill = SolidFill;
   QPointF From;  // the press point
@@ -23,8 +23,8 @@ struct StrokeSpec {
   bool Final = false;
 };
 
-// Draws the stroke of `spec.Mode` (pencil to filled ellipse) into `image`, source-over. The pencil
-// appends `spec.To` to `pencilPoints` and draws the polyline through all of them; a final pencil
+// Draws the stroke of `params.Mode` (pencil to filled ellipse) into `image`, source-over. The pencil
+// appends `params.To` to `pencilPoints` and draws the polyline through all of them; a final pencil
 // stroke that never left its point leaves a dot. A gradient over a zero-width or zero-height rectangle draws
 // nothing. Rectangles are never anti-aliased.
-void DrawToolStroke(QImage& image, const StrokeSpec& spec, std::vector<QPointF>& pencilPoints);
+void DrawToolStroke(QImage& image, const StrokeParams& params, std::vector<QPointF>& pencilPoints);

@@ -423,20 +423,20 @@ void ToolEngine::MoveRelease(float, float) {
 }
 
 void ToolEngine::DrawStroke(QImage& image, float x, float y, bool final) {
-  StrokeSpec spec;
-  spec.Mode = ::ToolMode(ToolMode);
-  spec.Fill = Settings.Fill;
-  spec.From = CanvasToLayer(doc_, float(PressPoint.x()), float(PressPoint.y()));
-  spec.To = CanvasToLayer(doc_, x, y);
-  spec.Shift = shiftHeld_;
-  spec.Start = colors_.SwatchColors[0];
-  spec.End = colors_.SwatchColors[1];
-  spec.Active = colors_.SwatchColors[colors_.ActiveSwatch];
-  spec.LineWidth = Settings.LineWidth.Value;
+  StrokeParams stroke;
+  stroke.Mode = ::ToolMode(ToolMode);
+  stroke.Fill = Settings.Fill;
+  stroke.From = CanvasToLayer(doc_, float(PressPoint.x()), float(PressPoint.y()));
+  stroke.To = CanvasToLayer(doc_, x, y);
+  stroke.Shift = shiftHeld_;
+  stroke.Start = colors_.SwatchColors[0];
+  stroke.End = colors_.SwatchColors[1];
+  stroke.Active = colors_.SwatchColors[colors_.ActiveSwatch];
+  stroke.LineWidth = Settings.LineWidth.Value;
   // Previews are never smoothed; the final stroke is, except for the pencil.
-  spec.Antialias = final && ToolMode != PencilTool;
-  spec.Final = final;
-  DrawToolStroke(image, spec, PencilPoints);
+  stroke.Antialias = final && ToolMode != PencilTool;
+  stroke.Final = final;
+  DrawToolStroke(image, stroke, PencilPoints);
 }
 
 void ToolEngine::StrokeRelease(float x, float y) {

@@ -32,7 +32,7 @@ class CanvasOpsTest : public ::testing::Test {
   DrawingColors colors;
 };
 
-TEST_F(CanvasOpsTest, StrokesDrawWhereThePartsOfThePageAre) {
+TEST_F(CanvasOpsTest, StrokesDrawOnTheSelectedLayer) {
   Run({"filled-rectangle=10,10,20,15"});
   EXPECT_EQ(Painted(), QRect(9, 9, 12, 7));
   EXPECT_EQ(doc.Composite.pixel(15, 12), 0xFFFF0000u);

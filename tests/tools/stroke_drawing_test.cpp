@@ -29,8 +29,8 @@ int CountIf(const QImage& image, const std::function<bool(QRgb)>& pred) {
   return n;
 }
 
-StrokeSpec Spec(ToolMode mode, QPointF from, QPointF to, bool final = true) {
-  StrokeSpec s;
+StrokeParams Spec(ToolMode mode, QPointF from, QPointF to, bool final = true) {
+  StrokeParams s;
   s.Mode = mode;
   s.From = from;
   s.To = to;
@@ -62,7 +62,7 @@ TEST(StrokeDrawing, ShapesCoverTheirBoxes) {
   for (const Case& c : cases) {
     QImage image = Blank();
     std::vector<QPointF> points;
-    StrokeSpec s = Spec(c.mode, c.from, c.to);
+    StrokeParams s = Spec(c.mode, c.from, c.to);
     s.Shift = c.shift;
     DrawToolStroke(image, s, points);
     EXPECT_EQ(Painted(image), c.painted) << c.name;
@@ -72,7 +72,7 @@ TEST(StrokeDrawing, ShapesCoverTheirBoxes) {
 TEST(StrokeDrawing, PencilClickLeavesOneDotInTheActiveColour) {
   QImage image = Blank();
   std::vector<QPointF> points;
-  StrokeSpec s = Spec(PencilTool, {7, 9}, {7, 9});
+  StrokeParams s = Spec(PencilTool, {7, 9}, {7, 9});
   s.Fill = RadialGradientFill;  // the pencil ignores fills and the border width
   s.LineWidth = 9;
   DrawToolStroke(image, s, points);
@@ -108,7 +108,7 @@ TEST(StrokeDrawing, OnlyTheFinalRoundShapeIsSmoothed) {
 TEST(StrokeDrawing, GradientsRunFromSwatchZeroToSwatchOne) {
   QImage image = Blank();
   std::vector<QPointF> points;
-  StrokeSpec s = Spec(FilledRectangleTool, {5, 5}, {30, 10});
+  StrokeParams s = Spec(FilledRectangleTool, {5, 5}, {30, 10});
   s.Fill = HorizontalGradientFill;
   DrawToolStroke(image, s, points);
   const QRgb left = image.pixel(5, 7), right = image.pixel(29, 7);
@@ -132,7 +132,7 @@ TEST(StrokeDrawing, DegenerateGradientDrawsNothing) {
     std::vector<QPointF> points;
     // Straight below the press for the horizontal gradient, straight beside it for the vertical.
     const QPointF to = fill == HorizontalGradientFill ? QPointF(10, 30) : QPointF(30, 10);
-    StrokeSpec s = Spec(FilledRectangleTool, {10, 10}, to);
+    StrokeParams s = Spec(FilledRectangleTool, {10, 10}, to);
     s.Fill = fill;
     DrawToolStroke(image, s, points);
     EXPECT_TRUE(Painted(image).isEmpty()) << fill;
@@ -142,7 +142,7 @@ TEST(StrokeDrawing, DegenerateGradientDrawsNothing) {
 TEST(StrokeDrawing, TranslucentColourBlendsWithTheLayer) {
   QImage image = Filled(20, 20, 0xFF0000FFu);
   std::vector<QPointF> points;
-  StrokeSpec s = Spec(FilledRectangleTool, {5, 5}, {10, 10});
+  StrokeParams s = Spec(FilledRectangleTool, {5, 5}, {10, 10});
   s.Active = 0x80FF0000u;
   DrawToolStroke(image, s, points);
   const QRgb p = image.pixel(7, 7);

@@ -306,8 +306,9 @@ void ToolEngine::PointerMove(int button, int shift, float x, float y) {
   if (PointerCaptured) {
     IconLayer* layer = doc_.Selected();
     if (ToolMode == MoveTool) {
-      if (layer) {
-        const float zoom = float(doc_.View.Zoom);
+      const float zoom = float(doc_.View.Zoom);
+      // The opening animation starts from zoom 0: nothing can be dragged before the page shows.
+      if (layer && zoom > 0.0f) {
         layer->Bounds.X = float(RoundHalfEven(float(DragOrigin.x()) +
                                               (x - float(PressPoint.x())) / zoom));
         layer->Bounds.Y = float(RoundHalfEven(float(DragOrigin.y()) +

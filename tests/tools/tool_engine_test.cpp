@@ -36,6 +36,13 @@ TEST_F(ToolEngineTest, ClickWithoutDragRecordsNoStep) {
   EXPECT_EQ(doc.SelectedLayer, 0);
 }
 
+TEST_F(ToolEngineTest, NothingMovesWhileTheOpeningZoomIsAtZero) {
+  AddLayer(doc, Filled(8, 8, 0xFF00FF00u), 0, 0);
+  ShowPage(doc, 0.0);
+  Drag(0, 0, 30, 30);
+  EXPECT_EQ(QPointF(doc.Layers[0].Bounds.X, doc.Layers[0].Bounds.Y), QPointF(0, 0));
+}
+
 TEST_F(ToolEngineTest, PressPicksTheTopmostOpaquePixel) {
   AddLayer(doc, Filled(16, 16, 0xFF112233u), 0, 0);   // 0: everywhere below
   QImage top = Filled(16, 16, 0);

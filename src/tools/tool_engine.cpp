@@ -205,7 +205,8 @@ void ToolEngine::PointerDown(int button, int shift, float x, float y) {
     Changed();
   }
   if (button == 1) {
-    if (doc_.LayerCount() == 0) return;
+    // Before the opening zoom shows the page there is no pixel under the pointer.
+    if (doc_.LayerCount() == 0 || !(doc_.View.Zoom > 0.0)) return;
     if (ToolMode == MoveTool) {
       MovePress(x, y);
     } else if (ToolMode == ColorPickTool) {

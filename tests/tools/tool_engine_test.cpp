@@ -41,6 +41,10 @@ TEST_F(ToolEngineTest, NothingMovesWhileTheOpeningZoomIsAtZero) {
   ShowPage(doc, 0.0);
   Drag(0, 0, 30, 30);
   EXPECT_EQ(QPointF(doc.Layers[0].Bounds.X, doc.Layers[0].Bounds.Y), QPointF(0, 0));
+  tools.SelectTool(12);  // nor does a press erase the pixel at the page's corner
+  Drag(0, 0, 30, 30);
+  EXPECT_EQ(doc.Layers[0].Image.pixel(0, 0), 0xFF00FF00u);
+  EXPECT_FALSE(doc.CanUndo());
 }
 
 TEST_F(ToolEngineTest, PressPicksTheTopmostOpaquePixel) {

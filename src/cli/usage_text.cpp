@@ -20,6 +20,13 @@ const char* UsageText() {
          "  crystal origami-vertical origami-horizontal ios irradiation mac vista blur\n"
          "  sharpen reflection shade drop-shadow disabled hot\n"
          "  color0=AARRGGBB color1=AARRGGBB background=AARRGGBB page=WxH undo redo\n"
+         "Canvas tools, points in page pixels (+shift after the points holds Shift):\n"
+         "  swatch=0|1 fill=solid|horizontal|vertical|radial line-width=N fill-opacity=N\n"
+         "  brush=SIZE,OPACITY pencil=X,Y[;X,Y...] line= rectangle= ellipse=\n"
+         "  filled-rectangle= filled-ellipse=X1,Y1,X2,Y2 pencil-erase= brush-erase=X,Y[;X,Y...]\n"
+         "  pick=X,Y select-rectangle= select-ellipse=X1,Y1,X2,Y2 select-polygon=X,Y;X,Y;...\n"
+         "  select-none drag=X1,Y1,X2,Y2 nudge=left|right|up|down cut copy paste\n"
+         "  (delete removes the selected pixels when a selection exists)\n"
          "\n"
          "Exit status: 0 done, 1 usage error, 2 input refused, 3 output not written.\n";
 }

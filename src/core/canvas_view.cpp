@@ -4,6 +4,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "imaging/draw_image.h"
@@ -184,8 +185,14 @@ void CanvasView::DrawPageBackground(QPainter& surface, int left, float top, int 
                                     ARGB background) const {
   const int z2 = RoundHalfEven(Zoom) / 2;
   const QRectF page(left, top, width, height);
+  constexpr qint64 kMaxCachedPixels = 1024 * 1024;
   if (background != 0) {
     surface.fillRect(page, QColor::fromRgba(background));
+  } else if (top == std::floor(top) && qint64(width) * height <= kMaxCachedPixels &&
+             width > 0 && height > 0) {
+    // The squares reaching past the page are trimmed by the grey below, so the page area is all
+    // that needs drawing.
+    surface.drawImage(QPoint(left, int(top)), Checkerboard(width, height));
   } else {
     surface.fillRect(page, Qt::white);
     // Squares start at offsets up to and including width/height and may reach 4 pixels past it;
@@ -197,6 +204,16 @@ void CanvasView::DrawPageBackground(QPainter& surface, int left, float top, int 
   const QColor grey = QColor::fromRgba(kCanvasGrey);
   surface.fillRect(QRectF(left + width - z2, top, 20, height), grey);
   surface.fillRect(QRectF(left, top + height - z2, width - z2 + 20, 20), grey);
+}
+
+const QImage& CanvasView::Checkerboard(int width, int height) const {
+  if (checkerboard_.size() != QSize(width, height)) {
+    checkerboard_ = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    checkerboard_.fill(Qt::white);
+    QPainter p(&checkerboard_);
+    p.fillRect(QRect(0, 0, width, height), QBrush(CheckerTile()));
+  }
+  return checkerboard_;
 }
 
 void CanvasView::PlaceSelectionFrame(const IconLayer* selected, int pageWidth, int pageHeight) {
@@ -211,7 +228,7 @@ void CanvasView::PlaceSelectionFrame(const IconLayer* selected, int pageWidth, i
 }
 
 void CanvasView::RenderCanvas(QPainter& surface, const QImage& composite, ARGB background,
-                              const IconLayer* selected, float opacity) {
+                              const IconLayer* selected, float opacity, CropSelection* crop) {
   surface.save();
   surface.setCompositionMode(QPainter::CompositionMode_SourceOver);
   surface.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -233,6 +250,7 @@ void CanvasView::RenderCanvas(QPainter& surface, const QImage& composite, ARGB b
   surface.drawRect(QRect(origin.x() - 1, origin.y() - 1, g + 1, h + 1));
   DrawImageWithOpacity(surface, composite, opacity, origin.x(), origin.y(), g, h, 0, 0, pageWidth,
                        pageHeight);
+  if (crop) crop->DrawCropRegion(surface, origin.x(), origin.y(), g, h, 0, 0, float(Zoom));
   surface.restore();
   PlaceSelectionFrame(selected, pageWidth, pageHeight);
   SelectedShape.Visible = selected && selected->Visible;

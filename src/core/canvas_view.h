@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QRect>
 
+#include "core/crop_selection.h"
 #include "core/icon_layer.h"
 #include "imaging/argb.h"
 
@@ -71,9 +72,11 @@ class CanvasView {
 
   // Paints the whole canvas (SceneWidth x SceneHeight) onto `surface`: grey canvas, page
   // background, outline, the composite at the current zoom, and places the selection frame for
-  // `selected` (nullptr when no layer is selected).
+  // `selected` (nullptr when no layer is selected). With a crop selection the page outside it is
+  // dimmed.
   void RenderCanvas(QPainter& surface, const QImage& composite, ARGB background,
-                    const IconLayer* selected, float opacity = 1.0f);
+                    const IconLayer* selected, float opacity = 1.0f,
+                    CropSelection* crop = nullptr);
 
   // Fills the page area with the background colour or the checkerboard and trims the overflow.
   void DrawPageBackground(QPainter& surface, int left, float top, int width, int height,
@@ -85,4 +88,8 @@ class CanvasView {
 
  private:
   void SetScrollMaxima(int pageWidth, int pageHeight, bool setLargeChangeAndEnable);
+  // The checkerboard of a transparent page, kept while its size stays: filling it square by
+  // square costs several times a copy of the page, and a drag repaints it on every move.
+  const QImage& Checkerboard(int width, int height) const;
+  mutable QImage checkerboard_;
 };

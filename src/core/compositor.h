@@ -12,3 +12,41 @@
 // pass. Works in premultiplied ARGB on each layer's cached premultiplied copy and converts to
 // straight ARGB32 once at the end. A page size below 1 is raised to 1.
 QImage ComposeLayers(const std::vector<IconLayer>& layers, int pageWidth, int pageHeight);
+// The same page before that last conversion: premultiplied ARGB32, what the canvas paints.
+QImage ComposeLayersPremultiplied(const std::vector<IconLayer>& layers, int pageWidth,
+                                  int pageHeight);
+
+// Speeds up the composites of one drag or stroke, where only one layer changes: the layers below
+// it are flattened once at the start, and every later composite starts from that page. The result
+// is byte for byte the one ComposeLayers gives, because the full pass draws the same layers in the
+// same order onto the same intermediate page. Whenever the layers below no longer match what was
+// flattened (count, image, bounds, opacity, visibility), Compose falls back to the full pass.
+class CompositeCache {
+ public:
+  // Flattens the layers below `edited`. Refused (false, no cache) when a clip outline starts at
+  // or below the edited layer, since the clip would carry over into the cached part.
+  bool Begin(const std::vector<IconLayer>& layers, int edited, int pageWidth, int pageHeight);
+  void End();
+  bool Active() const { return edited_ >= 0; }
+  QImage Compose(const std::vector<IconLayer>& layers, int pageWidth, int pageHeight) const;
+  QImage ComposePremultiplied(const std::vector<IconLayer>& layers, int pageWidth,
+                              int pageHeight) const;
+
+ private:
+  struct LayerKey {
+    qint64 image = 0;
+    LayerBounds bounds;
+    float opacity = 0;
+    bool visible = false;
+    bool clipAbove = false;
+    bool operator==(const LayerKey&) const = default;
+  };
+  static LayerKey KeyOf(const IconLayer& layer);
+  bool Matches(const std::vector<IconLayer>& layers, int pageWidth, int pageHeight) const;
+
+  int edited_ = -1;
+  size_t layerCount_ = 0;
+  QSize page_;
+  std::vector<LayerKey> below_;
+  QImage belowPage_;  // premultiplied: the page after the layers below the edited one
+};

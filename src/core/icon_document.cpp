@@ -31,6 +31,8 @@ QString IconDocument::CaptionFor(const QString& fileName) {
 
 void IconDocument::InitDocument(int width, int height, bool withBlankLayer) {
   Layers.clear();
+  Crop.ClearCrop();
+  FinishFastEdit();
   ClearHistory();
   Window.Caption = CaptionFor(QString());
   View.StartOpeningAnimation();
@@ -149,8 +151,28 @@ void IconDocument::RebuildComposite(int /*interpolation*/, bool refresh) {
   // Every caller asks for nearest neighbour, the only interpolation the compositor uses.
   PageWidth = std::max(PageWidth, 1);
   PageHeight = std::max(PageHeight, 1);
-  Composite = ComposeLayers(Layers, PageWidth, PageHeight);
+  if (EditCache.Active()) {
+    // Unpremultiplying every step of a drag would cost more than the rest of it together.
+    ShownComposite = EditCache.ComposePremultiplied(Layers, PageWidth, PageHeight);
+    compositeDeferred_ = true;
+  } else {
+    ShownComposite = ComposeLayersPremultiplied(Layers, PageWidth, PageHeight);
+    Composite = ShownComposite.convertToFormat(QImage::Format_ARGB32);
+    compositeDeferred_ = false;
+  }
   RenderCanvas(refresh);
+}
+
+void IconDocument::BeginFastEdit() {
+  if (Selected()) EditCache.Begin(Layers, SelectedLayer, PageWidth, PageHeight);
+}
+
+void IconDocument::FinishFastEdit() {
+  EditCache.End();
+  if (compositeDeferred_) {
+    Composite = ShownComposite.convertToFormat(QImage::Format_ARGB32);
+    compositeDeferred_ = false;
+  }
 }
 
 void IconDocument::RenderCanvas(bool refresh) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/canvas_view.h"
+#include "core/compositor.h"
+#include "core/crop_selection.h"
 #include "core/history.h"
 #include "core/icon_layer.h"
 #include "core/window_state.h"
@@ -46,6 +48,9 @@ class IconDocument {
   QImage AdjustSource;  // pristine copy of the selected image during a slider drag or stroke
   LayerBounds ScaleStartBounds;
   QImage Composite;  // the flattened page, straight ARGB32
+  QImage ShownComposite;  // the same page premultiplied, as the canvas paints it
+  CropSelection Crop;  // the selection of the selection tools
+  CompositeCache EditCache;  // the layers below the one a drag or stroke is changing
 
   CanvasView View;
   History Snapshots;
@@ -68,6 +73,11 @@ class IconDocument {
   void ShowSelectedLayerInPanel();
 
   void RebuildComposite(int interpolation = 5, bool refresh = true);
+  // Starts and ends a drag or stroke on the selected layer: in between, recomposites start from
+  // the flattened layers below it, and only the shown page is kept current (Composite follows at
+  // the end).
+  void BeginFastEdit();
+  void FinishFastEdit();
   void RenderCanvas(bool refresh = true);
 
   // History.
@@ -105,6 +115,7 @@ class IconDocument {
   UndoSnapshot CaptureState() const;
   void LoadState(const UndoSnapshot& state);
   void AfterHistoryMove();
+  bool compositeDeferred_ = false;
   void Notify(const std::function<void()>& hook) const {
     if (hook) hook();
   }

@@ -83,6 +83,8 @@ bool PlacePicture(IconDocument& doc, const QImage& picture, bool isImport) {
   const bool exists = doc.Window.SceneExists;
   if (exists && doc.LayerCount() >= IconDocument::kMaxLayers) return false;
   if (doc.Hooks.BusyCursor) doc.Hooks.BusyCursor(true);
+  // A new layer ends the canvas selection, as every other layer-stack change does.
+  doc.Crop.ClearCrop();
   int slot = 0;
   if (exists) {
     doc.BeginEdit();
@@ -133,6 +135,7 @@ std::optional<StoredDocument> ReadDocumentFile(const QString& path, QString* err
 }
 
 void ShowLoadedDocument(IconDocument& doc, const QString& path, StoredDocument stored) {
+  doc.Crop.ClearCrop();
   doc.Layers = std::move(stored.Layers);
   doc.ClearHistory();
   doc.PageWidth = stored.PageWidth;

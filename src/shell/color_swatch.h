@@ -14,14 +14,20 @@ class ColorSwatch : public QWidget {
 
   ARGB Colour() const { return colour_; }
   void SetColour(ARGB colour);
+  // Width of the grey outline: 2 marks the active drawing colour.
+  int Border() const { return border_; }
+  void SetBorder(int border);
 
  signals:
   void Clicked(Qt::MouseButton button);
+  void DoubleClicked();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   ARGB colour_;
+  int border_ = 1;
 };

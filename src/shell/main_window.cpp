@@ -18,6 +18,10 @@
 #include "shell/layer_panel.h"
 #include "shell/main_layout.h"
 #include "shell/scene_widget.h"
+#include "shell/canvas_input.h"
+#include "shell/color_swatch.h"
+#include "shell/tool_panel.h"
+#include "tools/selection_commands.h"
 
 MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
     : QMainWindow(parent), settings_(settings), clipboard_(QGuiApplication::clipboard()) {
@@ -32,6 +36,7 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
   BuildMenus();
   BuildEditMenus();
   WireLayerPanel();
+  WireSelection();
   document_.Hooks.CanvasChanged = [this](bool refresh) {
     MirrorState();
     if (refresh) scene_->repaint(); else scene_->update();
@@ -67,6 +72,8 @@ void MainWindow::BuildCanvas() {
             if (button == 1) CommandBarClicked(index);
           });
   WireSliders();
+  canvasInput_ = new CanvasInput(document_, colors_, scene_);
+  toolPanel_ = new ToolPanel(*canvasInput_, document_, frame_);
   connect(frame_->PageWidthBox, &CtlScroll::Change, this, [this] {
     if (!mirroring_) document_.SetPageWidth(frame_->PageWidthBox->ColorValue());
   });
@@ -159,6 +166,22 @@ void MainWindow::WireLayerPanel() {
   }
 }
 
+// The canvas selection changes what Cut, Copy and Delete take; the layer bar and Paste end it.
+void MainWindow::WireSelection() {
+  auto clearCrop = [this] {
+    if (!document_.Crop.SelectionOK()) return;
+    document_.Crop.ClearCrop();
+    document_.RenderCanvas(true);
+  };
+  menus_->CropSelection = [this] { return SelectionPiece(document_); };
+  menus_->DeleteSelection = [this] {
+    return document_.Crop.SelectionOK() && ::DeleteSelection(document_);
+  };
+  menus_->ClearCrop = clearCrop;
+  layerPanel_->ClearCrop = clearCrop;
+  canvasInput_->ShowEditMenu = [this](QPoint globalPos) { EditMenu()->popup(globalPos); };
+}
+
 QSize MainWindow::MinimumWindowSize(QSize outerMinimum, QMargins frame) {
   return QSize(std::max(outerMinimum.width() - frame.left() - frame.right(), 1),
                std::max(outerMinimum.height() - frame.top() - frame.bottom(), 1));
@@ -205,6 +228,7 @@ void MainWindow::MirrorState() {
   mirroring_ = true;
   setWindowTitle(document_.Window.Caption);
   frame_->ShowState(document_.Window);
+  frame_->WhiteColor->SetColour(document_.BackgroundColor);
   MirrorScrollBar(hs1_, document_.View.Hs1);
   MirrorScrollBar(vs1_, document_.View.Vs1);
   if (files_) files_->UpdateFileMenu();

@@ -12,12 +12,14 @@
 #include "shell/settings_store.h"
 #include "shell/system_clipboard.h"
 
-class FileCommands;
+class CanvasInput;
 class CommandBar;
 class EditMenus;
+class FileCommands;
 class LayerPanel;
 class QMenu;
 class SceneWidget;
+class ToolPanel;
 class WindowFrame;
 
 // The editor window mForm: owns the one document and mirrors its state into the widgets after
@@ -36,6 +38,9 @@ class MainWindow : public QMainWindow {
   QTimer& Timer4() { return timer4_; }
   // The Properties panel's two drawing colours, read by the tools and the styles.
   DrawingColors& Colors() { return colors_; }
+  // The canvas tools: pointer and key input, and the tool bar and colour panel they drive.
+  CanvasInput* Input() const { return canvasInput_; }
+  ToolPanel* Tools() const { return toolPanel_; }
 
   // The File menu's commands, the save prompt, link requests and drops.
   FileCommands& Files() { return *files_; }
@@ -69,6 +74,7 @@ class MainWindow : public QMainWindow {
   void BuildMenus();
   void BuildEditMenus();
   void WireLayerPanel();
+  void WireSelection();
   void ApplyMinimumSize();
   void BuildCanvas();
   void CommandBarClicked(int index);
@@ -85,6 +91,8 @@ class MainWindow : public QMainWindow {
   QTimer timer4_;
   DrawingColors colors_{{0xFF000000u, 0xFFFFFFFFu}, 0};
   FileCommands* files_ = nullptr;
+  CanvasInput* canvasInput_ = nullptr;
+  ToolPanel* toolPanel_ = nullptr;
   bool mirroring_ = false;
   ClipboardBridge clipboard_;
   EditMenus* menus_ = nullptr;

@@ -10,6 +10,8 @@ SceneWidget::SceneWidget(IconDocument& document, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAutoFillBackground(false);
   setMinimumSize(64, 64);
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
 }
 
 void SceneWidget::paintEvent(QPaintEvent*) {
@@ -21,15 +23,18 @@ void SceneWidget::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), QColor::fromRgba(CanvasView::kCanvasGrey));
     return;
   }
-  view.RenderCanvas(p, document_.Composite, document_.BackgroundColor, document_.Selected());
-  if (view.SelectedShape.Visible) {
+  view.RenderCanvas(p, document_.ShownComposite, document_.BackgroundColor, document_.Selected(), 1.0f,
+                    &document_.Crop);
+  if (view.SelectedShape.Visible && LayerFrameVisible) {
     // The frame inverts what lies under it so it shows on any colour.
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     QPen pen(Qt::white, 1, Qt::DotLine);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     p.drawRect(view.SelectedShape.Rect.adjusted(0, 0, -1, -1));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   }
+  if (PaintOverlays) PaintOverlays(p);
 }
 
 void SceneWidget::resizeEvent(QResizeEvent* event) {

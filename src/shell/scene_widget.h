@@ -2,14 +2,23 @@
 
 #include <QWidget>
 
-class IconDocument;
+#include <functional>
 
-// The canvas: paints the document's view and tells the document when its size changes.
+class IconDocument;
+class QPainter;
+
+// The canvas: paints the document's view and tells the document when its size changes. Input
+// goes to whoever filters its events (CanvasInput).
 class SceneWidget : public QWidget {
   Q_OBJECT
 
  public:
   SceneWidget(IconDocument& document, QWidget* parent = nullptr);
+
+  // Painted last, over the page: the tools' outlines.
+  std::function<void(QPainter&)> PaintOverlays;
+  // The dotted frame around the selected layer; the selection tools hide it.
+  bool LayerFrameVisible = true;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

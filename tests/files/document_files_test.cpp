@@ -84,6 +84,13 @@ TEST(OpenOrImport, ImportCentresWithTruncatingHalvesAndGoesAboveTheSelection) {
   EXPECT_EQ(doc.Layers[2].ImageWidth, 33);
   EXPECT_EQ(doc.Layers[3].Image, oldTop);
   EXPECT_EQ(doc.Snapshots.UndoPosition, undoBefore + 1);
+
+  // The new layer ends a selection made on the old stack.
+  doc.Crop.CreateCrop();
+  doc.Crop.SetCropDatas(1, 1, 9, 9, 0);
+  ASSERT_TRUE(doc.Crop.SelectionOK());
+  ASSERT_EQ(OpenOrImport(doc, p48, true), "");
+  EXPECT_FALSE(doc.Crop.SelectionOK());
 }
 
 TEST(OpenOrImport, RefusedFilesLeaveTheDocumentAsItWas) {
@@ -150,7 +157,10 @@ TEST(LoadDocumentIntoEditor, LoadsTheStackAndSelectsTheTopLayer) {
   doc.InitDocument(32, 32, true);
   doc.Window.SceneExists = true;
   doc.Modified = true;
+  doc.Crop.CreateCrop();
+  doc.Crop.SetCropDatas(1, 1, 9, 9, 0);
   ASSERT_EQ(OpenFile(doc, path), "");
+  EXPECT_FALSE(doc.Crop.SelectionOK());
   EXPECT_EQ(doc.FileName, path);
   EXPECT_FALSE(doc.Modified);
   EXPECT_EQ(doc.LayerCount(), 2);

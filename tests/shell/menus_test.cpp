@@ -20,6 +20,7 @@
 #include "imaging/rotate_flip.h"
 #include "shell/command_bar.h"
 #include "shell/edit_menus.h"
+#include "shell/layer_panel.h"
 #include "shell/scene_widget.h"
 #include "shell/window_frame.h"
 #include "shell/main_window.h"
@@ -251,6 +252,31 @@ TEST_F(MenusTest, EachItemRunsItsCommandOnce) {
     EXPECT_EQ(doc().LayerCount() - layers, c.layers) << c.item;
     c.check(doc());
   }
+}
+
+// The window's own wiring: a selection on the canvas narrows Copy and Delete to its pixels, and
+// a layer-bar click ends it.
+TEST_F(MenusTest, CanvasSelectionReachesCopyDeleteAndTheLayerBar) {
+  Document(1);
+  doc().Crop.CreateCrop();
+  doc().Crop.SetCropDatas(2, 3, 6, 8, 0);  // page pixels (2..5, 3..7)
+  ASSERT_TRUE(doc().Crop.SelectionOK());
+  action("m_Copy")->trigger();
+  const QImage copied = window.Clipboard().Take().Contents.Bitmap;
+  EXPECT_EQ(copied.size(), QSize(4, 5));
+  action("m_Del")->trigger();
+  ASSERT_EQ(doc().LayerCount(), 1) << "the layer stays; only its selected pixels go";
+  const QImage& image = doc().Layers[0].Image;
+  EXPECT_EQ(qAlpha(image.pixel(3, 4)), 0);
+  EXPECT_NE(qAlpha(image.pixel(1, 4)), 0);
+  EXPECT_FALSE(doc().Crop.SelectionOK());
+  action("m_Undo")->trigger();
+  EXPECT_NE(qAlpha(doc().Layers[0].Image.pixel(3, 4)), 0);
+
+  doc().Crop.CreateCrop();
+  doc().Crop.SetCropDatas(2, 3, 6, 8, 0);
+  window.Layers()->ClearCrop();
+  EXPECT_FALSE(doc().Crop.SelectionOK());
 }
 
 TEST_F(MenusTest, UndoAndRedoItemsFollowTheHistory) {

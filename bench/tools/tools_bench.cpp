@@ -1,0 +1,143 @@
+// One pointer move of a stroke preview and one Move-tool drag step on a 512 x 512 page, each timed
+// beside a memcpy of one page in the same run. "x_memcpy" is the fastest step over the fastest
+// copy, "x_memcpy_mean" the mean step over it.
+// A step is what the window does per move: restore the layer, draw, recomposite and render the
+// canvas. "cache" 1 uses the flattened layers below the edited one, 0 the full pass every move.
+#include <benchmark/benchmark.h>
+
+#include <QPainter>
+
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "core/icon_document.h"
+#include "tools/tool_engine.h"
+
+namespace {
+
+constexpr int kSide = 512;
+
+QImage MixedAlphaImage(unsigned seed) {
+  QImage img(kSide, kSide, QImage::Format_ARGB32);
+  std::mt19937 rng(seed);
+  for (int y = 0; y < kSide; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(img.scanLine(y));
+    for (int x = 0; x < kSide; ++x) {
+      const uint32_t r = rng();
+      const uint32_t kind = r % 3;
+      const uint32_t alpha = kind == 0 ? 0 : kind == 1 ? 255 : (r >> 8) & 0xFF;
+      row[x] = (alpha << 24) | (r >> 8 & 0xFFFFFF);
+    }
+  }
+  return img;
+}
+
+double MemcpyOfOnePage() {
+  static const double seconds = [] {
+    const std::size_t bytes = std::size_t(kSide) * kSide * 4;
+    std::vector<char> src(bytes, 1), dst(bytes, 0);
+    double best = 1e9;
+    for (int i = 0; i < 50; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      std::memcpy(dst.data(), src.data(), bytes);
+      benchmark::DoNotOptimize(dst.data());
+      benchmark::ClobberMemory();
+      best = std::min(best,
+                      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+  }();
+  return seconds;
+}
+
+// A page of `count` visible layers, the top one selected, shown at zoom 1 on a canvas that
+// renders into an image on every canvas change, as the window's paint would.
+struct Scene {
+  IconDocument doc;
+  DrawingColors colors{{0xFFFF0000u, 0x800000FFu}, 0};
+  ToolEngine tools{doc, colors};
+  QImage canvas{kSide + 40, kSide + 40, QImage::Format_ARGB32_Premultiplied};
+
+  explicit Scene(int count) {
+    doc.InitDocument(kSide, kSide, false);
+    doc.View.Animating = false;
+    doc.View.Zoom = 1.0;
+    doc.View.SceneWidth = canvas.width();
+    doc.View.SceneHeight = canvas.height();
+    for (int i = 0; i < count; ++i) {
+      IconLayer layer;
+      layer.SetImage(MixedAlphaImage(i + 1));
+      layer.Bounds = {0, 0, float(kSide), float(kSide)};
+      layer.HitRegion = QRegion(0, 0, kSide, kSide);
+      doc.Layers.push_back(layer);
+    }
+    doc.SelectedLayer = count - 1;
+    doc.RebuildComposite(5, false);
+    doc.Hooks.CanvasChanged = [this](bool) {
+      QPainter p(&canvas);
+      doc.View.RenderCanvas(p, doc.ShownComposite, doc.BackgroundColor, doc.Selected(), 1.0f,
+                            &doc.Crop);
+    };
+  }
+};
+
+void Run(benchmark::State& state, Scene& scene, bool cache, float baseX, float baseY) {
+  double total = 0, best = 1e9;
+  int step = 0;
+  for (auto _ : state) {
+    if (!cache) scene.doc.FinishFastEdit();
+    const float d = float(step++ % 16);
+    const auto t0 = std::chrono::steady_clock::now();
+    scene.tools.PointerMove(1, 0, baseX + d, baseY + d);
+    benchmark::DoNotOptimize(scene.canvas.constBits());
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    total += seconds;
+    best = std::min(best, seconds);
+  }
+  // The machine is shared: the fastest step against the fastest copy compares the work itself,
+  // the mean shows what a loaded machine gives.
+  state.counters["x_memcpy"] = best / MemcpyOfOnePage();
+  state.counters["x_memcpy_mean"] = total / state.iterations() / MemcpyOfOnePage();
+}
+
+void BM_StrokePreviewStep(benchmark::State& state) {
+  Scene scene(int(state.range(0)));
+  scene.tools.SelectTool(9);  // filled rectangle
+  scene.tools.PointerDown(1, 0, 40, 40);
+  Run(state, scene, state.range(1) != 0, 200, 180);
+  scene.tools.PointerUp(1, 0, 200, 180);
+}
+BENCHMARK(BM_StrokePreviewStep)
+    ->ArgsProduct({{1, 10, 100}, {1, 0}})
+    ->ArgNames({"layers", "cache"})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_MoveDragStep(benchmark::State& state) {
+  Scene scene(int(state.range(0)));
+  scene.tools.SelectTool(1);
+  scene.tools.PointerDown(1, 0, 100, 100);
+  Run(state, scene, state.range(1) != 0, 110, 105);
+  scene.tools.PointerUp(1, 0, 110, 105);
+}
+BENCHMARK(BM_MoveDragStep)
+    ->ArgsProduct({{1, 10, 100}, {1, 0}})
+    ->ArgNames({"layers", "cache"})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_Memcpy(benchmark::State& state) {
+  const std::size_t bytes = std::size_t(kSide) * kSide * 4;
+  std::vector<char> src(bytes, 1), dst(bytes, 0);
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), bytes);
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,135 @@
+#include "canvas_input.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "controls/cursor_resources.h"
+#include "shell/scene_widget.h"
+#include "tools/tool_geometry.h"
+
+CanvasInput::CanvasInput(IconDocument& document, DrawingColors& colors, SceneWidget* scene)
+    : QObject(scene), document_(document), scene_(scene), tools_(document, colors) {
+  scene_->installEventFilter(this);
+  scene_->PaintOverlays = [this](QPainter& p) { PaintOverlays(p); };
+  tools_.Hooks.OverlaysChanged = [this] { scene_->update(); };
+  tools_.Hooks.PopupEditMenu = [this](float x, float y) {
+    if (ShowEditMenu) ShowEditMenu(scene_->mapToGlobal(QPoint(int(x), int(y))));
+  };
+  ShowToolState();
+}
+
+int CanvasInput::ButtonCode(Qt::MouseButtons buttons) {
+  int code = 0;
+  if (buttons & Qt::LeftButton) code |= 1;
+  if (buttons & Qt::RightButton) code |= 2;
+  if (buttons & Qt::MiddleButton) code |= 4;
+  return code;
+}
+
+int CanvasInput::ShiftCode(Qt::KeyboardModifiers modifiers) {
+  int code = 0;
+  if (modifiers & Qt::ShiftModifier) code |= 1;
+  if (modifiers & Qt::ControlModifier) code |= 2;
+  if (modifiers & Qt::AltModifier) code |= 4;
+  return code;
+}
+
+int CanvasInput::KeyCode(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Left: return ToolEngine::KeyLeft;
+    case Qt::Key_Up: return ToolEngine::KeyUp;
+    case Qt::Key_Right: return ToolEngine::KeyRight;
+    case Qt::Key_Down: return ToolEngine::KeyDownArrow;
+    case Qt::Key_Delete: return ToolEngine::KeyDelete;
+    default: return 0;
+  }
+}
+
+void CanvasInput::ShowToolState() {
+  scene_->setCursor(GlyphCursor(tools_.Cursor));
+  scene_->LayerFrameVisible = !IsSelectionTool(tools_.ToolMode);
+  scene_->update();
+}
+
+bool CanvasInput::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != scene_) return QObject::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      scene_->setFocus();
+      const QPointF at = e->position();
+      tools_.PointerDown(ButtonCode(e->button()), ShiftCode(e->modifiers()), float(at.x()),
+                         float(at.y()));
+      return true;
+    }
+    case QEvent::MouseMove: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      const QPointF at = e->position();
+      tools_.PointerMove(ButtonCode(e->buttons()), ShiftCode(e->modifiers()), float(at.x()),
+                         float(at.y()));
+      return true;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      const QPointF at = e->position();
+      tools_.PointerUp(ButtonCode(e->button()), ShiftCode(e->modifiers()), float(at.x()),
+                       float(at.y()));
+      return true;
+    }
+    case QEvent::KeyPress: {
+      auto* e = static_cast<QKeyEvent*>(event);
+      const int code = KeyCode(e->key());
+      if (code == 0) return false;
+      tools_.KeyDown(code, ShiftCode(e->modifiers()));
+      return true;
+    }
+    case QEvent::Leave:
+      tools_.Shape2.Visible = false;
+      scene_->update();
+      return false;
+    default:
+      return false;
+  }
+}
+
+void CanvasInput::PaintOverlays(QPainter& p) const {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  // The polygon drawn so far: a closed black outline through its vertices.
+  if (tools_.ToolMode == PolygonSelectionTool && !tools_.PolygonPoints.empty()) {
+    const QPointF o = PageOrigin(document_);
+    const double zoom = document_.View.Zoom;
+    QPolygonF outline;
+    for (const QPointF& v : tools_.PolygonPoints) outline << o + v * zoom;
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(outline);
+  }
+  // The outlines invert what lies under them, so they show on any colour.
+  p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  p.setBrush(Qt::NoBrush);
+  const OverlayShape& band = tools_.SelectedShape;
+  if (band.Visible && !band.Rect.isEmpty()) {
+    p.setPen(QPen(Qt::white, 1, Qt::DotLine));
+    const QRectF r = band.Rect.adjusted(0, 0, -1, -1);
+    if (band.ShapeKind == OverlayShape::Kind::Ellipse) {
+      p.drawEllipse(r);
+    } else {
+      p.drawRect(r);
+    }
+  }
+  p.setPen(QPen(Qt::white, 1));
+  if (tools_.Line2.Visible) p.drawLine(tools_.Line2.From, tools_.Line2.To);
+  const OverlayShape& marker = tools_.Shape2;
+  if (marker.Visible && tools_.ToolMode != MoveTool && document_.LayerCount() > 0) {
+    const QRectF r = marker.Rect.adjusted(0, 0, -1, -1);
+    if (marker.ShapeKind == OverlayShape::Kind::Ellipse) {
+      p.drawEllipse(r);
+    } else {
+      p.drawRect(r);
+    }
+  }
+  p.restore();
+}

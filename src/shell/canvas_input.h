@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+
+#include <functional>
+
+#include "tools/tool_engine.h"
+
+class QPainter;
+class SceneWidget;
+
+// Hands the canvas's pointer and key events to the tool engine (buttons and Shift as the engine
+// counts them), shows the tool's cursor and paints the tools' outlines over the page.
+class CanvasInput : public QObject {
+  Q_OBJECT
+
+ public:
+  CanvasInput(IconDocument& document, DrawingColors& colors, SceneWidget* scene);
+
+  ToolEngine& Tools() { return tools_; }
+  SceneWidget* Scene() const { return scene_; }
+  // A press with another button than the left one, at a screen position; the window pops up its
+  // Edit menu there.
+  std::function<void(QPoint globalPos)> ShowEditMenu;
+
+  // Engine button and shift codes of a Qt event: left 1, right 2, middle 4; Shift 1, Ctrl 2, Alt 4.
+  static int ButtonCode(Qt::MouseButtons buttons);
+  static int ShiftCode(Qt::KeyboardModifiers modifiers);
+  // Windows key code of a Qt key (arrows 37 to 40, Delete 46); 0 for keys the canvas ignores.
+  static int KeyCode(int qtKey);
+
+  // The outlines: rubber band, pointer marker, polygon segment and the polygon drawn so far.
+  void PaintOverlays(QPainter& p) const;
+  // Mirrors the engine's cursor and frame choice into the canvas.
+  void ShowToolState();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  IconDocument& document_;
+  SceneWidget* scene_;
+  ToolEngine tools_;
+};

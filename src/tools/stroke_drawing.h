@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+
+#include <vector>
+
+#include "imaging/argb.h"
+#include "tools/tool_modes.h"
+
+// Everything one stroke of a line or shape tool reads, in the layer image's pixels.
+struct StrokeParams {
+  ToolMode Mode = PencilTool;
+  FillMode Fill = SolidFill;
+  QPointF From;  // the press point
+  QPointF To;    // the current pointer
+  bool Shift = false;
+  ARGB Start = 0;   // swatch 0: gradient start, radial centre
+  ARGB End = 0;     // swatch 1: gradient end, radial surround
+  ARGB Active = 0;  // the active swatch: pencil and solid fills
+  int LineWidth = 1;
+  bool Antialias = false;
+  bool Final = false;
+};
+
+// Draws the stroke of `params.Mode` (pencil to filled ellipse) into `image`, source-over. The pencil
+// appends `params.To` to `pencilPoints` and draws the polyline through all of them; a final pencil
+// stroke that never left its point leaves a dot. A gradient over a zero-width or zero-height rectangle draws
+// nothing. Rectangles are never anti-aliased.
+void DrawToolStroke(QImage& image, const StrokeParams& params, std::vector<QPointF>& pencilPoints);

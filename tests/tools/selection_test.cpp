@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include "core/commands/clipboard_commands.h"
+#include "core/compositor.h"
+#include "tool_fixtures.h"
+#include "tools/selection_commands.h"
+
+namespace {
+
+// Regions compare by area: the same pixels may be held as different rectangles.
+::testing::AssertionResult SameArea(const QRegion& a, const QRegion& b) {
+  if (a.xored(b).isEmpty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "bounding boxes " << a.boundingRect().x() << ","
+                                       << a.boundingRect().y() << " "
+                                       << a.boundingRect().width() << "x"
+                                       << a.boundingRect().height() << " and "
+                                       << b.boundingRect().x() << "," << b.boundingRect().y()
+                                       << " " << b.boundingRect().width() << "x"
+                                       << b.boundingRect().height();
+}
+
+class SelectionTest : public ::testing::Test, protected ToolHarness {
+ protected:
+  void SetUp() override {
+    NewPage(doc, 20, 20, false);
+    AddLayer(doc, Filled(20, 20, 0xFF336699u), 0, 0);
+    tools.SelectTool(2);
+  }
+  // Drags between the centres of two page pixels.
+  void SelectPixels(QPoint from, QPoint to, int shift = 0) {
+    Drag(from.x() + 0.5f, from.y() + 0.5f, to.x() + 0.5f, to.y() + 0.5f, shift);
+  }
+};
+
+TEST_F(SelectionTest, RectangleDragsSelectByDirection) {
+  struct Case {
+    QPoint from, to;
+    QRect selected;
+  };
+  const Case cases[] = {
+      {{2, 3}, {5, 7}, {2, 3, 4, 5}},   // right and down: both end pixels
+      {{5, 7}, {2, 3}, {3, 4, 2, 3}},   // left and up: neither
+      {{15, 2}, {40, 4}, {15, 2, 5, 3}},  // past the right edge: limited to the page
+      {{3, 3}, {3, 9}, {3, 3, 1, 7}},
+  };
+  for (const Case& c : cases) {
+    SelectPixels(c.from, c.to);
+    ASSERT_TRUE(doc.Crop.SelectionOK());
+    EXPECT_TRUE(SameArea(doc.Crop.CropRegion, QRegion(c.selected))) << c.from.x() << "," << c.from.y();
+  }
+}
+
+TEST_F(SelectionTest, ShiftAddsAndAClickRemoves) {
+  SelectPixels({1, 1}, {3, 3});
+  SelectPixels({10, 10}, {12, 12}, 1);
+  EXPECT_TRUE(SameArea(doc.Crop.CropRegion, QRegion(1, 1, 3, 3) + QRegion(10, 10, 3, 3)));
+  EXPECT_EQ(doc.Crop.CropCount, 2);
+  SelectPixels({5, 5}, {6, 6});
+  EXPECT_TRUE(SameArea(doc.Crop.CropRegion, QRegion(5, 5, 2, 2)));
+  Click(8, 8);
+  EXPECT_FALSE(doc.Crop.SelectionOK());
+}
+
+TEST_F(SelectionTest, EllipseAndPolygonTakePixelCentres) {
+  tools.SelectionTypeClicked(2);
+  EXPECT_EQ(tools.ToolMode, EllipseSelectionTool);
+  SelectPixels({0, 0}, {9, 9});
+  const QRegion ellipse = doc.Crop.CropRegion;
+  EXPECT_TRUE(ellipse.contains(QPoint(5, 5)));
+  EXPECT_TRUE(ellipse.contains(QPoint(0, 5)));
+  EXPECT_FALSE(ellipse.contains(QPoint(0, 0)));
+  EXPECT_EQ(ellipse.boundingRect(), QRect(0, 0, 10, 10));
+
+  tools.SelectionTypeClicked(3);
+  EXPECT_EQ(tools.ToolMode, PolygonSelectionTool);
+  for (QPoint p : {QPoint(2, 2), QPoint(12, 2), QPoint(2, 12)}) Click(p.x() + 0.5f, p.y() + 0.5f);
+  EXPECT_EQ(tools.PolygonPoints.size(), 3u);
+  EXPECT_TRUE(doc.Crop.SelectionOK() == false || doc.Crop.CropCount == 0);
+  Click(0, 0, 2);  // the other button closes the polygon
+  EXPECT_TRUE(tools.PolygonPoints.empty());
+  ASSERT_TRUE(doc.Crop.SelectionOK());
+  // The triangle (2,2) (12,2) (2,12): pixel (3, 3) is inside, (11, 11) is not, nor is (7, 7)
+  // whose centre (7.5, 7.5) lies beyond the hypotenuse x + y = 14.
+  EXPECT_TRUE(doc.Crop.CropRegion.contains(QPoint(3, 3)));
+  EXPECT_TRUE(doc.Crop.CropRegion.contains(QPoint(6, 6)));
+  EXPECT_FALSE(doc.Crop.CropRegion.contains(QPoint(7, 7)));
+  EXPECT_FALSE(doc.Crop.CropRegion.contains(QPoint(11, 11)));
+}
+
+TEST_F(SelectionTest, SingleVertexPolygonIsAnEmptySelection) {
+  tools.SelectionTypeClicked(3);
+  Click(4.5f, 4.5f);
+  Click(0, 0, 2);
+  EXPECT_TRUE(doc.Crop.SelectionOK());
+  EXPECT_TRUE(doc.Crop.CropRegion.isEmpty());
+  Click(0, 0, 2);  // closing with no vertex adds nothing
+  EXPECT_EQ(doc.Crop.CropCount, 1);
+  EXPECT_TRUE(DeleteSelection(doc));
+  EXPECT_EQ(doc.Layers[0].Image, Filled(20, 20, 0xFF336699u));
+}
+
+TEST_F(SelectionTest, DeleteClearsExactlyTheSelectedPagePixels) {
+  NewPage(doc, 30, 30, false);
+  AddLayer(doc, Filled(30, 30, 0xFF00FF00u), 0, 0);
+  AddLayer(doc, Filled(10, 10, 0xFFFF0000u), 10, 10);
+  SelectPixels({12, 13}, {14, 25});  // runs past the layer's bottom
+  const std::vector<IconLayer> before = doc.Layers;
+  ASSERT_TRUE(EditDelete(doc));
+  EXPECT_FALSE(doc.Crop.SelectionOK());
+  EXPECT_EQ(doc.LayerCount(), 2);
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 10; ++x) {
+      const bool selected = QRect(12, 13, 3, 13).contains(x + 10, y + 10);
+      EXPECT_EQ(doc.Layers[1].Image.pixel(x, y), selected ? 0u : 0xFFFF0000u) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(doc.Layers[0].Image, before[0].Image);
+  EXPECT_EQ(doc.Composite.pixel(13, 14), 0xFF00FF00u);
+  doc.Undo();
+  EXPECT_EQ(doc.Layers[1].Image, before[1].Image);
+  // Without a selection Edit > Delete removes the layer.
+  EXPECT_TRUE(EditDelete(doc));
+  EXPECT_EQ(doc.LayerCount(), 1);
+}
+
+TEST_F(SelectionTest, CopyTakesTheSelectionBoxTransparentWhereNothingWas) {
+  NewPage(doc, 30, 30, false);
+  AddLayer(doc, Filled(4, 4, 0xFFFF0000u), 10, 10);
+  SelectPixels({8, 8}, {11, 12});
+  const QImage picture = EditCopy(doc);
+  ASSERT_TRUE(doc.ClipboardLayer.has_value());
+  EXPECT_EQ(picture.size(), QSize(4, 5));
+  EXPECT_EQ(doc.ClipboardLayer->Bounds.X, 8.0f);
+  EXPECT_EQ(picture.pixel(0, 0), 0u);
+  EXPECT_EQ(picture.pixel(2, 2), 0xFFFF0000u);
+  EXPECT_EQ(picture.pixel(3, 4), 0xFFFF0000u);
+  EXPECT_TRUE(doc.Crop.SelectionOK());  // Copy keeps it
+
+  EditCut(doc);
+  EXPECT_FALSE(doc.Crop.SelectionOK());
+  EXPECT_EQ(doc.Layers[0].Image.pixel(0, 0), 0u);
+  EXPECT_EQ(doc.Layers[0].Image.pixel(2, 0), 0xFFFF0000u);
+
+  SelectPixels({1, 1}, {2, 2});
+  EditPaste(doc, SystemClipboard{picture, true});
+  EXPECT_FALSE(doc.Crop.SelectionOK());
+  EXPECT_EQ(doc.LayerCount(), 2);
+}
+
+TEST_F(SelectionTest, SelectionCommandsWithoutALayerDoNothing) {
+  SelectPixels({1, 1}, {5, 5});
+  doc.SelectedLayer = -1;
+  EXPECT_FALSE(DeleteSelection(doc));
+  EXPECT_TRUE(EditCopy(doc).isNull());
+  EXPECT_TRUE(doc.Crop.SelectionOK());
+  // The Move tool ignores the selection for that press: nothing is floated.
+  tools.SelectTool(1);
+  Click(30, 30);
+  EXPECT_EQ(doc.LayerCount(), 1);
+  EXPECT_TRUE(doc.Crop.SelectionOK());
+  EXPECT_FALSE(doc.CanUndo());
+}
+
+TEST_F(SelectionTest, MoveToolFloatsTheSelectionIntoANewLayer) {
+  doc.Layers[0].Opacity = 0.5f;
+  SelectPixels({2, 2}, {5, 4});
+  tools.SelectTool(1);
+  EXPECT_TRUE(doc.Crop.SelectionOK());  // choosing the Move tool keeps it
+  Drag(3.5f, 3.5f, 13.5f, 3.5f);
+  ASSERT_EQ(doc.LayerCount(), 2);
+  EXPECT_FALSE(doc.Crop.SelectionOK());
+  EXPECT_EQ(doc.SelectedLayer, 1);
+  const IconLayer& floated = doc.Layers[1];
+  EXPECT_EQ(floated.Image.size(), QSize(4, 3));
+  EXPECT_EQ(QPointF(floated.Bounds.X, floated.Bounds.Y), QPointF(12, 2));
+  EXPECT_EQ(floated.Opacity, 0.5f);
+  EXPECT_EQ(doc.Layers[0].Image.pixel(3, 3), 0u);
+  EXPECT_EQ(doc.Layers[0].Image.pixel(6, 3), 0xFF336699u);
+  EXPECT_TRUE(floated.HitRegion.contains(QPoint(13, 3)));
+  // The float, the new layer and the drag are three steps; undoing them restores the layer.
+  doc.Undo();
+  doc.Undo();
+  doc.Undo();
+  EXPECT_EQ(doc.LayerCount(), 1);
+  EXPECT_EQ(doc.Layers[0].Image, Filled(20, 20, 0xFF336699u));
+}
+
+TEST_F(SelectionTest, ChoosingADrawingToolEndsTheSelection) {
+  SelectPixels({1, 1}, {5, 5});
+  tools.SelectTool(2);
+  EXPECT_TRUE(doc.Crop.SelectionOK());
+  tools.SelectTool(5);
+  EXPECT_FALSE(doc.Crop.SelectionOK());
+  doc.Crop.SetCropDatas(3, 3, 1, 1, 0);
+  doc.InitDocument(8, 8, true);
+  EXPECT_FALSE(doc.Crop.SelectionOK());
+}
+
+TEST(CropDisplay, DimsThePageOutsideTheSelection) {
+  IconDocument doc;
+  NewPage(doc, 10, 10);
+  ShowPage(doc, 2.0, 6, 6);
+  doc.Crop.SetCropDatas(4, 4, 0, 0, 0);
+  doc.RebuildComposite(5, false);
+  QImage canvas(doc.View.SceneWidth, doc.View.SceneHeight, QImage::Format_ARGB32);
+  QPainter p(&canvas);
+  doc.View.RenderCanvas(p, doc.Composite, 0xFFFFFFFFu, nullptr, 1.0f, &doc.Crop);
+  p.end();
+  const QRgb plain = canvas.pixel(6 + 3, 6 + 3);
+  EXPECT_EQ(plain, 0xFFFFFFFFu);
+  EXPECT_EQ(canvas.pixel(6, 6), plain);
+  EXPECT_EQ(canvas.pixel(6 + 7, 6 + 7), plain);
+  const QRgb dim = canvas.pixel(6 + 8, 6 + 3);
+  EXPECT_NEAR(qRed(dim), 255 * 155 / 255, 1);
+  EXPECT_EQ(canvas.pixel(6 + 3, 6 + 8), dim);
+  EXPECT_EQ(canvas.pixel(6 + 19, 6 + 19), dim);
+  EXPECT_EQ(canvas.pixel(2, 2), CanvasView::kCanvasGrey);  // off the page: untouched
+}
+
+TEST(CompositeCache, MatchesTheFullPassByteForByte) {
+  QRandomGenerator rng(8);
+  auto randomImage = [&](int w, int h) {
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) image.setPixel(x, y, rng.generate());
+    }
+    return image;
+  };
+  for (int trial = 0; trial < 6; ++trial) {
+    std::vector<IconLayer> layers;
+    for (int i = 0; i < 6; ++i) {
+      IconLayer layer;
+      const bool pageSized = i == 0 && trial % 2 == 0;
+      layer.SetImage(pageSized ? randomImage(24, 20) : randomImage(9 + i, 7 + i));
+      layer.Bounds = LayerBounds{pageSized ? 0.0f : float(rng.bounded(-4, 18)),
+                                 pageSized ? 0.0f : float(rng.bounded(-4, 15)),
+                                 float(layer.ImageWidth), float(layer.ImageHeight)};
+      layer.Opacity = (i % 3 == 1) ? 0.6f : 1.0f;
+      layer.Visible = (i + trial) % 4 != 3;
+      layers.push_back(layer);
+    }
+    const int edited = trial % 6;
+    CompositeCache cache;
+    ASSERT_TRUE(cache.Begin(layers, edited, 24, 20));
+    for (int step = 0; step < 3; ++step) {
+      layers[edited].Bounds.X += 1;
+      QImage changed = layers[edited].Image.copy();
+      changed.setPixel(0, 0, rng.generate());
+      layers[edited].SetImage(changed);
+      EXPECT_EQ(cache.Compose(layers, 24, 20), ComposeLayers(layers, 24, 20))
+          << "trial " << trial << " step " << step;
+    }
+    // A change below the edited layer is noticed and the full pass used.
+    if (edited > 0) {
+      layers[0].Bounds.Y += 2;
+      EXPECT_EQ(cache.Compose(layers, 24, 20), ComposeLayers(layers, 24, 20));
+    }
+  }
+}
+
+TEST(CompositeCache, RefusedWhenAClipStartsAtOrBelowTheEditedLayer) {
+  std::vector<IconLayer> layers(3);
+  for (IconLayer& l : layers) l.SetImage(Filled(4, 4, 0xFF000000u));
+  layers[0].ClipAbove = true;
+  CompositeCache cache;
+  EXPECT_FALSE(cache.Begin(layers, 2, 8, 8));
+  EXPECT_FALSE(cache.Active());
+  layers[0].ClipAbove = false;
+  layers[2].ClipAbove = true;
+  EXPECT_FALSE(cache.Begin(layers, 2, 8, 8));
+  layers[2].ClipAbove = false;
+  layers[1].ClipAbove = true;
+  EXPECT_TRUE(cache.Begin(layers, 0, 8, 8));
+  EXPECT_EQ(cache.Compose(layers, 8, 8), ComposeLayers(layers, 8, 8));
+}
+
+}  // namespace

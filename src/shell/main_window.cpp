@@ -13,6 +13,8 @@
 #include "files/document_files.h"
 #include "shell/window_frame.h"
 #include "shell/frm_page.h"
+#include "shell/frm_welcome.h"
+#include "shell/help_tips.h"
 #include "shell/frm_prompt.h"
 #include "shell/scene_widget.h"
 
@@ -31,6 +33,46 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
   });
   resize(1000, 720);
   MirrorState();
+  document_.Hooks.ShowTips = [this](int tip) {
+    // New and Open (tip 1) end the welcome panel; only an import asks for tip 3 here, and it
+    // continues with the layer list's tip.
+    if (tip == 1) tips_->StopWelcome();
+    tips_->ShowTips(tip, tip == 3);
+  };
+  LinkExecute = [this](const QString& commandText) {
+    QString path = commandText;
+    while (path.endsWith(QLatin1Char(' '))) path.chop(1);
+    if (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"'))) {
+      path = path.mid(1, path.size() - 2);
+    }
+    return ShellOpenFile(path);
+  };
+  LoadWindowSettings();
+}
+
+MainWindow::~MainWindow() = default;
+
+FrmWelcome& MainWindow::Welcome() {
+  if (!welcome_) welcome_ = std::make_unique<FrmWelcome>();
+  return *welcome_;
+}
+
+void MainWindow::ShowAbout() { HelpLinks::ShowAbout(Welcome()); }
+
+void MainWindow::LoadWindowSettings() {
+  loadedSettings_ = ReadAppSettings(settings_);
+  ApplyAppSettings(*this, loadedSettings_, AvailableScreens());
+}
+
+void MainWindow::StoreWindowSettings() {
+  const AppSettings values = CaptureAppSettings(*this, loadedSettings_);
+  WriteAppSettings(settings_, values, isMaximized());
+  loadedSettings_ = values;
+}
+
+void MainWindow::ReceiveHandOver(const QString& commandText) {
+  tips_->EndWelcomeForHandOver();
+  if (LinkExecute) LinkExecute(commandText);
 }
 
 void MainWindow::BuildCanvas() {
@@ -41,6 +83,8 @@ void MainWindow::BuildCanvas() {
   scene_ = new SceneWidget(document_, this);
   scene_->setObjectName(QStringLiteral("Scene"));
   frame_ = new WindowFrame(form ? *form : FormDefinition(QStringLiteral("mForm")), scene_, this);
+  tips_ = new HelpTips(frame_, scene_, document_,
+                       form ? *form : FormDefinition(QStringLiteral("mForm")));
   hs1_ = frame_->Hs1;
   vs1_ = frame_->Vs1;
   setCentralWidget(frame_);
@@ -207,5 +251,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   timer4_.stop();
+  tips_->Timer2().stop();
+  tips_->Timer3().stop();
+  tips_->Timer7().stop();
+  StoreWindowSettings();
+  if (welcome_) welcome_->close();
   event->accept();
 }

@@ -9,8 +9,14 @@
 
 #include "core/commands/drawing_colors.h"
 #include "core/icon_document.h"
+#include "shell/app_settings.h"
+#include "shell/help_links.h"
 #include "shell/settings_store.h"
 
+#include <functional>
+
+class FrmWelcome;
+class HelpTips;
 class SceneWidget;
 class WindowFrame;
 
@@ -21,6 +27,7 @@ class MainWindow : public QMainWindow {
 
  public:
   explicit MainWindow(SettingsStore& settings, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   IconDocument& Document() { return document_; }
   SceneWidget* Scene() const { return scene_; }
@@ -42,6 +49,22 @@ class MainWindow : public QMainWindow {
   SaveOutcome SaveCommand();
   // Pushes the engine's state into the widgets.
   void MirrorState();
+
+  // Context tips, balloons and the welcome animation.
+  HelpTips& Tips() { return *tips_; }
+  // The Help menu's targets (samples folder, guide pages).
+  HelpLinks& Links() { return links_; }
+  // The splash window; Help > About shows it again.
+  FrmWelcome& Welcome();
+  void ShowAbout();
+  // The load and unload routines of the stored settings.
+  void LoadWindowSettings();
+  void StoreWindowSettings();
+  // A command line handed over by another start ("path" in quotes); returns whether the
+  // request was accepted. Until the file commands take it over, it opens the path.
+  std::function<bool(const QString& commandText)> LinkExecute;
+  // Runs when another start hands over its command line.
+  void ReceiveHandOver(const QString& commandText);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -67,4 +90,8 @@ class MainWindow : public QMainWindow {
   QAction* newAction_ = nullptr;
   QAction* exitAction_ = nullptr;
   bool mirroring_ = false;
+  HelpTips* tips_ = nullptr;
+  HelpLinks links_;
+  std::unique_ptr<FrmWelcome> welcome_;
+  AppSettings loadedSettings_;
 };

@@ -69,6 +69,16 @@ CliParseResult ParseCommandLine(const QStringList& args) {
     o.file = positional[0];
     o.out = positional[1];
     o.ops = positional.mid(2);
+  } else if (verb == "thumbnail") {
+    o.verb = CliOptions::Verb::Thumbnail;
+    if (!need(3)) return Fail(QStringLiteral("thumbnail takes FILE OUT.png SIZE"));
+    const std::optional<int> size = ParseInt(positional[2]);
+    if (!size || *size < 1 || *size > 1024) {
+      return Fail(QStringLiteral("thumbnail SIZE must lie between 1 and 1024"));
+    }
+    o.file = positional[0];
+    o.out = positional[1];
+    o.thumbnailSize = *size;
   } else {
     return Fail(QStringLiteral("unknown command ") + verb);
   }

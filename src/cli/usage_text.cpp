@@ -6,6 +6,7 @@ const char* UsageText() {
          "  glyphsmithy-cli info FILE [--icon-index K] [--json]\n"
          "  glyphsmithy-cli export FILE OUT [--icon-index K] [--gif-threshold N]\n"
          "  glyphsmithy-cli apply FILE OUT [--icon-index K] OP [OP ...]\n"
+         "  glyphsmithy-cli thumbnail FILE OUT.png SIZE\n"
          "  glyphsmithy-cli --help | --version\n"
          "\n"
          "FILE is a .lumx document, an .ico icon file or a PNG, GIF, JPEG or BMP picture.\n"

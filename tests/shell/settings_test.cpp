@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -143,6 +144,46 @@ TEST_F(SettingsTest, StoredValuesAreAppliedAndHostileOnesFallBack) {
   EXPECT_EQ(frame->ColorOpacity->Value(), 50);
   EXPECT_EQ(window.Colors().SwatchColors[1], 0xFFFFFFFFu);  // refused text: unchanged
   EXPECT_FALSE(window.isMaximized());
+}
+
+TEST_F(SettingsTest, HostileFilesNeverBreakTheStart) {
+  const struct {
+    const char* name;
+    QVariant value;
+  } rows[] = {
+      {"MainLeft", "2147483648"},       {"MainTop", -2147483647},
+      {"MainWidth", 0},                 {"MainHeight", "2147483647"},
+      {"MainWidth", "12e4"},            {"MainLeft", "left"},
+      {"MainState", -1},                {"MainState", "maximised"},
+      {"isQuick", "yes"},               {"CtlTitle5", 12345678},
+      {"CtlScroll22", 1000000},         {"CtlScroll23", -3},
+      {"TipsControl", 2},               {"TipsControl", "on"},
+      {"ForeColor0", "1,2,3,4,5,6,7"},  {"ForeColor1", QString(100000, QChar('9'))},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    QFile::remove(file);
+    Write("MainLeft", 30000000);  // far off every screen unless the row replaces it
+    Write("MainTop", 30000000);
+    Write(row.name, row.value);
+    MainWindow window(store);
+    WindowFrame* frame = window.Frame();
+    const QSize minimum = window.minimumSizeHint().expandedTo(window.minimumSize());
+    EXPECT_GE(window.width(), minimum.width());
+    EXPECT_GE(window.height(), minimum.height());
+    bool onScreen = false;
+    for (const QRect& s : AvailableScreens()) {
+      onScreen |= s.intersects(QRect(window.pos(), QSize(window.width(), 20)));
+    }
+    EXPECT_TRUE(onScreen);
+    for (CtlScroll2* slider : {frame->CtlScroll22, frame->CtlScroll23}) {
+      EXPECT_GE(slider->Value(), slider->MinValue());
+      EXPECT_LE(slider->Value(), slider->MaxValue());
+    }
+    EXPECT_FALSE(window.Tips().TipsEnabled());
+    EXPECT_EQ(window.Colors().SwatchColors[0], 0xFF000000u);
+    EXPECT_EQ(window.Colors().SwatchColors[1], 0xFFFFFFFFu);
+  }
 }
 
 TEST_F(SettingsTest, CloseStoresEverythingAndTheNextStartRestoresIt) {

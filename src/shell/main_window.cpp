@@ -72,6 +72,7 @@ void MainWindow::StoreWindowSettings() {
 
 void MainWindow::ReceiveHandOver(const QString& commandText) {
   tips_->EndWelcomeForHandOver();
+  activateWindow();
   if (LinkExecute) LinkExecute(commandText);
 }
 

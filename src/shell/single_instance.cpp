@@ -2,6 +2,7 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTimer>
 
@@ -30,7 +31,15 @@ QString UserId() {
 }  // namespace
 
 QString SingleInstance::DefaultName() {
-  return QStringLiteral("GlyphsmithyTrial-mForm-") + UserId();
+  const QString name = QStringLiteral("GlyphsmithyTrial-mForm-") + UserId();
+#ifdef _WIN32
+  return name;
+#else
+  // The per-user runtime folder (mode 0700) keeps other users from planting an endpoint that
+  // would receive our file names; Qt checks its owner and mode.
+  const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  return runtime.isEmpty() ? name : runtime + QLatin1Char('/') + name;
+#endif
 }
 
 SingleInstance::SingleInstance(const QString& name, QObject* parent)

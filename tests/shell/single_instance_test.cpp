@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -96,9 +99,13 @@ TEST(SingleInstanceStale, EndpointLeftByACrashedCopyIsReplaced) {
 }
 
 TEST(SingleInstanceName, PerUserFromTheLinkNames) {
-  const QString name = SingleInstance::DefaultName();
-  EXPECT_TRUE(name.startsWith(QStringLiteral("GlyphsmithyTrial-mForm-")));
-  EXPECT_EQ(name.mid(23), QString::number(::getuid()));
+  const QFileInfo name(SingleInstance::DefaultName());
+  EXPECT_EQ(name.fileName(), QStringLiteral("GlyphsmithyTrial-mForm-") + QString::number(::getuid()));
+  // In the user's own runtime folder, which nobody else may enter.
+  EXPECT_EQ(name.dir().path(), QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+  EXPECT_EQ(QFileInfo(name.dir().path()).permissions() & (QFile::ReadOther | QFile::WriteOther |
+                                                           QFile::ReadGroup | QFile::WriteGroup),
+            QFile::Permissions());
 }
 
 }  // namespace

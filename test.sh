@@ -7,6 +7,8 @@ glyph_install_missing
 glyph_build
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j2
+# The same suite again under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer.
+scripts/sanitize.sh
 if [[ -x fuzz/smoke.sh ]]; then
   fuzz/smoke.sh
 fi

@@ -81,6 +81,16 @@ CliParseResult ParseCommandLine(const QStringList& args) {
     if (!need(2)) return Fail(QStringLiteral("export-set takes FILE DIR"));
     o.file = positional[0];
     o.out = positional[1];
+  } else if (verb == "thumbnail") {
+    o.verb = CliOptions::Verb::Thumbnail;
+    if (!need(3)) return Fail(QStringLiteral("thumbnail takes FILE OUT.png SIZE"));
+    const std::optional<int> size = ParseInt(positional[2]);
+    if (!size || *size < 1 || *size > 1024) {
+      return Fail(QStringLiteral("thumbnail SIZE must lie between 1 and 1024"));
+    }
+    o.file = positional[0];
+    o.out = positional[1];
+    o.thumbnailSize = *size;
   } else {
     return Fail(QStringLiteral("unknown command ") + verb);
   }

@@ -9,12 +9,13 @@
 
 // The parsed command line of glyphsmithy-cli.
 struct CliOptions {
-  enum class Verb { Help, Version, New, Info, Export, Apply, ExportSet };
+  enum class Verb { Help, Version, New, Info, Export, Apply, ExportSet, Thumbnail };
   Verb verb = Verb::Help;
   QString file;  // FILE, or OUT for new
   QString out;
   int width = 0;
   int height = 0;
+  int thumbnailSize = 0;
   std::optional<int> iconIndex;
   int gifThreshold = 130;
   bool json = false;

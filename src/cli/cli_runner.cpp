@@ -2,6 +2,7 @@
 
 #include "cli/apply_ops.h"
 #include "cli/file_gateway.h"
+#include "cli/thumbnail.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ int RunCli(const CliOptions& o, QTextStream& out, QTextStream& err) {
     doc.InitDocument(o.width, o.height, true);
     return Write(doc, o, err);
   }
+  if (o.verb == CliOptions::Verb::Thumbnail) return RunThumbnail(o.file, o.out, o.thumbnailSize, err);
   OpenedFile opened = OpenForCli(o.file, o.iconIndex);
   if (!opened.document) {
     err << o.file << ": " << opened.error << "\n";

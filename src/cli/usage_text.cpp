@@ -7,6 +7,7 @@ const char* UsageText() {
          "  glyphsmithy-cli export FILE OUT [--icon-index K] [--gif-threshold N]\n"
          "  glyphsmithy-cli apply FILE OUT [--icon-index K] OP [OP ...]\n"
          "  glyphsmithy-cli export-set FILE DIR [--name NAME] [--icon-index K]\n"
+         "  glyphsmithy-cli thumbnail FILE OUT.png SIZE\n"
          "  glyphsmithy-cli --help | --version\n"
          "\n"
          "FILE is a .lumx document, an .ico icon file or a PNG, GIF, JPEG or BMP picture.\n"

@@ -73,7 +73,7 @@ void IconDocument::InitDocument(int width, int height, bool withBlankLayer) {
   if (withBlankLayer) InsertBlankLayer(PageWidth, PageHeight);
   RebuildComposite(5, false);
   Notify(Hooks.LayerPanelChanged);
-  if (Hooks.ShowTips) Hooks.ShowTips(1);
+  if (Hooks.ShowTips) Hooks.ShowTips(1, false);
 
   View.StartOpeningAnimation();
 }

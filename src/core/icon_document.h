@@ -20,7 +20,8 @@ struct DocumentHooks {
   std::function<void(bool refresh)> CanvasChanged;  // repaint the canvas
   std::function<void()> LayerPanelChanged;          // reload the layer list
   std::function<void()> SelectedThumbnailChanged;   // redraw the selected layer's thumbnail
-  std::function<void(int tip)> ShowTips;            // show a context tip
+  // Shows a context tip; showLayerTips lets the import tip go on to the layer list's tip.
+  std::function<void(int tip, bool showLayerTips)> ShowTips;
   std::function<void(bool busy)> BusyCursor;        // show or restore the wait cursor
 };
 

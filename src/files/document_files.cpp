@@ -115,7 +115,7 @@ bool PlacePicture(IconDocument& doc, const QImage& picture, bool isImport) {
 
   doc.RebuildComposite(5, true);
   if (doc.Hooks.LayerPanelChanged) doc.Hooks.LayerPanelChanged();
-  if (isImport && doc.Hooks.ShowTips) doc.Hooks.ShowTips(3);
+  if (isImport && doc.Hooks.ShowTips) doc.Hooks.ShowTips(3, true);
   w.SceneExists = true;
   if (doc.Hooks.BusyCursor) doc.Hooks.BusyCursor(false);
   return true;
@@ -187,7 +187,7 @@ void ShowLoadedDocument(IconDocument& doc, const QString& path, StoredDocument s
   doc.SuppressPageSizeEvents = false;
   doc.RebuildComposite(5, false);
   if (doc.Hooks.LayerPanelChanged) doc.Hooks.LayerPanelChanged();
-  if (doc.Hooks.ShowTips) doc.Hooks.ShowTips(1);
+  if (doc.Hooks.ShowTips) doc.Hooks.ShowTips(1, false);
   w.SceneExists = true;
 }
 

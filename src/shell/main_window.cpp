@@ -15,6 +15,8 @@
 #include "shell/window_frame.h"
 #include "shell/command_bar.h"
 #include "shell/edit_menus.h"
+#include "shell/frm_welcome.h"
+#include "shell/help_tips.h"
 #include "shell/layer_panel.h"
 #include "shell/main_layout.h"
 #include "shell/scene_widget.h"
@@ -50,6 +52,34 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
   MirrorState();
   // Keys (arrows, Delete, the Edit shortcuts) go to the canvas until the user clicks elsewhere.
   scene_->setFocus();
+  WireHelp();
+  LoadWindowSettings();
+}
+
+MainWindow::~MainWindow() = default;
+
+FrmWelcome& MainWindow::Welcome() {
+  if (!welcome_) welcome_ = std::make_unique<FrmWelcome>();
+  return *welcome_;
+}
+
+void MainWindow::ShowAbout() { HelpLinks::ShowAbout(Welcome()); }
+
+void MainWindow::LoadWindowSettings() {
+  loadedSettings_ = ReadAppSettings(settings_);
+  ApplyAppSettings(*this, loadedSettings_, AvailableScreens());
+}
+
+void MainWindow::StoreWindowSettings() {
+  const AppSettings values = CaptureAppSettings(*this, loadedSettings_);
+  WriteAppSettings(settings_, values, isMaximized());
+  loadedSettings_ = values;
+}
+
+void MainWindow::ReceiveHandOver(const QString& commandText) {
+  tips_->EndWelcomeForHandOver();
+  activateWindow();
+  if (LinkExecute) LinkExecute(commandText);
 }
 
 void MainWindow::BuildCanvas() {
@@ -60,6 +90,8 @@ void MainWindow::BuildCanvas() {
   scene_ = new SceneWidget(document_, this);
   scene_->setObjectName(QStringLiteral("Scene"));
   frame_ = new WindowFrame(form ? *form : FormDefinition(QStringLiteral("mForm")), scene_, this);
+  tips_ = new HelpTips(frame_, scene_, document_,
+                       form ? *form : FormDefinition(QStringLiteral("mForm")));
   hs1_ = frame_->Hs1;
   vs1_ = frame_->Vs1;
   setCentralWidget(frame_);
@@ -166,6 +198,43 @@ void MainWindow::WireLayerPanel() {
   }
 }
 
+// Tips follow the commands and the canvas tools; the Help menu reaches the guide, the samples and
+// the splash; a second start's command line goes through the file commands.
+void MainWindow::WireHelp() {
+  document_.Hooks.ShowTips = [this](int tip, bool showLayerTips) {
+    // New and Open (tip 1) end the welcome panel.
+    if (tip == 1) tips_->StopWelcome();
+    tips_->ShowTips(tip, showLayerTips);
+  };
+  files_->StopTips = [this] {
+    tips_->StopWelcome();
+    tips_->DismissOnPress();
+  };
+  ToolEngine& tools = canvasInput_->Tools();
+  tips_->CurrentToolMode = [&tools] { return int(tools.ToolMode); };
+  tools.Hooks.DismissTip = [this] { tips_->DismissOnPress(); };
+  tools.Hooks.HideTip = [this] { tips_->HideUpperBalloon(); };
+
+  QAction* tipsItem = menus_->HelpAction(EditMenus::HelpTips);
+  tipsItem->setChecked(tips_->TipsEnabled());
+  connect(tipsItem, &QAction::toggled, tips_, &HelpTips::SetTipsEnabled);
+  connect(tips_, &HelpTips::TipsEnabledChanged, tipsItem, &QAction::setChecked);
+  connect(menus_->HelpAction(EditMenus::HelpSamples), &QAction::triggered, this,
+          [this] { links_.OpenSamples(); });
+  const std::pair<EditMenus::HelpItem, HelpLinks::Page> pages[] = {
+      {EditMenus::HelpDownloadSample, HelpLinks::Page::DownloadSamples},
+      {EditMenus::HelpGetIcons, HelpLinks::Page::GetIcons},
+      {EditMenus::HelpWeb, HelpLinks::Page::Website}};
+  for (const auto& [item, page] : pages) {
+    const HelpLinks::Page target = page;
+    connect(menus_->HelpAction(item), &QAction::triggered, this,
+            [this, target] { links_.OpenGuidePage(target); });
+  }
+  connect(menus_->HelpAction(EditMenus::HelpAbout), &QAction::triggered, this,
+          &MainWindow::ShowAbout);
+  LinkExecute = [this](const QString& commandText) { return files_->OnLinkExecute(commandText); };
+}
+
 // The canvas selection changes what Cut, Copy and Delete take; the layer bar and Paste end it.
 void MainWindow::WireSelection() {
   auto clearCrop = [this] {
@@ -255,6 +324,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   timer4_.stop();
+  tips_->Timer2().stop();
+  tips_->Timer3().stop();
+  tips_->Timer7().stop();
+  StoreWindowSettings();
+  if (welcome_) welcome_->close();
   event->accept();
 }
 

@@ -9,6 +9,8 @@
 
 #include "core/commands/drawing_colors.h"
 #include "core/icon_document.h"
+#include "shell/app_settings.h"
+#include "shell/help_links.h"
 #include "shell/settings_store.h"
 #include "shell/system_clipboard.h"
 
@@ -18,6 +20,10 @@ class EditMenus;
 class FileCommands;
 class LayerPanel;
 class QMenu;
+#include <functional>
+
+class FrmWelcome;
+class HelpTips;
 class SceneWidget;
 class ToolPanel;
 class WindowFrame;
@@ -29,6 +35,7 @@ class MainWindow : public QMainWindow {
 
  public:
   explicit MainWindow(SettingsStore& settings, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   IconDocument& Document() { return document_; }
   SceneWidget* Scene() const { return scene_; }
@@ -61,6 +68,21 @@ class MainWindow : public QMainWindow {
   ClipboardBridge& Clipboard() { return clipboard_; }
   // The window's smallest size for an outer (frame) minimum and the frame's margins.
   static QSize MinimumWindowSize(QSize outerMinimum, QMargins frame);
+  // Context tips, balloons and the welcome animation.
+  HelpTips& Tips() { return *tips_; }
+  // The Help menu's targets (samples folder, guide pages).
+  HelpLinks& Links() { return links_; }
+  // The splash window; Help > About shows it again.
+  FrmWelcome& Welcome();
+  void ShowAbout();
+  // The load and unload routines of the stored settings.
+  void LoadWindowSettings();
+  void StoreWindowSettings();
+  // A command line handed over by another start ("path" in quotes); returns whether the
+  // request was accepted. Until the file commands take it over, it opens the path.
+  std::function<bool(const QString& commandText)> LinkExecute;
+  // Runs when another start hands over its command line.
+  void ReceiveHandOver(const QString& commandText);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -75,6 +97,7 @@ class MainWindow : public QMainWindow {
   void BuildEditMenus();
   void WireLayerPanel();
   void WireSelection();
+  void WireHelp();
   void ApplyMinimumSize();
   void BuildCanvas();
   void CommandBarClicked(int index);
@@ -98,4 +121,8 @@ class MainWindow : public QMainWindow {
   EditMenus* menus_ = nullptr;
   LayerPanel* layerPanel_ = nullptr;
   CommandBar* commandBar_ = nullptr;
+  HelpTips* tips_ = nullptr;
+  HelpLinks links_;
+  std::unique_ptr<FrmWelcome> welcome_;
+  AppSettings loadedSettings_;
 };

@@ -8,6 +8,7 @@
 #include "core/window_state.h"
 #include "imaging/caption_text.h"
 #include "shell/color_swatch.h"
+#include "shell/help_tips.h"
 #include "shell/scene_widget.h"
 
 namespace {
@@ -17,25 +18,6 @@ constexpr int kRightPanelWidth = 220;
 // 0, 2..98, 100 with the end snaps.
 constexpr int kSliderWidth = 110;
 const QColor kPanelColour(245, 246, 247);
-
-const char* const kTipText =
-    "You can choose Help/Tips to close the tips if you already know how to use the Glyphsmithy.";
-
-// The strip of text under the canvas with its close mark drawn by us.
-class TipBar : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(rect(), QColor(255, 255, 225));
-    p.setPen(QColor(200, 200, 170));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
-    DrawCaptionText(p, QString::fromLatin1(kTipText), 5, 5, QStringLiteral("Verdana"), 8,
-                    0xFF000000u, FontRegular, false, 600, true);
-  }
-};
 
 QWidget* Panel(QWidget* parent) {
   auto* w = new QWidget(parent);

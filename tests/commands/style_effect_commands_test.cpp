@@ -69,7 +69,7 @@ TEST(StylesAndEffects, HistoryStepsLayersAndAFullUndo) {
     IconDocument doc = IconDocumentAt(10, 12);
     const int before = Steps(doc);
     std::vector<int> tips;
-    doc.Hooks.ShowTips = [&](int tip) { tips.push_back(tip); };
+    doc.Hooks.ShowTips = [&](int tip, bool) { tips.push_back(tip); };
     ASSERT_TRUE(c.run(doc)) << c.name;
     EXPECT_EQ(Steps(doc), before + c.steps) << c.name;
     EXPECT_EQ(doc.LayerCount(), 1 + c.addedLayers) << c.name;

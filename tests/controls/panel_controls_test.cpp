@@ -116,7 +116,9 @@ struct BalloonFixture {
     tips->setGeometry(10, 10, 185, 97);
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-    below->installEventFilter(new PressCounter(this));
+    auto* counter = new PressCounter(this);
+    counter->setParent(below);  // released with the widget it watches
+    below->installEventFilter(counter);
   }
   void ClickAt(QPoint inTips) {
     const QPoint p = tips->mapTo(&window, inTips);

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QUrl>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -318,10 +319,19 @@ TEST_F(MenusTest, CommandBarClicksMoveTheFocusOrClearTheResizeMark) {
   emit commands->MouseUp(CmdZoomOut, 1, 0, 0, 0);
   EXPECT_EQ(window.focusWidget(), window.Scene());
 
-  // The Website button runs the Help menu's item.
+  // The Website button runs the Help menu's item, which opens the guide's home page.
   QSignalSpy web(menus()->HelpAction(EditMenus::HelpWeb), &QAction::triggered);
+  QList<QUrl> opened;
+  window.Links().OpenUrl = [&](const QUrl& url) {
+    opened << url;
+    return true;
+  };
+  window.Links().ShowError = [](const QString& message) { ADD_FAILURE() << message.toStdString(); };
   emit commands->MouseUp(CommandBar::kWebsiteButton, 1, 0, 0, 0);
   EXPECT_EQ(web.count(), 1);
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_FALSE(opened[0].isEmpty());
+  EXPECT_EQ(opened[0], window.Links().GuidePage(HelpLinks::Page::Website));
 }
 
 }  // namespace

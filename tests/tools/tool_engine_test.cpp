@@ -92,7 +92,7 @@ TEST_F(ToolEngineTest, HitRegionFollowsThePixelsAfterDragsAndNudges) {
 
 TEST_F(ToolEngineTest, KeysNeedASelectedLayer) {
   std::vector<int> tips;
-  doc.Hooks.ShowTips = [&](int tip) { tips.push_back(tip); };
+  doc.Hooks.ShowTips = [&](int tip, bool) { tips.push_back(tip); };
   AddLayer(doc, Filled(4, 4, 0xFF00FF00u), 0, 0);
   doc.SelectedLayer = -1;
   tools.KeyDown(ToolEngine::KeyLeft, 0);
@@ -174,7 +174,7 @@ TEST_F(ToolEngineTest, BrushEraserStampsOnlyPast20CanvasPixels) {
 
 TEST_F(ToolEngineTest, ToolBarRowsSetModeCursorSlidersFlyOutsAndTips) {
   std::vector<int> tips;
-  doc.Hooks.ShowTips = [&](int tip) { tips.push_back(tip); };
+  doc.Hooks.ShowTips = [&](int tip, bool) { tips.push_back(tip); };
   struct Case {
     int button;
     int mode;

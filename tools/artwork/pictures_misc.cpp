@@ -388,7 +388,11 @@ QList<Artwork> DrawProgramPictures() {
           {QStringLiteral("pictures/Board.png"), Board()},
           {QStringLiteral("pictures/Splash.png"), Splash()},
           {QStringLiteral("pictures/AppIcon16.png"), AppIcon(16)},
+          {QStringLiteral("pictures/AppIcon22.png"), AppIcon(22)},
+          {QStringLiteral("pictures/AppIcon24.png"), AppIcon(24)},
           {QStringLiteral("pictures/AppIcon32.png"), AppIcon(32)},
           {QStringLiteral("pictures/AppIcon48.png"), AppIcon(48)},
+          {QStringLiteral("pictures/AppIcon64.png"), AppIcon(64)},
+          {QStringLiteral("pictures/AppIcon128.png"), AppIcon(128)},
           {QStringLiteral("pictures/AppIcon256.png"), AppIcon(256)}};
 }

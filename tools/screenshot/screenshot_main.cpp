@@ -14,7 +14,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: glyphsmithy-shot OUT.png [WIDTH HEIGHT]\n");
+    std::fprintf(stderr, "usage: glyphsmithy-shot OUT.png [WIDTH HEIGHT [DOCUMENT]]\n");
     return 1;
   }
   const QString out = QString::fromLocal8Bit(argv[1]);
@@ -27,7 +27,11 @@ int main(int argc, char** argv) {
   window.show();
   // Every section open, so the picture shows the whole panel.
   for (int section = -1; section < 4; ++section) window.Frame()->SetSectionOpen(section, true);
-  QTimer::singleShot(300, &window, [&] { window.StartNewDocument(side, side); });
+  const QString document = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
+  QTimer::singleShot(300, &window, [&] {
+    if (document.isEmpty()) window.StartNewDocument(side, side);
+    else window.ShellOpenFile(document);
+  });
   QTimer::singleShot(1500, &window, [&] {
     const bool saved = window.grab().save(out);
     std::fprintf(saved ? stdout : stderr, saved ? "saved %s\n" : "could not write %s\n",

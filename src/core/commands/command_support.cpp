@@ -20,7 +20,7 @@ void RefreshSelectedThumbnail(IconDocument& doc) {
 }
 
 void ShowTip(IconDocument& doc, int tip) {
-  if (doc.Hooks.ShowTips) doc.Hooks.ShowTips(tip);
+  if (doc.Hooks.ShowTips) doc.Hooks.ShowTips(tip, false);
 }
 
 QRegion HitRegionAt(const QImage& image, float x, float y) {

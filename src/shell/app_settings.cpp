@@ -1,0 +1,212 @@
+#include "app_settings.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
+#include "imaging/rounding.h"
+#include "shell/color_swatch.h"
+#include "shell/help_tips.h"
+#include "shell/main_window.h"
+#include "shell/settings_store.h"
+#include "shell/window_frame.h"
+#include "shell/canvas_input.h"
+#include "shell/tool_panel.h"
+
+namespace {
+
+const char* const kTitleNames[5] = {"CtlTitle1", "CtlTitle2", "CtlTitle3", "CtlTitle5",
+                                    "CtlTitle6"};
+constexpr int32_t kMaximised = 2;
+// A window counts as reachable when this much of its top strip (where the caption is) shows.
+constexpr int kReachableWidth = 100;
+constexpr int kReachableHeight = 20;
+
+int32_t Bool(bool value) { return value ? -1 : 0; }
+
+// The slider takes the stored value only when it lies in its range; anything else is the
+// value it shows when nothing was stored.
+int SliderValue(const CtlScroll2* slider, int32_t stored) {
+  const int value = (stored >= slider->MinValue() && stored <= slider->MaxValue()) ? stored : 0;
+  return std::clamp(value, slider->MinValue(), std::max(slider->MinValue(), slider->MaxValue()));
+}
+
+int TwipsToPixels(int32_t twips) {
+  return static_cast<int>(static_cast<int64_t>(twips) / AppSettings::kTwipsPerPixel);
+}
+
+int32_t PixelsToTwips(int pixels) {
+  const int64_t twips = static_cast<int64_t>(pixels) * AppSettings::kTwipsPerPixel;
+  return static_cast<int32_t>(std::clamp<int64_t>(twips, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+std::array<int, 4> ParseColorText(const QString& text) {
+  std::array<int, 4> out{-1, -1, -1, -1};
+  if (text.trimmed().isEmpty()) return out;
+  const QStringList parts = text.split(QLatin1Char(','));
+  if (parts.size() > 4) return out;
+  std::array<int, 4> parsed{-1, -1, -1, -1};
+  for (int i = 0; i < parts.size(); ++i) {
+    bool ok = false;
+    const int v = parts[i].trimmed().toInt(&ok);
+    if (!ok || v < 0 || v > 255) return out;  // one bad component spoils the whole text
+    parsed[i] = v;
+  }
+  return parsed;
+}
+
+QString FormatColorText(ARGB color) {
+  return QStringLiteral("%1,%2,%3,%4")
+      .arg(color >> 24)
+      .arg((color >> 16) & 0xFF)
+      .arg((color >> 8) & 0xFF)
+      .arg(color & 0xFF);
+}
+
+ARGB MergeColor(ARGB current, const std::array<int, 4>& c) {
+  const int shifts[4] = {24, 16, 8, 0};
+  for (int i = 0; i < 4; ++i) {
+    if (c[i] < 0) continue;
+    current = (current & ~(ARGB(0xFF) << shifts[i])) | (ARGB(c[i]) << shifts[i]);
+  }
+  return current;
+}
+
+int OpacityForAlpha(int alpha) { return RoundHalfEven(alpha / 2.55); }
+
+AppSettings ReadAppSettings(const SettingsStore& store) {
+  AppSettings v;
+  v.MainLeft = store.ReadRegistryNumber(QStringLiteral("MainLeft"));
+  v.MainTop = store.ReadRegistryNumber(QStringLiteral("MainTop"));
+  v.MainWidth = store.ReadRegistryNumber(QStringLiteral("MainWidth"));
+  v.MainHeight = store.ReadRegistryNumber(QStringLiteral("MainHeight"));
+  const int32_t state = store.ReadRegistryNumber(QStringLiteral("MainState"));
+  v.MainState = (state >= 0 && state <= 2) ? state : 0;
+  v.isQuick = store.ReadRegistryNumber(QStringLiteral("isQuick")) != 0;
+  for (int i = 0; i < 5; ++i) {
+    v.CtlTitle[i] = store.ReadRegistryNumber(QString::fromLatin1(kTitleNames[i])) != 0;
+  }
+  v.CtlScroll22 = store.ReadRegistryNumber(QStringLiteral("CtlScroll22"));
+  v.CtlScroll23 = store.ReadRegistryNumber(QStringLiteral("CtlScroll23"));
+  v.TipsControl = store.ReadRegistryNumber(QStringLiteral("TipsControl")) == 1 ? 1 : 0;
+  v.ForeColor[0] = ParseColorText(store.ReadRegistryString(QStringLiteral("ForeColor0")));
+  v.ForeColor[1] = ParseColorText(store.ReadRegistryString(QStringLiteral("ForeColor1")));
+  return v;
+}
+
+void WriteAppSettings(SettingsStore& store, const AppSettings& v, bool maximised) {
+  if (!maximised) {
+    store.WriteRegistryNumber(QStringLiteral("MainLeft"), v.MainLeft);
+    store.WriteRegistryNumber(QStringLiteral("MainTop"), v.MainTop);
+    store.WriteRegistryNumber(QStringLiteral("MainWidth"), v.MainWidth);
+    store.WriteRegistryNumber(QStringLiteral("MainHeight"), v.MainHeight);
+  }
+  store.WriteRegistryNumber(QStringLiteral("MainState"), v.MainState);
+  store.WriteRegistryNumber(QStringLiteral("isQuick"), Bool(v.isQuick));
+  store.WriteRegistryNumber(QStringLiteral("TipsControl"), v.TipsControl);
+  for (int i = 0; i < 5; ++i) {
+    store.WriteRegistryNumber(QString::fromLatin1(kTitleNames[i]), Bool(v.CtlTitle[i]));
+  }
+  store.WriteRegistryNumber(QStringLiteral("CtlScroll22"), v.CtlScroll22);
+  store.WriteRegistryNumber(QStringLiteral("CtlScroll23"), v.CtlScroll23);
+  for (int i = 0; i < 2; ++i) {
+    ARGB color = 0;
+    for (int c : v.ForeColor[i]) color = (color << 8) | ARGB(std::clamp(c, 0, 255));
+    store.WriteRegistryString(QStringLiteral("ForeColor%1").arg(i), FormatColorText(color));
+  }
+  store.Sync();
+}
+
+QRect PlaceWindow(const AppSettings& v, const QList<QRect>& screens, QSize minimum) {
+  const QRect primary = screens.isEmpty() ? QRect(0, 0, 1024, 768) : screens.first();
+  QSize largest(0, 0);
+  for (const QRect& s : screens) largest = largest.expandedTo(s.size());
+  if (largest.isEmpty()) largest = primary.size();
+
+  // Sizes are clamped in 64 bits first: a stored 2^31 must not wrap into a small window.
+  int w = std::max(TwipsToPixels(std::max(v.MainWidth, 0)), minimum.width());
+  int h = std::max(TwipsToPixels(std::max(v.MainHeight, 0)), minimum.height());
+  w = std::max(std::min(w, largest.width()), minimum.width());
+  h = std::max(std::min(h, largest.height()), minimum.height());
+
+  auto centred = [&] {
+    return QRect(primary.left() + std::max((primary.width() - w) / 2, 0),
+                 primary.top() + std::max((primary.height() - h) / 2, 0), w, h);
+  };
+  if (v.MainLeft == 0 && v.MainTop == 0) return centred();
+  const QRect placed(TwipsToPixels(v.MainLeft), TwipsToPixels(v.MainTop), w, h);
+  const QRect topStrip(placed.left(), placed.top(), placed.width(), kReachableHeight);
+  for (const QRect& s : screens) {
+    const QRect shown = s.intersected(topStrip);
+    if (shown.width() >= std::min(kReachableWidth, w) && shown.height() >= kReachableHeight) {
+      return placed;
+    }
+  }
+  return centred();
+}
+
+QList<QRect> AvailableScreens() {
+  QList<QRect> out;
+  if (QScreen* primary = QGuiApplication::primaryScreen()) out << primary->availableGeometry();
+  for (QScreen* s : QGuiApplication::screens()) {
+    if (s != QGuiApplication::primaryScreen()) out << s->availableGeometry();
+  }
+  return out;
+}
+
+void ApplyAppSettings(MainWindow& window, const AppSettings& v, const QList<QRect>& screens) {
+  const QSize minimum = window.minimumSizeHint().expandedTo(window.minimumSize());
+  const QRect place = PlaceWindow(v, screens, minimum);
+  window.resize(place.size());
+  window.move(place.topLeft());
+  if (v.MainState == kMaximised) {
+    window.setWindowState(window.windowState() | Qt::WindowMaximized);
+  } else if (v.MainState == 1) {
+    window.setWindowState(window.windowState() | Qt::WindowMinimized);
+  }
+
+  WindowFrame* frame = window.Frame();
+  frame->SetSectionOpen(-1, v.isQuick);
+  for (int i = 0; i < 4; ++i) frame->SetSectionOpen(i, v.CtlTitle[i]);
+
+  frame->CtlScroll22->SetValue(SliderValue(frame->CtlScroll22, v.CtlScroll22));
+  frame->CtlScroll23->SetValue(SliderValue(frame->CtlScroll23, v.CtlScroll23));
+
+  window.Tips().SetTipsEnabled(v.TipsControl == 1);
+
+  for (int i = 0; i < 2; ++i) {
+    ARGB& slot = window.Colors().SwatchColors[i];
+    slot = MergeColor(slot, v.ForeColor[i]);
+    frame->SwatchBoxes[i]->SetColour(slot);
+  }
+  frame->ColorOpacity->SetValue(OpacityForAlpha(window.Colors().SwatchColors[0] >> 24));
+  // The tools take the restored colours and brush values as the panel now shows them.
+  window.Input()->Tools().SwatchClicked(window.Colors().ActiveSwatch);
+  window.Tools()->Mirror();
+}
+
+AppSettings CaptureAppSettings(MainWindow& window, const AppSettings& previous) {
+  AppSettings v = previous;
+  const bool maximised = window.isMaximized();
+  if (!maximised) {
+    v.MainLeft = PixelsToTwips(window.pos().x());
+    v.MainTop = PixelsToTwips(window.pos().y());
+    v.MainWidth = PixelsToTwips(window.width());
+    v.MainHeight = PixelsToTwips(window.height());
+  }
+  v.MainState = maximised ? kMaximised : (window.isMinimized() ? 1 : 0);
+  WindowFrame* frame = window.Frame();
+  v.isQuick = frame->SectionOpen(-1);
+  for (int i = 0; i < 4; ++i) v.CtlTitle[i] = frame->SectionOpen(i);
+  v.CtlScroll22 = frame->CtlScroll22->Value();
+  v.CtlScroll23 = frame->CtlScroll23->Value();
+  v.TipsControl = window.Tips().TipsEnabled() ? 1 : 0;
+  for (int i = 0; i < 2; ++i) {
+    const ARGB c = window.Colors().SwatchColors[i];
+    v.ForeColor[i] = {int(c >> 24), int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)};
+  }
+  return v;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+#include "imaging/argb.h"
+
+class MainWindow;
+class SettingsStore;
+
+// The editor window's stored settings as plain, validated values. Reading never fails: a value
+// that is missing, of another type, out of range or hostile falls back to its default, so a
+// broken settings file can neither stop the start nor put the window off every screen.
+struct AppSettings {
+  static constexpr int kTwipsPerPixel = 15;  // 1440 twips per inch at 96 pixels per inch
+
+  // Window placement in twips as stored; 0 x 0 at 0, 0 means "never stored" (centre it).
+  int32_t MainLeft = 0;
+  int32_t MainTop = 0;
+  int32_t MainWidth = 0;
+  int32_t MainHeight = 0;
+  int32_t MainState = 0;  // 0 normal, 1 minimised, 2 maximised
+  bool isQuick = false;   // the "Properties" panel is open
+  // CtlTitle1, CtlTitle2, CtlTitle3, CtlTitle5, CtlTitle6: the right panel's sections open.
+  std::array<bool, 5> CtlTitle{};
+  int32_t CtlScroll22 = 0;  // brush opacity
+  int32_t CtlScroll23 = 0;  // brush size
+  int32_t TipsControl = 0;  // 1 on, 0 off
+  // The two drawing colours as read: each component replaces the window's colour only where the
+  // stored text gave it, so these hold the components found (or -1 for "keep").
+  std::array<std::array<int, 4>, 2> ForeColor{{{-1, -1, -1, -1}, {-1, -1, -1, -1}}};
+
+  bool operator==(const AppSettings&) const = default;
+};
+
+AppSettings ReadAppSettings(const SettingsStore& store);
+// Writes every value; the placement only when the window is not maximised.
+void WriteAppSettings(SettingsStore& store, const AppSettings& values, bool maximised);
+
+// Parses "alpha,red,green,blue" (decimal bytes). A short text gives fewer components (the rest
+// stay -1); text that is not a list of at most four whole numbers from 0 to 255 gives none.
+std::array<int, 4> ParseColorText(const QString& text);
+QString FormatColorText(ARGB color);
+// Applies parsed components onto a colour, keeping those that were not given.
+ARGB MergeColor(ARGB current, const std::array<int, 4>& components);
+// The Fill Color Opacity slider for an alpha: alpha / 2.55, rounded.
+int OpacityForAlpha(int alpha);
+
+// Where the window goes, in pixels (frame top-left and client size), for stored twips on these
+// screens (available areas, the primary first). The size is at least `minimum` and at most the
+// largest screen; a window whose top strip lies on no screen, or one never stored, is centred
+// on the primary screen.
+QRect PlaceWindow(const AppSettings& values, const QList<QRect>& screens, QSize minimum);
+
+// The load routine: placement, window state, sections, brush sliders, tips, colours. Applies to
+// an unshown window; `screens` as for PlaceWindow.
+void ApplyAppSettings(MainWindow& window, const AppSettings& values, const QList<QRect>& screens);
+// What the unload routine stores, read back from the window. `previous` supplies the values the
+// window has no control for (the hidden "Icon Filter" section).
+AppSettings CaptureAppSettings(MainWindow& window, const AppSettings& previous);
+// The available areas of the connected screens, the primary first.
+QList<QRect> AvailableScreens();

@@ -1,0 +1,79 @@
+#include "frm_welcome.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include "controls/resource_init.h"
+
+FrmWelcome::FrmWelcome(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+  InitControlResources();
+  setObjectName(QStringLiteral("FrmWelcome"));
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  picture_ = QImage(QStringLiteral(":/pictures/Splash.png"));
+  setFixedSize(kWidth, kHeight);
+  timer1_.setInterval(10);
+  connect(&timer1_, &QTimer::timeout, this, &FrmWelcome::Tick);
+}
+
+void FrmWelcome::Centre() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->geometry();
+  move(area.left() + (area.width() - kWidth) / 2, area.top() + (area.height() - kHeight) / 2);
+}
+
+void FrmWelcome::Start() {
+  splashTicks_ = 0;
+  Centre();
+  show();
+  if (!waitCursor_) QApplication::setOverrideCursor(Qt::WaitCursor);
+  waitCursor_ = true;
+  timer1_.start();
+}
+
+void FrmWelcome::ShowAgain() {
+  Centre();
+  show();
+  raise();
+}
+
+void FrmWelcome::Tick() {
+  if (splashTicks_ > kTicks) return;  // already handed over
+  ++splashTicks_;
+  if (splashTicks_ <= kTicks) return;
+  timer1_.stop();
+  if (waitCursor_) QApplication::restoreOverrideCursor();
+  waitCursor_ = false;
+  hide();
+  if (Finished) Finished();
+}
+
+void FrmWelcome::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (picture_.isNull()) {
+    p.fillRect(rect(), QColor(40, 60, 90));
+    return;
+  }
+  p.drawImage(rect(), picture_);
+}
+
+void FrmWelcome::mousePressEvent(QMouseEvent*) {
+  if (splashTicks_ > kTicks) hide();
+}
+
+void FrmWelcome::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (size() != QSize(kWidth, kHeight)) resize(kWidth, kHeight);
+}
+
+FrmWelcome::~FrmWelcome() {
+  if (waitCursor_) QApplication::restoreOverrideCursor();
+}
+
+void FrmWelcome::closeEvent(QCloseEvent* event) {
+  timer1_.stop();
+  QWidget::closeEvent(event);
+}

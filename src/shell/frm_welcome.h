@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+// The splash window: our picture, 500 x 350, centred, no frame and no task-bar entry. After a
+// start it counts 101 ticks of 10 ms and then hands over to the editor window; Help > About shows
+// it again, and a click hides it once the count is through.
+class FrmWelcome : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kWidth = 500;
+  static constexpr int kHeight = 350;
+  static constexpr int kTicks = 100;  // the editor shows when the count exceeds this
+
+  explicit FrmWelcome(QWidget* parent = nullptr);
+  ~FrmWelcome() override;
+
+  // Called once when the count is through (show the editor, open the named file).
+  std::function<void()> Finished;
+
+  void Start();       // shows the splash and starts Timer1
+  void ShowAgain();   // Help > About
+  void Tick();        // one tick of Timer1
+  int SplashTicks() const { return splashTicks_; }
+  QTimer& Timer1() { return timer1_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void Centre();
+
+  QImage picture_;
+  QTimer timer1_;
+  int splashTicks_ = 0;
+  bool waitCursor_ = false;
+};

@@ -1,0 +1,470 @@
+#include "help_tips.h"
+
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QToolButton>
+
+#include "controls/ctl_tips.h"
+#include "controls/form_definition.h"
+#include "core/icon_document.h"
+#include "imaging/caption_text.h"
+#include "imaging/rounding.h"
+#include "shell/color_swatch.h"
+#include "shell/scene_widget.h"
+#include "shell/window_frame.h"
+
+namespace {
+
+constexpr int kBalloonLife = 300;     // Timer2 ticks
+constexpr int kDismissed = 500;       // ends the balloon at the next tick
+constexpr int kWelcomeFull = 250;
+constexpr int kWelcomeEnd = 2000;
+
+const QString kQuote = QStringLiteral("\"");
+
+QString Quoted(const char* word) { return kQuote + QLatin1String(word) + kQuote; }
+
+// Tip 4's two texts per drawing tool; an empty second text leaves the lower balloon's text.
+struct ToolTexts {
+  const char* upper;
+  const char* lower;
+};
+
+std::optional<ToolTexts> TextsForTool(int mode) {
+  switch (mode) {
+    case TipPencilTool:
+      return ToolTexts{
+          "Single click or Drag & Drop to draw a single pixel on the selected icon layer.",
+          "Set the pencil color and opacity. Double-click to set background color/foreground "
+          "color."};
+    case TipLineTool:
+      return ToolTexts{
+          "Using the mouse Drag & Drop to draw a line on the selected icon layer.",
+          "Set the line color, width and opacity. Double-click to set background "
+          "color/foreground color."};
+    case TipRectangleTool:
+    case TipFilledRectangleTool:
+      return ToolTexts{
+          "Using the mouse Drag & Drop to draw a rectangle on the selected icon layer. Press "
+          "Shift key to draw a square.",
+          "Set the rectangle color, width and opacity. Double-click to set background "
+          "color/foreground color."};
+    case TipEllipseTool:
+    case TipFilledEllipseTool:
+      return ToolTexts{
+          "Using the mouse Drag & Drop to draw a ellipse on the selected icon layer. Press "
+          "Shift key to draw a circle.",
+          "Set the ellipse color, width and opacity. Double-click to set background "
+          "color/foreground color."};
+    case TipPencilEraserTool:
+      return ToolTexts{
+          "Single click or Drag & Drop to change a pixel to transparent on the selected icon "
+          "layer.",
+          nullptr};
+    case TipRectangleSelectionTool:
+      return ToolTexts{
+          "Using the mouse Drag & Drop to draw a selection region. Then choose Edit/Cut or "
+          "Edit/Copy to cut or copy the selection region.",
+          nullptr};
+    case TipBrushEraserTool:
+      return ToolTexts{
+          "Single click or Drag & Drop to change pixels to transparent on the selected icon "
+          "layer.",
+          "Brush eraser have more options: An opacity of 100% erases pixels completely. A lower "
+          "opacity erases pixels partially."};
+    default:
+      return std::nullopt;
+  }
+}
+
+void PlanToolTip(const TipRequest& r, const TipGeometry& g, TipPlan& plan) {
+  if (const std::optional<ToolTexts> texts = TextsForTool(r.toolMode)) {
+    plan.text1 = QString::fromLatin1(texts->upper);
+    if (texts->lower) plan.text2 = QString::fromLatin1(texts->lower);
+  }
+  const bool brush = r.toolMode == TipBrushEraserTool;
+  if (!brush) plan.pos1 = r.anchor;
+  // The brush eraser's own panel opens below, so its lower balloon sits 10 pixels higher.
+  const int below = brush ? 30 : 40;
+  plan.pos2 = QPoint(g.bottomPanel.left() + g.swatch0Left - 25,
+                     g.bottomPanel.top() - g.balloon2Height + g.propertiesTitleHeight + below);
+  plan.show2 = r.toolMode != TipPencilEraserTool && r.toolMode != TipRectangleSelectionTool;
+  plan.show1 = r.layerCount != 0;
+}
+
+void PlanLayerListTip(const TipRequest& r, const TipGeometry& g, TipPlan& plan) {
+  if (!r.layerListVisible) {
+    plan.show1 = false;
+    return;
+  }
+  plan.text2 = QStringLiteral("You aslo can click the ") + Quoted("Add") +
+      QStringLiteral(" button to import a new icon image.");
+  plan.pos2 = QPoint(g.rightPanel.left() - 15,
+                     g.rightPanel.top() + g.layerToolBarTop + 10 - g.balloon2Height);
+  plan.show2 = true;
+  plan.show1 = false;
+}
+
+void PlanOpacityTip(const TipRequest& r, const TipGeometry& g, TipPlan& plan, const char* text,
+                    int shiftLeft) {
+  if (!r.layerListVisible) return;
+  plan.text1 = QString::fromLatin1(text);
+  plan.pos1 = QPoint(g.rightPanel.left() + g.opacitySlider.left() - shiftLeft,
+                     g.rightPanel.top() + g.opacitySlider.top() + g.opacitySlider.height());
+  plan.show1 = true;
+}
+
+}  // namespace
+
+TipPlan PlanTip(const TipRequest& r, const TipGeometry& g) {
+  TipPlan plan;
+  const QPoint underBar(0, g.commandBarBottom + 3);
+  switch (r.tip) {
+    case 0:
+      plan.text1 = QStringLiteral("Click on the ") + Quoted("New") +
+                   QStringLiteral(" button or ") + Quoted("Open") +
+                   QStringLiteral(" Button to create a new icon or open an existing file.");
+      plan.pos1 = QPoint(8, underBar.y());
+      plan.show1 = true;
+      break;
+    case 1:
+      plan.text1 = QStringLiteral("Click on the ") + Quoted("Import") +
+                   QStringLiteral(" button, you can import one or more images.");
+      plan.pos1 = QPoint(120, underBar.y());
+      plan.show1 = true;
+      break;
+    case 2:
+      plan.text1 = QStringLiteral(
+          "Not satisfied with the current results? You can click on the Undo/Redo button to "
+          "restore.");
+      plan.pos1 = QPoint(230, underBar.y());
+      plan.show1 = true;
+      break;
+    case 3:
+      plan.text1 = r.randomChoice == 0
+                       ? QStringLiteral("Click right-click to rotate, flip or adjust the order "
+                                        "the selected icon.")
+                       : QStringLiteral("Using the mouse Drag & Drop or direction key to move "
+                                        "the selected icon. Click ") +
+                             Quoted("Style") + QStringLiteral(" menu to ornament your icon.");
+      plan.pos1 = r.anchor;
+      plan.show1 = r.layerCount != 0;
+      if (r.showLayerTips) PlanLayerListTip(r, g, plan);
+      break;
+    case 4:
+      PlanToolTip(r, g, plan);
+      break;
+    case 6:
+      PlanLayerListTip(r, g, plan);
+      break;
+    case 8:
+      PlanOpacityTip(r, g, plan, "Here you can change the opacity of the Reflection.", 0);
+      break;
+    case 9:
+      PlanOpacityTip(r, g, plan, "Here you can change the opacity of the Crystal.", 30);
+      break;
+    case 10:
+      PlanOpacityTip(r, g, plan, "Here you can change the opacity of the Shade.", 30);
+      break;
+    case 11:
+      PlanOpacityTip(r, g, plan, "Here you can change the opacity of the Vista style.", 30);
+      break;
+    case 14:
+      if (!r.layerListVisible) break;
+      plan.text1 = QStringLiteral(
+          "Click here, you could try to draw a rectangle, or click File/Import to import a "
+          "picture. it will look more perfect.");
+      plan.pos1 = QPoint(g.toolBar.left() - 10, g.toolBar.top() + 248);
+      plan.show1 = true;
+      break;
+    case 15:
+      plan.text1 = QStringLiteral("To move the icon, you must to choose an icon object.");
+      plan.pos1 = QPoint(g.pageOnScreen.x() + r.pageWidth / 2 - 30,
+                         g.pageOnScreen.y() + r.pageHeight / 2 - 30);
+      plan.show1 = true;
+      break;
+    default:
+      break;
+  }
+  return plan;
+}
+
+QPoint TipAnchor(const IconDocument& d, QRect scene) {
+  const IconLayer* layer = d.Selected();
+  if (!layer) return QPoint(0, 0);
+  const CanvasView& v = d.View;
+  const LayerBounds& b = layer->Bounds;
+  const double zoom = v.Zoom;
+  const int fxOffset = RoundHalfEven(v.Hs1.Fraction() * (scene.width() - d.PageWidth * zoom));
+  const int fyOffset = RoundHalfEven(v.Vs1.Fraction() * (scene.height() - d.PageHeight * zoom));
+  const int ax = RoundHalfEven((b.X + RoundHalfEven(b.Width) / 2) * zoom + scene.left() +
+                               fxOffset) - 35;
+  const int ay = RoundHalfEven((b.Y + RoundHalfEven(b.Height) / 2) * zoom + scene.top() +
+                               fyOffset);
+  return QPoint(ax, ay);
+}
+
+WelcomeAnimation::Action WelcomeAnimation::Tick() {
+  Tag += WelcomeStep;
+  if (Tag < 0) return Action::Stop;
+  if (Tag <= kWelcomeFull) return Action::Draw;
+  if (Tag >= kWelcomeEnd) {
+    Tag = 230;
+    WelcomeStep = -10;
+    return Action::ShowFirstTip;
+  }
+  return Action::Hold;
+}
+
+QString WelcomeBody() {
+  return QStringLiteral(
+             "\"To be familiar with using the Glyphsmithy quickly, we recommend you to try each "
+             "function or tool, then our artificial intelligence help system will guide you how "
+             "to use each function or tool.") +
+         QStringLiteral("\" - the Glyphsmithy team");
+}
+
+void DrawWelcomePanel(QPainter& p, QSize canvas, int t) {
+  p.fillRect(QRect(QPoint(0, 0), canvas), QColor(128, 128, 128));
+  const int a = RoundHalfEven(canvas.width() - 280.0);
+  const int y0 = RoundHalfEven(canvas.height() - 80.0) / 2;
+  const int x0 = a / 2;
+  // The board appears at once halfway through the fade (t / 250 rounded to tenths, then round).
+  const double tenth = QString::number(t / 250.0, 'f', 1).toDouble();
+  if (RoundHalfEven(tenth) >= 1) {
+    p.drawImage(QRect(x0 - 60, y0 - 30, 40, 40), QImage(QStringLiteral(":/pictures/Board.png")));
+  }
+  DrawCaptionText(p, QStringLiteral("Welcome to Use Glyphsmithy!"), x0, y0 - 30,
+                  QStringLiteral("Verdana"), 11, MakeARGB(t, 255, 255, 255), FontBold, false, 350,
+                  true);
+  DrawCaptionText(p, WelcomeBody(), x0, y0, QStringLiteral("Verdana"), 10,
+                  MakeARGB(t, 200, 200, 200), FontRegular, false, 350, true);
+}
+
+namespace {
+
+// Covers the empty canvas while the welcome animation runs; clicks go through to the canvas.
+class WelcomeCanvas : public QWidget {
+ public:
+  WelcomeCanvas(const WelcomeAnimation& animation, QWidget* parent)
+      : QWidget(parent), animation_(animation) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setObjectName(QStringLiteral("WelcomePanel"));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    DrawWelcomePanel(p, size(), std::clamp(animation_.Tag, 0, kWelcomeFull));
+  }
+
+ private:
+  const WelcomeAnimation& animation_;
+};
+
+const char* const kHintText =
+    "You can choose Help/Tips to close the tips if you already know how to use the Glyphsmithy.";
+
+}  // namespace
+
+TipBar::TipBar(QWidget* parent) : QWidget(parent), closeTips_(new QToolButton(this)) {
+  setObjectName(QStringLiteral("BottomCloseTips"));
+  closeTips_->setObjectName(QStringLiteral("CloseTips"));
+  closeTips_->setToolTip(QStringLiteral("Close"));
+  closeTips_->setAutoRaise(true);
+  closeTips_->setIcon(QIcon(QStringLiteral(":/controls/TipsClose.png")));
+  closeTips_->setFixedSize(15, 15);
+  connect(closeTips_, &QToolButton::clicked, this, [this] {
+    hide();
+    emit Closed();
+  });
+}
+
+void TipBar::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(255, 255, 192));
+  p.setPen(QColor(255, 128, 0));  // the orange frame
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+  DrawCaptionText(p, QString::fromLatin1(kHintText), 5, 5, QStringLiteral("Verdana"), 8,
+                  0xFF000000u, FontRegular, false, 600, true);
+}
+
+void TipBar::resizeEvent(QResizeEvent*) {
+  closeTips_->move(width() - closeTips_->width() - 4, (height() - closeTips_->height()) / 2);
+}
+
+HelpTips::HelpTips(WindowFrame* frame, SceneWidget* scene, IconDocument& document,
+                   const FormDefinition& form)
+    : QObject(frame), frame_(frame), scene_(scene), document_(document),
+      tips1_(new CtlTips(frame)), tips2_(new CtlTips(frame)),
+      welcomePanel_(new WelcomeCanvas(welcome_, scene)) {
+  tips1_->setObjectName(QStringLiteral("CtlTips1"));
+  tips1_->ReadProperties(form.Control(QStringLiteral("CtlTips1")));
+  tips1_->SetDirection(0);
+  tips2_->setObjectName(QStringLiteral("CtlTips2"));
+  tips2_->ReadProperties(form.Control(QStringLiteral("CtlTips2")));
+  tips2_->SetDirection(1);
+  tips1_->hide();
+  tips2_->hide();
+  welcomePanel_->hide();
+  Random = [] { return static_cast<int>(QRandomGenerator::global()->bounded(2)); };
+
+  timer2_.setInterval(5);
+  timer3_.setInterval(30);
+  timer7_.setInterval(10);
+  connect(&timer2_, &QTimer::timeout, this, &HelpTips::Tick2);
+  connect(&timer3_, &QTimer::timeout, this, &HelpTips::Tick3);
+  connect(&timer7_, &QTimer::timeout, this, &HelpTips::Tick7);
+  connect(tips1_, &CtlTips::CloseClick, this, [this] { BalloonClosed(tips1_); });
+  connect(tips2_, &CtlTips::CloseClick, this, [this] { BalloonClosed(tips2_); });
+  connect(frame_->ToolBarvs1, &ToolBarvs::MouseDown, this, [this](int) { DismissOnPress(); });
+  connect(frame_, &WindowFrame::LaidOut, this, &HelpTips::WindowLaidOut);
+  if (TipBar* bar = Bar()) {
+    connect(bar, &TipBar::Closed, this, [this] { tipBarClosed_ = true; });
+  }
+}
+
+TipBar* HelpTips::Bar() const { return qobject_cast<TipBar*>(frame_->TipBarWidget()); }
+
+void HelpTips::SetTipsEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  emit TipsEnabledChanged(on);
+}
+
+TipGeometry HelpTips::Geometry() const {
+  const MainLayout& l = frame_->Layout();
+  TipGeometry g;
+  g.commandBarBottom = l.commandBar.top() + l.commandBar.height();
+  g.bottomPanel = l.bottomPanel;
+  g.swatch0Left = frame_->SwatchBoxes[0]->x();
+  g.propertiesTitleHeight = frame_->CtlTitle4->height();
+  g.rightPanel = l.rightPanel;
+  g.layerToolBarTop = l.layerToolBar.top();
+  g.opacitySlider = QRect(frame_->CtlScroll21->mapTo(frame_->RightPanel(), QPoint(0, 0)),
+                          frame_->CtlScroll21->size());
+  g.toolBar = l.toolBar;
+  const CanvasView& v = document_.View;
+  const QPoint origin =
+      v.PageOrigin(RoundHalfEven(document_.PageWidth * v.Zoom),
+                   RoundHalfEven(document_.PageHeight * v.Zoom));
+  g.pageOnScreen = origin + scene_->geometry().topLeft();
+  g.balloon2Height = tips2_->height();
+  return g;
+}
+
+void HelpTips::ShowTips(int tip, bool showLayerTips) {
+  TipRequest r;
+  r.anchor = TipAnchor(document_, scene_->geometry());
+  tipTicks_ = 0;
+  if (!enabled_) return;
+  r.tip = tip;
+  r.showLayerTips = showLayerTips;
+  r.toolMode = CurrentToolMode ? CurrentToolMode() : int(TipMoveTool);
+  r.layerCount = document_.LayerCount();
+  r.layerListVisible = frame_->SectionOpen(3);
+  r.pageWidth = document_.PageWidth;
+  r.pageHeight = document_.PageHeight;
+  r.randomChoice = (tip == 3 && Random) ? Random() : 0;
+  const TipPlan plan = PlanTip(r, Geometry());
+  if (plan.text1) tips1_->SetTipString(*plan.text1);
+  if (plan.pos1) tips1_->move(*plan.pos1);
+  if (plan.text2) tips2_->SetTipString(*plan.text2);
+  if (plan.pos2) tips2_->move(*plan.pos2);
+  if (plan.show2) tips2_->setVisible(*plan.show2);
+  tips1_->setVisible(plan.show1);
+  if (plan.show1) tips1_->raise();
+  if (plan.show2.value_or(false)) tips2_->raise();
+  timer2_.start();
+}
+
+void HelpTips::DismissOnPress() {
+  if (!tips1_->isVisible()) return;
+  tips1_->hide();
+  tipTicks_ = kDismissed;
+}
+
+void HelpTips::HideUpperBalloon() {
+  if (!tips1_->isVisible()) return;
+  tips1_->hide();
+  timer2_.stop();
+}
+
+void HelpTips::Tick2() {
+  ++tipTicks_;
+  if (tipTicks_ <= kBalloonLife) return;
+  tipTicks_ = 0;
+  tips1_->hide();
+  tips2_->hide();
+  timer2_.stop();
+}
+
+int HelpTips::TipBarShownTop() const {
+  const TipBar* bar = Bar();
+  return frame_->Layout().bottomPanel.top() - (bar ? bar->height() : 0);
+}
+
+void HelpTips::BalloonClosed(CtlTips* balloon) {
+  balloon->hide();
+  const TipBar* bar = Bar();
+  if (bar && bar->y() != TipBarShownTop()) timer3_.start();
+}
+
+void HelpTips::Tick3() {
+  TipBar* bar = Bar();
+  if (!bar || bar->y() <= TipBarShownTop()) {
+    timer3_.stop();
+    return;
+  }
+  ++tipBarSlide_;
+  bar->move(bar->x(), bar->y() - 1);
+  if (bar->y() <= TipBarShownTop()) timer3_.stop();
+}
+
+void HelpTips::PlaceTipBar() {
+  TipBar* bar = Bar();
+  if (!bar) return;
+  const QRect panel = frame_->Layout().bottomPanel;
+  const int height = frame_->Layout().tipBar.height();
+  tipBarSlide_ = std::clamp(tipBarSlide_, 0, height);
+  // It waits behind the bottom panel and slides out above it once a balloon was closed.
+  bar->setGeometry(panel.left(), panel.top() - tipBarSlide_, panel.width(), height);
+  bar->stackUnder(frame_->BottomPanel());
+  bar->setVisible(!tipBarClosed_);
+  welcomePanel_->setGeometry(QRect(QPoint(0, 0), scene_->size()));
+}
+
+void HelpTips::WindowLaidOut() {
+  PlaceTipBar();
+  QWidget* window = frame_->window();
+  if (welcomeArmed_ && !welcomeStarted_ && window && window->isVisible()) {
+    welcomeStarted_ = true;
+    welcome_ = WelcomeAnimation{};
+    welcomePanel_->show();
+    welcomePanel_->raise();
+    timer7_.start();
+  }
+}
+
+void HelpTips::StopWelcome() {
+  timer7_.stop();
+  welcome_.Tag = 0;
+  welcomePanel_->hide();
+}
+
+void HelpTips::Tick7() {
+  switch (welcome_.Tick()) {
+    case WelcomeAnimation::Action::Stop:
+      StopWelcome();
+      break;
+    case WelcomeAnimation::Action::Draw:
+      welcomePanel_->setVisible(!document_.DocumentReady);
+      welcomePanel_->repaint();
+      break;
+    case WelcomeAnimation::Action::ShowFirstTip:
+      if (enabled_) ShowTips(0);
+      break;
+    case WelcomeAnimation::Action::Hold:
+      break;
+  }
+}

@@ -1,5 +1,7 @@
 #include "ctl_captions.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
@@ -81,7 +83,11 @@ void CtlCaptions::SetForeColor(int oleColor) {
   emit PropertyChanged(QStringLiteral("ForeColor"));
 }
 
-QRectF CtlCaptions::TextRect() const { return QRectF(20, 5, width() - 10, height() - 10); }
+// The text starts 20 pixels in and keeps a 10-pixel margin on the right, so wrapped lines never
+// run past the control's edge.
+QRectF CtlCaptions::TextRect() const {
+  return QRectF(20, 5, std::max(width() - 30, 1), height() - 10);
+}
 
 void CtlCaptions::paintEvent(QPaintEvent*) {
   QPainter p(this);

@@ -84,6 +84,7 @@ TEST(CtlCaptions, DisplayImageHidesTheTipPictureButTextStaysAt20) {
   EXPECT_FALSE(HasInk(hidden, picture, back));
   EXPECT_TRUE(HasInk(hidden, text, back));
   EXPECT_EQ(caption.TextRect().left(), 20);
+  EXPECT_EQ(caption.TextRect().right(), caption.width() - 10) << "the text stays inside the box";
 
   const QByteArray picturePng = caption.WriteProperties().ReadBytes(QStringLiteral("IMG")).value();
   caption.SetTipImage(QString());  // an empty value changes nothing

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kRightPanelWidth = 220;
+constexpr int kRightPanelWidth = 250;  // room for the layer bar's "Merge Down" caption
 // The track is the width less the thumb, so 110 gives the pixel range 0..97 that maps onto
 // 0, 2..98, 100 with the end snaps.
 constexpr int kSliderWidth = 110;
@@ -55,7 +55,7 @@ CtlScroll2* Slider(const FormDefinition& form, const char* name, QWidget* parent
 CtlCaptions* Caption(const FormDefinition& form, const char* name, QWidget* parent, int y) {
   auto* caption = new CtlCaptions(parent);
   caption->ReadProperties(form.Control(QString::fromLatin1(name)));
-  caption->setGeometry(8, y, kRightPanelWidth - 16, 34);
+  caption->setGeometry(8, y, kRightPanelWidth - 16, 46);  // three lines of wrapped text
   return caption;
 }
 
@@ -102,8 +102,8 @@ void WindowFrame::BuildRightPanel(const FormDefinition& form) {
   }
   QWidget* opacity = contents_[0];
   Caption(form, "Label1(1)", opacity, 0);
-  Label(QStringLiteral("Adjustment"), opacity, 8, 38);
-  CtlScroll21 = Slider(form, "CtlScroll21", opacity, 85, 40);
+  Label(QStringLiteral("Adjustment"), opacity, 8, 50);
+  CtlScroll21 = Slider(form, "CtlScroll21", opacity, 85, 52);
 
   QWidget* hue = contents_[1];
   const struct {
@@ -216,7 +216,7 @@ void WindowFrame::Relayout() {
   in.titleHeight = CtlTitle4->sizeHint().height();
   in.propertiesOpen = SectionOpen(-1);
   for (int i = 0; i < 4; ++i) in.sectionOpen[i] = SectionOpen(i);
-  in.sectionContentHeight = {80, 4 * 34, 72, 0};
+  in.sectionContentHeight = {92, 4 * 34, 84, 0};
   in.layerToolBarHeight = std::max(ToolBarvs4->sizeHint().height(), 26);
   layout_ = ComputeMainLayout(in);
 

@@ -9,21 +9,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "cli_run.h"
+
 namespace {
-
-struct SetRun {
-  int status = -1;
-  QByteArray out, err;
-};
-
-SetRun Cli(const QStringList& args, const QString& cwd) {
-  QProcess p;
-  p.setWorkingDirectory(cwd);
-  p.start(QStringLiteral(GLYPH_CLI_PATH), args);
-  p.waitForFinished(60000);
-  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-          p.readAllStandardError()};
-}
 
 class CliExportSet : public ::testing::Test {
  protected:
@@ -37,7 +25,7 @@ class CliExportSet : public ::testing::Test {
 };
 
 TEST_F(CliExportSet, WritesEveryPlatformsFilesNamedAfterTheInput) {
-  const SetRun r = Cli({"export-set", "logo.png", "out"}, dir.path());
+  const CliRun r = Cli({"export-set", "logo.png", "out"}, dir.path());
   ASSERT_EQ(r.status, 0) << r.err.constData();
   EXPECT_TRUE(r.out.isEmpty());
   EXPECT_TRUE(r.err.isEmpty());
@@ -54,7 +42,7 @@ TEST_F(CliExportSet, WritesEveryPlatformsFilesNamedAfterTheInput) {
   EXPECT_FALSE(QDir(out.filePath("hicolor/128x128")).exists());
   EXPECT_FALSE(QFile::exists(out.filePath("favicon/icon-192.png")));
   EXPECT_EQ(QImage(out.filePath("hicolor/64x64/apps/logo.png")).size(), QSize(64, 64));
-  const SetRun info = Cli({"info", "out/logo.ico", "--json"}, dir.path());
+  const CliRun info = Cli({"info", "out/logo.ico", "--json"}, dir.path());
   ASSERT_EQ(info.status, 0);
   EXPECT_EQ(QJsonDocument::fromJson(info.out).object()["iconImages"].toArray().size(), 5);
 
@@ -64,7 +52,7 @@ TEST_F(CliExportSet, WritesEveryPlatformsFilesNamedAfterTheInput) {
 }
 
 TEST_F(CliExportSet, IcnsIsAnOutputType) {
-  const SetRun r = Cli({"export", "logo.png", "logo.icns"}, dir.path());
+  const CliRun r = Cli({"export", "logo.png", "logo.icns"}, dir.path());
   ASSERT_EQ(r.status, 0) << r.err.constData();
   QFile f(Path("logo.icns"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -76,7 +64,7 @@ TEST_F(CliExportSet, IcnsIsAnOutputType) {
 
 TEST_F(CliExportSet, AnIcoNamedPngOpensAsThePicture) {
   ASSERT_TRUE(QFile::copy(Path("logo.png"), Path("favicon.ico")));
-  const SetRun info = Cli({"info", "favicon.ico", "--json"}, dir.path());
+  const CliRun info = Cli({"info", "favicon.ico", "--json"}, dir.path());
   ASSERT_EQ(info.status, 0) << info.err.constData();
   const QJsonObject o = QJsonDocument::fromJson(info.out).object();
   EXPECT_EQ(o["page"].toObject()["width"].toInt(), 64);
@@ -103,7 +91,7 @@ TEST_F(CliExportSet, ExitStatusesNameTheFault) {
       {{"export-set", "tiny.png", "small"}, 3},
   };
   for (const auto& c : cases) {
-    const SetRun r = Cli(c.args, dir.path());
+    const CliRun r = Cli(c.args, dir.path());
     EXPECT_EQ(r.status, c.status) << c.args.join(' ').toStdString();
     EXPECT_TRUE(r.out.isEmpty()) << c.args.join(' ').toStdString();
     EXPECT_FALSE(r.err.isEmpty()) << c.args.join(' ').toStdString();

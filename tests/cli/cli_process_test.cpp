@@ -8,22 +8,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "cli_run.h"
+
 namespace {
-
-struct CliRun {
-  int status = -1;
-  QByteArray out;
-  QByteArray err;
-};
-
-CliRun Cli(const QStringList& args, const QString& cwd) {
-  QProcess p;
-  p.setWorkingDirectory(cwd);
-  p.start(QStringLiteral(GLYPH_CLI_PATH), args);
-  p.waitForFinished(60000);
-  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-          p.readAllStandardError()};
-}
 
 class CliProcess : public ::testing::Test {
  protected:

@@ -685,13 +685,6 @@ TEST(SavePrompt, ShowsItsTextsAndPictureAndAnswers) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  InstallFontFallbacks();
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
 
 TEST_F(FileCommandsTest, IconSetItemWritesEverySetIntoTheChosenFolder) {
   window.StartNewDocument(64, 64);

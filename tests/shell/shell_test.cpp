@@ -237,10 +237,3 @@ TEST_F(ShellTest, TheWindowHasNoMaximiseButtonAndAnOuterMinimum) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  InstallFontFallbacks();
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -1,3 +1,4 @@
+// Widget tests run on the offscreen platform with the program's font substitutions.
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -167,6 +167,22 @@ void IconDocument::BeginFastEdit() {
   if (Selected()) EditCache.Begin(Layers, SelectedLayer, PageWidth, PageHeight);
 }
 
+void IconDocument::RebuildCompositeArea(const QRect& pageArea) {
+  if (!EditCache.Active() || ShownComposite.size() != QSize(PageWidth, PageHeight) ||
+      ShownComposite.format() != QImage::Format_ARGB32_Premultiplied) {
+    RebuildComposite(5, true);
+    return;
+  }
+  EditCache.ComposeArea(ShownComposite, Layers, pageArea);
+  compositeDeferred_ = true;
+  if (!DocumentReady) return;
+  if (Hooks.CanvasAreaChanged) {
+    Hooks.CanvasAreaChanged(View.CanvasRectOf(pageArea, PageWidth, PageHeight));
+  } else {
+    RenderCanvas(true);
+  }
+}
+
 void IconDocument::FinishFastEdit() {
   EditCache.End();
   if (compositeDeferred_) {

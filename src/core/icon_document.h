@@ -22,6 +22,8 @@ struct DocumentHooks {
   std::function<void()> SelectedThumbnailChanged;   // redraw the selected layer's thumbnail
   std::function<void(int tip)> ShowTips;            // show a context tip
   std::function<void(bool busy)> BusyCursor;        // show or restore the wait cursor
+  // Repaint only this rectangle of the canvas (canvas pixels); unset: CanvasChanged(true).
+  std::function<void(const QRect& canvasArea)> CanvasAreaChanged;
 };
 
 // The one document of the editor window: page, layer stack, selection, history, view, and the
@@ -78,6 +80,11 @@ class IconDocument {
   // the end).
   void BeginFastEdit();
   void FinishFastEdit();
+  // During a fast edit: recomposites only `pageArea` (page pixels; what lies off the page is
+  // skipped) and repaints that part of the canvas. The area is the union of where the edited
+  // layer's changed pixels were and are now, so the layer frame's old and new places are in it.
+  // Outside a fast edit the whole page is rebuilt.
+  void RebuildCompositeArea(const QRect& pageArea);
   void RenderCanvas(bool refresh = true);
 
   // History.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "imaging/draw_image.h"
 #include "imaging/rounding.h"
@@ -60,6 +61,75 @@ GLYPH_ROW_KERNEL void BlendRow(uint32_t* dst, const uint32_t* under, const uint3
     ag = (ag + ((ag >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
     dst[i] = s + (rb | ag);
   }
+}
+
+// Whether any of 16 pixels is neither opaque nor empty. Two pixels per word: both opaque or both
+// empty is the common case.
+inline bool MixedBlock(const uint32_t* p) {
+  uint64_t words[8];
+  std::memcpy(words, p, sizeof words);
+  uint64_t mixed = 0;
+  for (int k = 0; k < 8; ++k) {
+    const uint64_t w = words[k];
+    mixed |= uint64_t((w & 0xFF000000FF000000ull) != 0xFF000000FF000000ull) & uint64_t(w != 0);
+  }
+  return mixed != 0;
+}
+
+inline bool Partial(uint32_t p) { return (p >> 24) != 0xFF && p != 0; }
+
+GLYPH_ROW_KERNEL int CountMixedBlocks(const uint32_t* row, int n) {
+  int count = 0;
+  int x = 0;
+  for (; x + 16 <= n; x += 16) count += MixedBlock(row + x);
+  for (; x < n; ++x) count += Partial(row[x]);
+  return count;
+}
+
+void GatherPartial(uint32_t* row, int n, std::vector<uint32_t*>& where) {
+  int x = 0;
+  for (; x + 16 <= n; x += 16) {
+    if (!MixedBlock(row + x)) continue;
+    for (int k = 0; k < 16; ++k) {
+      if (Partial(row[x + k])) where.push_back(row + x + k);
+    }
+  }
+  for (; x < n; ++x) {
+    if (Partial(row[x])) where.push_back(row + x);
+  }
+}
+
+// Straight alpha from premultiplied, in place, with QImage's own conversion. A flattened page is
+// mostly opaque or empty, and such pixels stay as they are: runs of them are recognised at once and
+// skipped, and only the other pixels go through the conversion, gathered into one short row (each
+// pixel converts on its own, so their order does not matter). A short row also keeps the
+// conversion on this thread instead of waking helper threads for a whole page. A page with many
+// partly transparent pixels is converted whole.
+void Unpremultiply(QImage& page) {
+  uchar* bits = page.bits();
+  const qsizetype stride = page.bytesPerLine();
+  const auto row = [&](int y) { return reinterpret_cast<uint32_t*>(bits + y * stride); };
+  const qsizetype limit = (qsizetype(page.width() / 16) + 1) * page.height() / 3;
+  qsizetype mixed = 0;
+  for (int y = 0; y < page.height() && mixed <= limit; ++y) {
+    mixed += CountMixedBlocks(row(y), page.width());
+  }
+  if (mixed > limit) {
+    // Converting into a new page measures faster than converting in place.
+    page = page.convertToFormat(QImage::Format_ARGB32);
+    return;
+  }
+  std::vector<uint32_t*> where;
+  for (int y = 0; y < page.height(); ++y) GatherPartial(row(y), page.width(), where);
+  if (!where.empty()) {
+    QImage gathered(int(where.size()), 1, QImage::Format_ARGB32_Premultiplied);
+    auto* g = reinterpret_cast<uint32_t*>(gathered.scanLine(0));
+    for (size_t i = 0; i < where.size(); ++i) g[i] = *where[i];
+    gathered.convertTo(QImage::Format_ARGB32);
+    const auto* s = reinterpret_cast<const uint32_t*>(gathered.constScanLine(0));
+    for (size_t i = 0; i < where.size(); ++i) *where[i] = s[i];
+  }
+  page.reinterpretAsFormat(QImage::Format_ARGB32);
 }
 
 // Where a layer lands on the page when drawn pixel for pixel (its rounded bounds the size of its
@@ -185,7 +255,16 @@ QImage ComposeLayersPremultiplied(const std::vector<IconLayer>& layers, int page
 QImage ComposeLayers(const std::vector<IconLayer>& layers, int pageWidth, int pageHeight) {
   QImage page = ComposeLayersPremultiplied(layers, pageWidth, pageHeight);
   // In place: the buffer is ours alone, so no second page is allocated.
-  page.convertTo(QImage::Format_ARGB32);
+  Unpremultiply(page);
+  return page;
+}
+
+QImage StraightCopy(const QImage& premultiplied) {
+  if (premultiplied.format() != QImage::Format_ARGB32_Premultiplied) {
+    return premultiplied.convertToFormat(QImage::Format_ARGB32);
+  }
+  QImage page = premultiplied.copy();
+  Unpremultiply(page);
   return page;
 }
 
@@ -241,7 +320,7 @@ bool CompositeCache::Matches(const std::vector<IconLayer>& layers, int pageWidth
 QImage CompositeCache::Compose(const std::vector<IconLayer>& layers, int pageWidth,
                                int pageHeight) const {
   QImage page = ComposePremultiplied(layers, pageWidth, pageHeight);
-  page.convertTo(QImage::Format_ARGB32);
+  Unpremultiply(page);
   return page;
 }
 

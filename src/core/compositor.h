@@ -15,6 +15,8 @@ QImage ComposeLayers(const std::vector<IconLayer>& layers, int pageWidth, int pa
 // The same page before that last conversion: premultiplied ARGB32, what the canvas paints.
 QImage ComposeLayersPremultiplied(const std::vector<IconLayer>& layers, int pageWidth,
                                   int pageHeight);
+// The straight ARGB32 copy of a premultiplied page, the bytes QImage's conversion gives.
+QImage StraightCopy(const QImage& premultiplied);
 // Redraws only `area` of a premultiplied page (the page's size is the page size) from the layers,
 // the same bytes the full pass gives there; the rest of `page` is left alone.
 void ComposeLayersArea(QImage& page, const std::vector<IconLayer>& layers, const QRect& area);
@@ -34,7 +36,9 @@ class CompositeCache {
   QImage Compose(const std::vector<IconLayer>& layers, int pageWidth, int pageHeight) const;
   QImage ComposePremultiplied(const std::vector<IconLayer>& layers, int pageWidth,
                               int pageHeight) const;
-  // Redraws only `area` of the shown premultiplied page, as ComposeLayersArea would.
+  // The straight ARGB32 copy of a premultiplied page, the bytes QImage's conversion gives.
+QImage StraightCopy(const QImage& premultiplied);
+// Redraws only `area` of the shown premultiplied page, as ComposeLayersArea would.
   void ComposeArea(QImage& page, const std::vector<IconLayer>& layers, const QRect& area) const;
 
  private:

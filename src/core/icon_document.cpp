@@ -157,7 +157,7 @@ void IconDocument::RebuildComposite(int /*interpolation*/, bool refresh) {
     compositeDeferred_ = true;
   } else {
     ShownComposite = ComposeLayersPremultiplied(Layers, PageWidth, PageHeight);
-    Composite = ShownComposite.convertToFormat(QImage::Format_ARGB32);
+    Composite = StraightCopy(ShownComposite);
     compositeDeferred_ = false;
   }
   RenderCanvas(refresh);
@@ -186,7 +186,7 @@ void IconDocument::RebuildCompositeArea(const QRect& pageArea) {
 void IconDocument::FinishFastEdit() {
   EditCache.End();
   if (compositeDeferred_) {
-    Composite = ShownComposite.convertToFormat(QImage::Format_ARGB32);
+    Composite = StraightCopy(ShownComposite);
     compositeDeferred_ = false;
   }
 }

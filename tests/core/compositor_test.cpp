@@ -171,4 +171,27 @@ TEST(Compositor, AreaPassRedrawsExactlyTheFullPassThere) {
   }
 }
 
+TEST(Compositor, StraightCopyIsQtsConversion) {
+  // Every alpha with random colour channels at or below it, in runs long and short.
+  QImage page(256, 9, QImage::Format_ARGB32_Premultiplied);
+  QRandomGenerator rng(83);
+  for (int y = 0; y < page.height(); ++y) {
+    for (int x = 0; x < page.width(); ++x) {
+      const int a = y % 3 == 0 ? 255 : y % 3 == 1 ? x : int(rng.bounded(256));
+      page.setPixel(x, y, qRgba(int(rng.bounded(a + 1)), int(rng.bounded(a + 1)),
+                                int(rng.bounded(a + 1)), a));
+    }
+  }
+  EXPECT_EQ(StraightCopy(page), page.convertToFormat(QImage::Format_ARGB32));
+  // Mostly opaque or empty, as flattened pages are: the few other pixels take a shorter way.
+  QImage sparse(300, 40, QImage::Format_ARGB32_Premultiplied);
+  sparse.fill(Qt::transparent);
+  for (int y = 0; y < sparse.height(); ++y) {
+    for (int x = y % 2 == 0 ? 0 : 150; x < sparse.width(); ++x) {
+      sparse.setPixel(x, y, rng.bounded(40) == 0 ? qRgba(0, 90, 60, 121) : 0xFF336699u);
+    }
+  }
+  EXPECT_EQ(StraightCopy(sparse), sparse.convertToFormat(QImage::Format_ARGB32));
+}
+
 }  // namespace

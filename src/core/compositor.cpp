@@ -220,8 +220,38 @@ void DrawLayers(QImage& page, const QRect& area, const std::vector<IconLayer>& l
 // Redraws `area` of the premultiplied `page` from layers [0, end). Source-over onto an empty page
 // is a copy: when the bottom visible layer covers the page exactly, start from its cached pixels
 // instead of blending them.
+void FlattenBand(QImage& page, const std::vector<IconLayer>& layers, size_t end,
+                 const QRect& area);
+
+// Whether every layer drawn from [0, end) goes through the row loop (no scaling, no clip), so the
+// pass may run band by band.
+bool AllPixelForPixel(const std::vector<IconLayer>& layers, size_t end) {
+  for (size_t i = 0; i < end; ++i) {
+    const IconLayer& layer = layers[i];
+    if (!layer.Visible) continue;
+    if (i > 0 && layers[i - 1].ClipAbove) return false;
+    if (layer.Opacity > 0.0f && !UnscaledTarget(layer, layer.Premultiplied())) return false;
+  }
+  return true;
+}
+
 void FlattenRangeInto(QImage& page, const std::vector<IconLayer>& layers, size_t end,
                       const QRect& area) {
+  // A band of rows stays in the processor's nearest cache while every layer is blended onto it,
+  // instead of the whole page travelling through memory once per layer.
+  constexpr int kBandRows = 8;
+  if (area.height() <= kBandRows || !AllPixelForPixel(layers, end)) {
+    FlattenBand(page, layers, end, area);
+    return;
+  }
+  for (int top = area.top(); top <= area.bottom(); top += kBandRows) {
+    FlattenBand(page, layers, end,
+                QRect(area.left(), top, area.width(), std::min(kBandRows, area.bottom() + 1 - top)));
+  }
+}
+
+void FlattenBand(QImage& page, const std::vector<IconLayer>& layers, size_t end,
+                 const QRect& area) {
   size_t first = 0;
   while (first < end && !layers[first].Visible) ++first;
   if (first < end && CoversPageExactly(layers[first], page.width(), page.height()) &&

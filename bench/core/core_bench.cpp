@@ -77,12 +77,15 @@ void BM_RebuildComposite(benchmark::State& state) {
   const float opacity = state.range(1) / 100.0f;
   const std::vector<IconLayer> layers = Layers(count, opacity);
   ComposeLayers(layers, kSide, kSide);  // fills each layer's premultiplied cache once
-  double total = 0;
+  double total = 0, best = 1e9;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     QImage page = ComposeLayers(layers, kSide, kSide);
     benchmark::DoNotOptimize(page.constBits());
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    total += seconds;
+    best = std::min(best, seconds);
   }
   const double perRun = total / state.iterations();
   // Ten layers compare with ten 1 MiB copies (each cache-warm), a hundred with one 100 MiB copy.
@@ -90,6 +93,8 @@ void BM_RebuildComposite(benchmark::State& state) {
   const double reference =
       count <= 10 ? count * MemcpySeconds(layerBytes) : MemcpySeconds(count * layerBytes);
   if (count > 0) state.counters["x_memcpy"] = perRun / reference;
+  // On a shared machine the fastest pass against the fastest copies compares the work itself.
+  if (count > 0) state.counters["x_memcpy_best"] = best / reference;
 }
 BENCHMARK(BM_RebuildComposite)
     ->ArgsProduct({{0, 1, 10, 100}, {100, 50}})

@@ -2,7 +2,7 @@
 // beside a memcpy of one page in the same run. "x_memcpy" is the fastest step over the fastest
 // copy, "x_memcpy_mean" the mean step over it.
 // A step is what the window does per move: restore the layer, draw, recomposite and render the
-// canvas. "cache" 1 uses the flattened layers below the edited one, 0 the full pass every move.
+// canvas, the last two only where the page changed. "cache" 1 uses the flattened layers below the edited one, 0 the full pass every move.
 #include <benchmark/benchmark.h>
 
 #include <QPainter>
@@ -77,6 +77,13 @@ struct Scene {
     doc.RebuildComposite(5, false);
     doc.Hooks.CanvasChanged = [this](bool) {
       QPainter p(&canvas);
+      doc.View.RenderCanvas(p, doc.ShownComposite, doc.BackgroundColor, doc.Selected(), 1.0f,
+                            &doc.Crop);
+    };
+    // The window repaints only the changed part of the canvas: its paint is clipped to it.
+    doc.Hooks.CanvasAreaChanged = [this](const QRect& area) {
+      QPainter p(&canvas);
+      p.setClipRect(area);
       doc.View.RenderCanvas(p, doc.ShownComposite, doc.BackgroundColor, doc.Selected(), 1.0f,
                             &doc.Crop);
     };

@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QPen>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -181,6 +182,17 @@ QPoint CanvasView::PageOrigin(double shownWidth, double shownHeight) const {
                 RoundHalfEven(Vs1.Fraction() * (SceneHeight - shownHeight)));
 }
 
+QRect CanvasView::CanvasRectOf(const QRect& pageArea, int pageWidth, int pageHeight) const {
+  if (pageArea.isEmpty()) return QRect();
+  const QPoint origin =
+      PageOrigin(RoundHalfEven(pageWidth * Zoom), RoundHalfEven(pageHeight * Zoom));
+  const int left = origin.x() + int(std::floor(pageArea.left() * Zoom)) - 2;
+  const int top = origin.y() + int(std::floor(pageArea.top() * Zoom)) - 2;
+  const int right = origin.x() + int(std::ceil((pageArea.right() + 1) * Zoom)) + 2;
+  const int bottom = origin.y() + int(std::ceil((pageArea.bottom() + 1) * Zoom)) + 2;
+  return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 void CanvasView::DrawPageBackground(QPainter& surface, int left, float top, int width, int height,
                                     ARGB background) const {
   const int z2 = RoundHalfEven(Zoom) / 2;
@@ -212,6 +224,9 @@ const QImage& CanvasView::Checkerboard(int width, int height) const {
     checkerboard_.fill(Qt::white);
     QPainter p(&checkerboard_);
     p.fillRect(QRect(0, 0, width, height), QBrush(CheckerTile()));
+    p.end();
+    // Opaque throughout: stated as such, it is copied onto the canvas instead of blended.
+    checkerboard_.convertTo(QImage::Format_RGB32);
   }
   return checkerboard_;
 }
@@ -233,8 +248,10 @@ void CanvasView::RenderCanvas(QPainter& surface, const QImage& composite, ARGB b
   surface.setCompositionMode(QPainter::CompositionMode_SourceOver);
   surface.setRenderHint(QPainter::SmoothPixmapTransform, false);
   surface.setRenderHint(QPainter::Antialiasing, false);
-  surface.fillRect(QRect(0, 0, SceneWidth, SceneHeight), QColor::fromRgba(kCanvasGrey));
+  const QRect canvas(0, 0, SceneWidth, SceneHeight);
+  const QColor grey = QColor::fromRgba(kCanvasGrey);
   if (composite.isNull()) {
+    surface.fillRect(canvas, grey);
     surface.restore();
     return;
   }
@@ -244,6 +261,15 @@ void CanvasView::RenderCanvas(QPainter& surface, const QImage& composite, ARGB b
   const int h = RoundHalfEven(pageHeight * Zoom);
   const QPoint origin = PageOrigin(g, h);
   const int z2 = RoundHalfEven(Zoom) / 2;
+  // An opaque page background covers the grey beneath it, so the grey goes only around it.
+  const QRect pageArea(origin.x(), origin.y(), g + z2, h + z2);
+  if (qAlpha(background) == 255 || background == 0) {
+    for (const QRect& around : QRegion(canvas).subtracted(QRegion(pageArea))) {
+      surface.fillRect(around, grey);
+    }
+  } else {
+    surface.fillRect(canvas, grey);
+  }
   DrawPageBackground(surface, origin.x(), origin.y(), g + z2, h + z2, background);
   surface.setPen(QPen(QColor::fromRgba(MakeARGB(200, 0, 0, 0)), 1));
   surface.setBrush(Qt::NoBrush);

@@ -83,6 +83,11 @@ class CanvasView {
                           ARGB background) const;
   void PlaceSelectionFrame(const IconLayer* selected, int pageWidth, int pageHeight);
 
+  // The canvas pixels that show `pageArea` of a page of the given size (a rectangle of page
+  // pixels, which may reach past the page), with a pixel to spare on each side for the rounding of
+  // scaled drawing and the layer frame drawn on the layer's edge.
+  QRect CanvasRectOf(const QRect& pageArea, int pageWidth, int pageHeight) const;
+
   // The page's top-left on the canvas for a page of the given on-screen size.
   QPoint PageOrigin(double shownWidth, double shownHeight) const;
 

@@ -15,6 +15,11 @@ QImage ComposeLayers(const std::vector<IconLayer>& layers, int pageWidth, int pa
 // The same page before that last conversion: premultiplied ARGB32, what the canvas paints.
 QImage ComposeLayersPremultiplied(const std::vector<IconLayer>& layers, int pageWidth,
                                   int pageHeight);
+// The straight ARGB32 copy of a premultiplied page, the bytes QImage's conversion gives.
+QImage StraightCopy(const QImage& premultiplied);
+// Redraws only `area` of a premultiplied page (the page's size is the page size) from the layers,
+// the same bytes the full pass gives there; the rest of `page` is left alone.
+void ComposeLayersArea(QImage& page, const std::vector<IconLayer>& layers, const QRect& area);
 
 // Speeds up the composites of one drag or stroke, where only one layer changes: the layers below
 // it are flattened once at the start, and every later composite starts from that page. The result
@@ -31,6 +36,10 @@ class CompositeCache {
   QImage Compose(const std::vector<IconLayer>& layers, int pageWidth, int pageHeight) const;
   QImage ComposePremultiplied(const std::vector<IconLayer>& layers, int pageWidth,
                               int pageHeight) const;
+  // The straight ARGB32 copy of a premultiplied page, the bytes QImage's conversion gives.
+QImage StraightCopy(const QImage& premultiplied);
+// Redraws only `area` of the shown premultiplied page, as ComposeLayersArea would.
+  void ComposeArea(QImage& page, const std::vector<IconLayer>& layers, const QRect& area) const;
 
  private:
   struct LayerKey {
@@ -43,6 +52,8 @@ class CompositeCache {
   };
   static LayerKey KeyOf(const IconLayer& layer);
   bool Matches(const std::vector<IconLayer>& layers, int pageWidth, int pageHeight) const;
+  void ComposeFromBelow(QImage& page, const std::vector<IconLayer>& layers,
+                        const QRect& area) const;
 
   int edited_ = -1;
   size_t layerCount_ = 0;

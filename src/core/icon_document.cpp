@@ -157,7 +157,7 @@ void IconDocument::RebuildComposite(int /*interpolation*/, bool refresh) {
     compositeDeferred_ = true;
   } else {
     ShownComposite = ComposeLayersPremultiplied(Layers, PageWidth, PageHeight);
-    Composite = ShownComposite.convertToFormat(QImage::Format_ARGB32);
+    Composite = StraightCopy(ShownComposite);
     compositeDeferred_ = false;
   }
   RenderCanvas(refresh);
@@ -167,10 +167,26 @@ void IconDocument::BeginFastEdit() {
   if (Selected()) EditCache.Begin(Layers, SelectedLayer, PageWidth, PageHeight);
 }
 
+void IconDocument::RebuildCompositeArea(const QRect& pageArea) {
+  if (!EditCache.Active() || ShownComposite.size() != QSize(PageWidth, PageHeight) ||
+      ShownComposite.format() != QImage::Format_ARGB32_Premultiplied) {
+    RebuildComposite(5, true);
+    return;
+  }
+  EditCache.ComposeArea(ShownComposite, Layers, pageArea);
+  compositeDeferred_ = true;
+  if (!DocumentReady) return;
+  if (Hooks.CanvasAreaChanged) {
+    Hooks.CanvasAreaChanged(View.CanvasRectOf(pageArea, PageWidth, PageHeight));
+  } else {
+    RenderCanvas(true);
+  }
+}
+
 void IconDocument::FinishFastEdit() {
   EditCache.End();
   if (compositeDeferred_) {
-    Composite = ShownComposite.convertToFormat(QImage::Format_ARGB32);
+    Composite = StraightCopy(ShownComposite);
     compositeDeferred_ = false;
   }
 }

@@ -23,6 +23,8 @@ struct DocumentHooks {
   // Shows a context tip; showLayerTips lets the import tip go on to the layer list's tip.
   std::function<void(int tip, bool showLayerTips)> ShowTips;
   std::function<void(bool busy)> BusyCursor;        // show or restore the wait cursor
+  // Repaint only this rectangle of the canvas (canvas pixels); unset: CanvasChanged(true).
+  std::function<void(const QRect& canvasArea)> CanvasAreaChanged;
 };
 
 // The one document of the editor window: page, layer stack, selection, history, view, and the
@@ -79,6 +81,11 @@ class IconDocument {
   // the end).
   void BeginFastEdit();
   void FinishFastEdit();
+  // During a fast edit: recomposites only `pageArea` (page pixels; what lies off the page is
+  // skipped) and repaints that part of the canvas. The area is the union of where the edited
+  // layer's changed pixels were and are now, so the layer frame's old and new places are in it.
+  // Outside a fast edit the whole page is rebuilt.
+  void RebuildCompositeArea(const QRect& pageArea);
   void RenderCanvas(bool refresh = true);
 
   // History.

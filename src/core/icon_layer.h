@@ -44,6 +44,11 @@ struct IconLayer {
   // The image premultiplied and faded by Opacity, for the compositor; rebuilt only when Image or
   // Opacity changed since the last call (QImage::cacheKey changes on every write).
   const QImage& Premultiplied() const;
+  // After Image changed only inside `area` (image pixels): brings the premultiplied copy up to date
+  // there instead of converting the whole image again. `keyBefore` is Image.cacheKey() before the
+  // change; unless the copy was current for that image (same size and opacity too) nothing is
+  // done, and the next Premultiplied() converts it all.
+  void RefreshPremultiplied(const QRect& area, qint64 keyBefore);
   // Lets go of the premultiplied copy (history snapshots hold none; it is rebuilt on demand).
   void ReleaseCache();
   // Bytes of the premultiplied copy the layer holds now.

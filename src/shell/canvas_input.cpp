@@ -12,7 +12,13 @@ CanvasInput::CanvasInput(IconDocument& document, DrawingColors& colors, SceneWid
     : QObject(scene), document_(document), scene_(scene), tools_(document, colors) {
   scene_->installEventFilter(this);
   scene_->PaintOverlays = [this](QPainter& p) { PaintOverlays(p); };
-  tools_.Hooks.OverlaysChanged = [this] { scene_->update(); };
+  // Only where the outlines were and are now needs painting again: a repaint of the whole canvas
+  // on every pointer move would cost more than the drag it shows.
+  tools_.Hooks.OverlaysChanged = [this] {
+    const QRect now = OverlayBounds();
+    scene_->update(shownOverlays_ | now);
+    shownOverlays_ = now;
+  };
   tools_.Hooks.PopupEditMenu = [this](float x, float y) {
     if (ShowEditMenu) ShowEditMenu(scene_->mapToGlobal(QPoint(int(x), int(y))));
   };
@@ -92,6 +98,22 @@ bool CanvasInput::eventFilter(QObject* watched, QEvent* event) {
     default:
       return false;
   }
+}
+
+QRect CanvasInput::OverlayBounds() const {
+  QRectF bounds;
+  const auto add = [&](const QRectF& r) { bounds |= r.normalized().adjusted(-2, -2, 2, 2); };
+  if (tools_.ToolMode == PolygonSelectionTool && !tools_.PolygonPoints.empty()) {
+    const QPointF o = PageOrigin(document_);
+    const double zoom = document_.View.Zoom;
+    QPolygonF outline;
+    for (const QPointF& v : tools_.PolygonPoints) outline << o + v * zoom;
+    add(outline.boundingRect());
+  }
+  if (tools_.SelectedShape.Visible) add(tools_.SelectedShape.Rect);
+  if (tools_.Line2.Visible) add(QRectF(tools_.Line2.From, tools_.Line2.To));
+  if (tools_.Shape2.Visible) add(tools_.Shape2.Rect);
+  return bounds.toAlignedRect();
 }
 
 void CanvasInput::PaintOverlays(QPainter& p) const {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 
 #include <functional>
 
@@ -34,6 +35,8 @@ class CanvasInput : public QObject {
   void PaintOverlays(QPainter& p) const;
   // Mirrors the engine's cursor and frame choice into the canvas.
   void ShowToolState();
+  // The canvas pixels the outlines cover now, with a little to spare.
+  QRect OverlayBounds() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,4 +45,5 @@ class CanvasInput : public QObject {
   IconDocument& document_;
   SceneWidget* scene_;
   ToolEngine tools_;
+  QRect shownOverlays_;  // where the outlines were at the last repaint they asked for
 };

@@ -43,6 +43,10 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
     MirrorState();
     if (refresh) scene_->repaint(); else scene_->update();
   };
+  document_.Hooks.CanvasAreaChanged = [this](const QRect& area) {
+    MirrorState();
+    scene_->repaint(area);
+  };
   timer4_.setInterval(1);
   connect(&timer4_, &QTimer::timeout, this, [this] {
     if (!document_.ZoomAnimationTick()) timer4_.stop();

@@ -135,3 +135,15 @@ void DrawToolStroke(QImage& image, const StrokeParams& s, std::vector<QPointF>& 
       break;
   }
 }
+
+QRect StrokeExtent(const StrokeParams& s, const std::vector<QPointF>& pencilPoints) {
+  QRectF box = QRectF(s.From, s.To).normalized();
+  if (s.Mode == PencilTool) {
+    for (const QPointF& p : pencilPoints) box |= QRectF(p, QSizeF(0, 0));
+  }
+  // Shift grows a square from the box's top-left corner whatever the drag direction.
+  const StrokeBox b = BoxOf(s);
+  box |= QRectF(b.left, b.top, b.w, b.h);
+  const double pad = std::max(s.LineWidth, 1) + 3.0;
+  return box.adjusted(-pad, -pad, pad + 1, pad + 1).toAlignedRect();
+}

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QRect>
 
 #include <vector>
 
@@ -28,3 +29,7 @@ struct StrokeParams {
 // stroke that never left its point leaves a dot. A gradient over a zero-width or zero-height rectangle draws
 // nothing. Rectangles are never anti-aliased.
 void DrawToolStroke(QImage& image, const StrokeParams& params, std::vector<QPointF>& pencilPoints);
+
+// A rectangle of image pixels holding every pixel DrawToolStroke may paint for `params` (with
+// `pencilPoints` as they are after the call), generously padded for pens and smoothing.
+QRect StrokeExtent(const StrokeParams& params, const std::vector<QPointF>& pencilPoints);

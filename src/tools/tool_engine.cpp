@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/commands/adjustment_commands.h"
 #include "core/commands/command_support.h"
 #include "core/commands/layer_commands.h"
 #include "imaging/bitmap_copy.h"
+#include "imaging/draw_image.h"
 #include "imaging/rounding.h"
 #include "tools/selection_commands.h"
 #include "tools/stroke_drawing.h"
@@ -225,6 +227,7 @@ void ToolEngine::PointerDown(int button, int shift, float x, float y) {
         doc_.AdjustSource = CopyToARGBBitmap(layer->Image, layer->ImageWidth, layer->ImageHeight);
         // The stroke starts where the button went down, not at the first move.
         PencilPoints.assign(1, CanvasToLayer(doc_, x, y));
+        strokeArea_ = QRect();
         PointerCaptured = true;
         BeginFastComposite();
       }
@@ -310,20 +313,17 @@ void ToolEngine::PointerMove(int button, int shift, float x, float y) {
       const float zoom = float(doc_.View.Zoom);
       // The opening animation starts from zoom 0: nothing can be dragged before the page shows.
       if (layer && zoom > 0.0f) {
+        const LayerBounds& b = layer->Bounds;
+        const QRect before = RoundedRect(b.X, b.Y, b.Width, b.Height);
         layer->Bounds.X = float(RoundHalfEven(float(DragOrigin.x()) +
                                               (x - float(PressPoint.x())) / zoom));
         layer->Bounds.Y = float(RoundHalfEven(float(DragOrigin.y()) +
                                               (y - float(PressPoint.y())) / zoom));
-        doc_.RebuildComposite(5, true);
+        // Only where the layer was and is now can the page have changed.
+        doc_.RebuildCompositeArea(before | RoundedRect(b.X, b.Y, b.Width, b.Height));
       }
     } else if (IsStrokeTool(ToolMode)) {
-      if (layer && !doc_.AdjustSource.isNull()) {
-        QImage image = CopyToARGBBitmap(doc_.AdjustSource, doc_.AdjustSource.width(),
-                                        doc_.AdjustSource.height());
-        DrawStroke(image, x, y, false);
-        layer->SetImage(std::move(image));
-        doc_.RebuildComposite(5, true);
-      }
+      if (layer && !doc_.AdjustSource.isNull()) PreviewStroke(*layer, x, y);
     } else if (ToolMode == PencilEraserTool) {
       Erase(x, y);
     } else if (IsSelectionTool(ToolMode)) {
@@ -424,7 +424,46 @@ void ToolEngine::MoveRelease(float, float) {
   doc_.RebuildComposite(5, true);
 }
 
+void ToolEngine::PreviewStroke(IconLayer& layer, float x, float y) {
+  const QImage& source = doc_.AdjustSource;
+  if (layer.Image.format() != QImage::Format_ARGB32 || layer.Image.size() != source.size() ||
+      source.format() != QImage::Format_ARGB32) {
+    QImage image = CopyToARGBBitmap(source, source.width(), source.height());
+    DrawStroke(image, x, y, false);
+    layer.SetImage(std::move(image));
+    strokeArea_ = layer.Image.rect();
+    doc_.RebuildComposite(5, true);
+    return;
+  }
+  // The premultiplied copy must be current before the image changes for a partial refresh.
+  layer.Premultiplied();
+  const qint64 keyBefore = layer.Image.cacheKey();
+  // Each preview starts from the pristine image; only what the last one painted needs restoring.
+  const QRect restore = strokeArea_ & source.rect();
+  for (int row = restore.top(); row <= restore.bottom(); ++row) {
+    std::memcpy(layer.Image.scanLine(row) + qsizetype(restore.left()) * 4,
+                source.constScanLine(row) + qsizetype(restore.left()) * 4,
+                qsizetype(restore.width()) * 4);
+  }
+  DrawStroke(layer.Image, x, y, false);
+  const QRect painted = StrokeExtent(StrokeOf(x, y, false), PencilPoints) & source.rect();
+  const QRect changed = restore | painted;
+  strokeArea_ = painted;
+  layer.RefreshPremultiplied(changed, keyBefore);
+  const LayerBounds& b = layer.Bounds;
+  const QRect target = RoundedRect(b.X, b.Y, b.Width, b.Height);
+  // A layer drawn scaled maps its pixels onto the page less simply: recomposite all of it.
+  const QRect pageArea = target.size() == layer.Image.size()
+                             ? changed.translated(target.topLeft())
+                             : target;
+  doc_.RebuildCompositeArea(pageArea);
+}
+
 void ToolEngine::DrawStroke(QImage& image, float x, float y, bool final) {
+  DrawToolStroke(image, StrokeOf(x, y, final), PencilPoints);
+}
+
+StrokeParams ToolEngine::StrokeOf(float x, float y, bool final) const {
   StrokeParams stroke;
   stroke.Mode = ::ToolMode(ToolMode);
   stroke.Fill = Settings.Fill;
@@ -438,7 +477,7 @@ void ToolEngine::DrawStroke(QImage& image, float x, float y, bool final) {
   // Previews are never smoothed; the final stroke is, except for the pencil.
   stroke.Antialias = final && ToolMode != PencilTool;
   stroke.Final = final;
-  DrawToolStroke(image, stroke, PencilPoints);
+  return stroke;
 }
 
 void ToolEngine::StrokeRelease(float x, float y) {

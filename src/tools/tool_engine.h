@@ -13,6 +13,7 @@
 #include "core/commands/drawing_colors.h"
 #include "core/icon_document.h"
 #include "core/window_state.h"
+#include "tools/stroke_drawing.h"
 #include "tools/tool_modes.h"
 
 // An outline the window paints above the canvas picture with an inverting pen.
@@ -152,4 +153,8 @@ class ToolEngine {
   IconDocument& doc_;
   DrawingColors& colors_;
   bool shiftHeld_ = false;
+  // Layer pixels the last stroke preview painted: the next one restores only these.
+  QRect strokeArea_;
+  void PreviewStroke(IconLayer& layer, float x, float y);
+  StrokeParams StrokeOf(float x, float y, bool final) const;
 };

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <QRandomGenerator>
+
 #include "core/compositor.h"
 #include "imaging/argb.h"
+#include "imaging/draw_image.h"
+#include "imaging/rounding.h"
 #include "imaging/shape_builders.h"
 
 namespace {
@@ -90,6 +95,103 @@ TEST(Compositor, RefreshesTheCachedCopyWhenTheImageChanges) {
 
 TEST(Compositor, RaisesAPageBelowOneToOne) {
   EXPECT_EQ(ComposeLayers({}, 0, -3).size(), QSize(1, 1));
+}
+
+// The pass drawn the plain way: every visible layer through QPainter, clipped by the tile outlines.
+QImage PaintedPass(const std::vector<IconLayer>& layers, int pageWidth, int pageHeight) {
+  QImage page(pageWidth, pageHeight, QImage::Format_ARGB32_Premultiplied);
+  page.fill(Qt::transparent);
+  QPainter p(&page);
+  for (size_t i = 0; i < layers.size(); ++i) {
+    const IconLayer& layer = layers[i];
+    if (!layer.Visible) continue;
+    if (i > 0 && layers[i - 1].ClipAbove) {
+      const IconLayer& tile = layers[i - 1];
+      p.setClipPath(UpdateiOSstylePath(RoundHalfEven(tile.Bounds.Width),
+                                       RoundHalfEven(tile.Bounds.Height), tile.Bounds.X,
+                                       tile.Bounds.Y),
+                    p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
+    if (layer.Opacity <= 0.0f) continue;
+    p.drawImage(RoundedRect(layer.Bounds.X, layer.Bounds.Y, layer.Bounds.Width,
+                            layer.Bounds.Height),
+                layer.Premultiplied(), QRect(0, 0, layer.ImageWidth, layer.ImageHeight));
+  }
+  return page;
+}
+
+// Random stacks: widths on both sides of the row kernel's block of pixels, partly off the page,
+// at fractional positions, some scaled, faded, hidden or clipping the layers above.
+std::vector<IconLayer> RandomStack(QRandomGenerator& rng, int count) {
+  std::vector<IconLayer> layers;
+  for (int i = 0; i < count; ++i) {
+    QImage image(rng.bounded(1, 45), rng.bounded(1, 30), QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const quint32 r = rng.generate();
+        const quint32 alpha = r % 3 == 0 ? 0 : r % 3 == 1 ? 255 : (r >> 24);
+        image.setPixel(x, y, (alpha << 24) | (r & 0xFFFFFF));
+      }
+    }
+    IconLayer layer;
+    layer.SetImage(image);
+    const bool scaled = rng.bounded(5) == 0;
+    layer.Bounds = {float(rng.bounded(-200, 500)) / 10.0f, float(rng.bounded(-150, 350)) / 10.0f,
+                    float(image.width() * (scaled ? 2 : 1)), float(image.height())};
+    layer.Opacity = rng.bounded(4) == 0 ? float(rng.bounded(101)) / 100.0f : 1.0f;
+    layer.Visible = rng.bounded(6) != 0;
+    layer.ClipAbove = rng.bounded(7) == 0;
+    layers.push_back(layer);
+  }
+  return layers;
+}
+
+TEST(Compositor, MatchesThePaintedPassOnRandomStacks) {
+  QRandomGenerator rng(81);
+  for (int trial = 0; trial < 40; ++trial) {
+    const std::vector<IconLayer> layers = RandomStack(rng, rng.bounded(1, 8));
+    const QImage expected = PaintedPass(layers, 40, 28);
+    ASSERT_EQ(ComposeLayersPremultiplied(layers, 40, 28), expected) << "trial " << trial;
+    EXPECT_EQ(ComposeLayers(layers, 40, 28), expected.convertToFormat(QImage::Format_ARGB32));
+  }
+}
+
+TEST(Compositor, AreaPassRedrawsExactlyTheFullPassThere) {
+  QRandomGenerator rng(82);
+  for (int trial = 0; trial < 40; ++trial) {
+    const std::vector<IconLayer> layers = RandomStack(rng, rng.bounded(1, 8));
+    const QImage expected = ComposeLayersPremultiplied(layers, 40, 28);
+    QImage page = expected.copy();
+    // Spoil a rectangle (possibly reaching past the page), then redraw just that rectangle.
+    const QRect area(rng.bounded(-5, 40), rng.bounded(-5, 28), rng.bounded(1, 30),
+                     rng.bounded(1, 20));
+    QPainter(&page).fillRect(area, QColor(1, 2, 3, 4));
+    ComposeLayersArea(page, layers, area);
+    ASSERT_EQ(page, expected) << "trial " << trial;
+  }
+}
+
+TEST(Compositor, StraightCopyIsQtsConversion) {
+  // Every alpha with random colour channels at or below it, in runs long and short.
+  QImage page(256, 9, QImage::Format_ARGB32_Premultiplied);
+  QRandomGenerator rng(83);
+  for (int y = 0; y < page.height(); ++y) {
+    for (int x = 0; x < page.width(); ++x) {
+      const int a = y % 3 == 0 ? 255 : y % 3 == 1 ? x : int(rng.bounded(256));
+      page.setPixel(x, y, qRgba(int(rng.bounded(a + 1)), int(rng.bounded(a + 1)),
+                                int(rng.bounded(a + 1)), a));
+    }
+  }
+  EXPECT_EQ(StraightCopy(page), page.convertToFormat(QImage::Format_ARGB32));
+  // Mostly opaque or empty, as flattened pages are: the few other pixels take a shorter way.
+  QImage sparse(300, 40, QImage::Format_ARGB32_Premultiplied);
+  sparse.fill(Qt::transparent);
+  for (int y = 0; y < sparse.height(); ++y) {
+    for (int x = y % 2 == 0 ? 0 : 150; x < sparse.width(); ++x) {
+      sparse.setPixel(x, y, rng.bounded(40) == 0 ? qRgba(0, 90, 60, 121) : 0xFF336699u);
+    }
+  }
+  EXPECT_EQ(StraightCopy(sparse), sparse.convertToFormat(QImage::Format_ARGB32));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/compositor.h"
 #include "core/icon_document.h"
 
@@ -17,26 +18,10 @@ namespace {
 
 constexpr int kSide = 512;
 
-// Mixed alpha: transparent, opaque and partial pixels in a random pattern.
-QImage MixedAlphaImage(unsigned seed) {
-  QImage img(kSide, kSide, QImage::Format_ARGB32);
-  std::mt19937 rng(seed);
-  for (int y = 0; y < kSide; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(img.scanLine(y));
-    for (int x = 0; x < kSide; ++x) {
-      const uint32_t r = rng();
-      const uint32_t kind = r % 3;
-      const uint32_t alpha = kind == 0 ? 0 : kind == 1 ? 255 : (r >> 8) & 0xFF;
-      row[x] = (alpha << 24) | (r >> 8 & 0xFFFFFF);
-    }
-  }
-  return img;
-}
-
 std::vector<IconLayer> Layers(int count, float opacity) {
   std::vector<IconLayer> layers(count);
   for (int i = 0; i < count; ++i) {
-    layers[i].SetImage(MixedAlphaImage(i + 1));
+    layers[i].SetImage(MixedAlphaImage(kSide, i + 1));
     layers[i].Bounds = {0, 0, float(kSide), float(kSide)};
     layers[i].Opacity = opacity;
   }
@@ -47,15 +32,7 @@ std::vector<IconLayer> Layers(int count, float opacity) {
 double MemcpySeconds(std::size_t bytes) {
   static std::map<std::size_t, double> cache;
   if (auto it = cache.find(bytes); it != cache.end()) return it->second;
-  std::vector<char> src(bytes, 1), dst(bytes, 0);
-  double best = 1e9;
-  for (int i = 0; i < 20; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    std::memcpy(dst.data(), src.data(), bytes);
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
+  const double best = BestMemcpySeconds(bytes, 20);
   cache[bytes] = best;
   return best;
 }
@@ -104,7 +81,7 @@ BENCHMARK(BM_RebuildComposite)
 void BM_RenderCanvas(benchmark::State& state) {
   IconDocument doc;
   doc.InitDocument(kSide, kSide, true);
-  doc.Layers[0].SetImage(MixedAlphaImage(7));
+  doc.Layers[0].SetImage(MixedAlphaImage(kSide, 7));
   doc.RebuildComposite(5, false);
   doc.View.Zoom = double(state.range(0));
   doc.View.SceneWidth = 800;
@@ -128,7 +105,7 @@ void BM_PushUndoSnapshot(benchmark::State& state) {
   doc.Snapshots.SetBudget(0);
   for (int i = 0; i < 100; ++i) {
     doc.InsertBlankLayer(64, 64);
-    doc.Layers.back().SetImage(MixedAlphaImage(i).copy(0, 0, 64, 64));
+    doc.Layers.back().SetImage(MixedAlphaImage(kSide, i).copy(0, 0, 64, 64));
   }
   doc.ClearHistory();
   std::size_t bytes = 0;

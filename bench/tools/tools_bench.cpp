@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/icon_document.h"
 #include "tools/tool_engine.h"
 
@@ -19,36 +20,8 @@ namespace {
 
 constexpr int kSide = 512;
 
-QImage MixedAlphaImage(unsigned seed) {
-  QImage img(kSide, kSide, QImage::Format_ARGB32);
-  std::mt19937 rng(seed);
-  for (int y = 0; y < kSide; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(img.scanLine(y));
-    for (int x = 0; x < kSide; ++x) {
-      const uint32_t r = rng();
-      const uint32_t kind = r % 3;
-      const uint32_t alpha = kind == 0 ? 0 : kind == 1 ? 255 : (r >> 8) & 0xFF;
-      row[x] = (alpha << 24) | (r >> 8 & 0xFFFFFF);
-    }
-  }
-  return img;
-}
-
 double MemcpyOfOnePage() {
-  static const double seconds = [] {
-    const std::size_t bytes = std::size_t(kSide) * kSide * 4;
-    std::vector<char> src(bytes, 1), dst(bytes, 0);
-    double best = 1e9;
-    for (int i = 0; i < 50; ++i) {
-      const auto t0 = std::chrono::steady_clock::now();
-      std::memcpy(dst.data(), src.data(), bytes);
-      benchmark::DoNotOptimize(dst.data());
-      benchmark::ClobberMemory();
-      best = std::min(best,
-                      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-  }();
+  static const double seconds = BestMemcpySeconds(std::size_t(kSide) * kSide * 4, 50);
   return seconds;
 }
 
@@ -68,7 +41,7 @@ struct Scene {
     doc.View.SceneHeight = canvas.height();
     for (int i = 0; i < count; ++i) {
       IconLayer layer;
-      layer.SetImage(MixedAlphaImage(i + 1));
+      layer.SetImage(MixedAlphaImage(kSide, i + 1));
       layer.Bounds = {0, 0, float(kSide), float(kSide)};
       layer.HitRegion = QRegion(0, 0, kSide, kSide);
       doc.Layers.push_back(layer);

@@ -36,8 +36,8 @@ struct BlockSpec {
   LayerBounds bounds{0, 0, 2, 2};
   int32_t scaleOffset = 0;
   int16_t visible = -1, clipAbove = 0;
-  QByteArray png;
-  std::optional<int32_t> declaredSize;  // the count field, when it should lie
+  QByteArray png{};
+  std::optional<int32_t> declaredSize{};  // the count field, when it should lie
   bool trailingZero = true;
 };
 

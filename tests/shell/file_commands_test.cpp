@@ -703,3 +703,22 @@ TEST_F(FileCommandsTest, IconSetItemWritesEverySetIntoTheChosenFolder) {
   EXPECT_TRUE(QFileInfo::exists(Path("set/hicolor/64x64/apps/icon.png")));
   EXPECT_FALSE(QFileInfo::exists(Path("set/hicolor/128x128/apps/icon.png")));
 }
+
+// A second start's command line reaches the file commands: the save prompt guards the open
+// document, and a picture is imported as Open would take it.
+TEST_F(FileCommandsTest, HandOverFromASecondStartGoesThroughTheFileCommands) {
+  ThreeLayers();
+  const QString other = Picture("handed.png", Solid(8, 8, 0xFF00FF00u));
+  script.prompts = {FrmPrompt::AnswerCancel};
+  window.ReceiveHandOver("\"" + other + "\"");
+  EXPECT_EQ(script.promptAsks, 1);
+  EXPECT_EQ(Doc().LayerCount(), 3);
+  script.prompts = {FrmPrompt::AnswerNo};
+  window.ReceiveHandOver("\"" + other + "\"");
+  EXPECT_EQ(Doc().LayerCount(), 1);
+  EXPECT_EQ(Doc().PageWidth, 8);
+  script.prompts = {};
+  window.ReceiveHandOver("\"" + Path("missing.lumx") + "\"");
+  ASSERT_EQ(script.errors.size(), 1);
+  EXPECT_EQ(Doc().PageWidth, 8);
+}

@@ -13,7 +13,7 @@
 namespace {
 
 // The list shows opacity at two decimals, as the caption boxes do.
-double ListOpacity(float opacity) { return QString::number(opacity, 'f', 2).toDouble(); }
+double ListOpacity(float opacity) { return RoundToDecimals(opacity, 2); }
 
 }  // namespace
 

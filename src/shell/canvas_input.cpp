@@ -100,16 +100,20 @@ bool CanvasInput::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
+QPolygonF CanvasInput::PolygonOutline() const {
+  QPolygonF outline;
+  if (tools_.ToolMode != PolygonSelectionTool) return outline;
+  const QPointF o = PageOrigin(document_);
+  const double zoom = document_.View.Zoom;
+  for (const QPointF& v : tools_.PolygonPoints) outline << o + v * zoom;
+  return outline;
+}
+
 QRect CanvasInput::OverlayBounds() const {
   QRectF bounds;
   const auto add = [&](const QRectF& r) { bounds |= r.normalized().adjusted(-2, -2, 2, 2); };
-  if (tools_.ToolMode == PolygonSelectionTool && !tools_.PolygonPoints.empty()) {
-    const QPointF o = PageOrigin(document_);
-    const double zoom = document_.View.Zoom;
-    QPolygonF outline;
-    for (const QPointF& v : tools_.PolygonPoints) outline << o + v * zoom;
-    add(outline.boundingRect());
-  }
+  const QPolygonF polygon = PolygonOutline();
+  if (!polygon.isEmpty()) add(polygon.boundingRect());
   if (tools_.SelectedShape.Visible) add(tools_.SelectedShape.Rect);
   if (tools_.Line2.Visible) add(QRectF(tools_.Line2.From, tools_.Line2.To));
   if (tools_.Shape2.Visible) add(tools_.Shape2.Rect);
@@ -120,11 +124,8 @@ void CanvasInput::PaintOverlays(QPainter& p) const {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, false);
   // The polygon drawn so far: a closed black outline through its vertices.
-  if (tools_.ToolMode == PolygonSelectionTool && !tools_.PolygonPoints.empty()) {
-    const QPointF o = PageOrigin(document_);
-    const double zoom = document_.View.Zoom;
-    QPolygonF outline;
-    for (const QPointF& v : tools_.PolygonPoints) outline << o + v * zoom;
+  const QPolygonF outline = PolygonOutline();
+  if (!outline.isEmpty()) {
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::NoBrush);
     p.drawPolygon(outline);

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPolygonF>
 #include <QRect>
 
 #include <functional>
@@ -42,6 +43,9 @@ class CanvasInput : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The polygon drawn so far, in canvas pixels; empty unless the polygon tool has vertices.
+  QPolygonF PolygonOutline() const;
+
   IconDocument& document_;
   SceneWidget* scene_;
   ToolEngine tools_;

@@ -237,7 +237,9 @@ TEST_F(FileCommandsTest, SavePromptAnswers) {
     EXPECT_EQ(Files().ConfirmDiscard(), row.goesOn);
     EXPECT_EQ(Doc().Modified, row.staysModified);
     EXPECT_EQ(Doc().FileName.isEmpty(), row.written == nullptr);
-    if (row.written) EXPECT_TRUE(QFile::exists(Path(row.written)));
+    if (row.written) {
+      EXPECT_TRUE(QFile::exists(Path(row.written)));
+    }
     EXPECT_TRUE(ReadAll(existing).isEmpty());
     EXPECT_TRUE(script.paths.empty());
   }

@@ -370,7 +370,8 @@ void FileCommands::ExportIconSetCommand() {
   if (working_) return;
   IconSetCommand(
       &window_, Doc(), [this](QWidget*) { return Ask.ChooseFolder(); },
-      [this](QWidget*, const QString& message) { Ask.ShowError(message); });
+      [this](QWidget*, const QString& message) { Ask.ShowError(message); },
+      [this](const QString& path) { return Ask.ConfirmOverwrite(path); });
 }
 
 void FileCommands::ExportCommand(int index) {

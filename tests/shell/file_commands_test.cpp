@@ -706,6 +706,31 @@ TEST_F(FileCommandsTest, IconSetItemWritesEverySetIntoTheChosenFolder) {
   EXPECT_FALSE(QFileInfo::exists(Path("set/hicolor/128x128/apps/icon.png")));
 }
 
+// A folder that already holds a file of the set: the overwrite question guards it.
+TEST_F(FileCommandsTest, IconSetAsksBeforeReplacingAnExistingFile) {
+  window.StartNewDocument(64, 64);
+  auto* item = window.findChild<QAction*>(QStringLiteral("m_ExportIconSet"));
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(QDir(dir.path()).mkpath("set/favicon"));
+  QFile own(Path("set/favicon/favicon.ico"));
+  ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+  own.write("the user's own");
+  own.close();
+  script.paths = {Path("set")};
+  script.overwrites = {false};
+  item->trigger();
+  EXPECT_TRUE(script.overwrites.empty());
+  EXPECT_EQ(ReadAll(Path("set/favicon/favicon.ico")), QByteArray("the user's own"));
+  EXPECT_FALSE(QFileInfo::exists(Path("set/icon.ico")));
+  script.paths = {Path("set")};
+  script.overwrites = {true};
+  item->trigger();
+  EXPECT_TRUE(script.overwrites.empty());
+  EXPECT_TRUE(script.errors.isEmpty()) << script.errors.join("; ").toStdString();
+  EXPECT_NE(ReadAll(Path("set/favicon/favicon.ico")), QByteArray("the user's own"));
+  EXPECT_TRUE(QFileInfo::exists(Path("set/icon.ico")));
+}
+
 // A second start's command line reaches the file commands: the save prompt guards the open
 // document, and a picture is imported as Open would take it.
 TEST_F(FileCommandsTest, HandOverFromASecondStartGoesThroughTheFileCommands) {

@@ -1,5 +1,7 @@
 #include "cli_options.h"
 
+#include "cli/thumbnail.h"
+
 namespace {
 
 std::optional<int> ParseInt(const QString& text) {
@@ -85,7 +87,7 @@ CliParseResult ParseCommandLine(const QStringList& args) {
     o.verb = CliOptions::Verb::Thumbnail;
     if (!need(3)) return Fail(QStringLiteral("thumbnail takes FILE OUT.png SIZE"));
     const std::optional<int> size = ParseInt(positional[2]);
-    if (!size || *size < 1 || *size > 1024) {
+    if (!size || *size < 1 || *size > kMaxThumbnailSize) {
       return Fail(QStringLiteral("thumbnail SIZE must lie between 1 and 1024"));
     }
     o.file = positional[0];

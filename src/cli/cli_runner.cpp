@@ -26,7 +26,6 @@ int RunCli(const CliOptions& o, QTextStream& out, QTextStream& err) {
     doc.InitDocument(o.width, o.height, true);
     return Write(doc, o, err);
   }
-  if (o.verb == CliOptions::Verb::Thumbnail) return RunThumbnail(o.file, o.out, o.thumbnailSize, err);
   OpenedFile opened = OpenForCli(o.file, o.iconIndex);
   if (!opened.document) {
     err << o.file << ": " << opened.error << "\n";
@@ -59,6 +58,12 @@ int RunCli(const CliOptions& o, QTextStream& out, QTextStream& err) {
       const QString failure = WriteIconSetForCli(doc, o.file, o.out, o.name);
       if (failure.isEmpty()) return kDone;
       err << failure << "\n";
+      return kWriteFailed;
+    }
+    case CliOptions::Verb::Thumbnail: {
+      const QString failure = WriteThumbnail(doc, o.out, o.thumbnailSize);
+      if (failure.isEmpty()) return kDone;
+      err << o.out << ": " << failure << "\n";
       return kWriteFailed;
     }
     default:

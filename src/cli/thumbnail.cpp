@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "cli/file_gateway.h"
 #include "core/icon_document.h"
 #include "files/picture_export.h"
 #include "files/png_codec.h"
@@ -30,16 +29,8 @@ QImage MakeThumbnail(IconDocument& doc, int size) {
   return out;
 }
 
-int RunThumbnail(const QString& file, const QString& out, int size, QTextStream& err) {
-  OpenedFile opened = OpenForCli(file, std::nullopt);
-  if (!opened.document) {
-    err << file << ": " << opened.error << "\n";
-    return 2;
-  }
-  const QByteArray png = EncodePng(MakeThumbnail(*opened.document, size));
-  const QString failure = png.isEmpty() ? QStringLiteral("the picture could not be encoded")
-                                        : WriteFileAtomically(out, png);
-  if (failure.isEmpty()) return 0;
-  err << out << ": " << failure << "\n";
-  return 3;
+QString WriteThumbnail(IconDocument& doc, const QString& out, int size) {
+  const QByteArray png = EncodePng(MakeThumbnail(doc, size));
+  return png.isEmpty() ? QStringLiteral("the picture could not be encoded")
+                       : WriteFileAtomically(out, png);
 }

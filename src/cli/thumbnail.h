@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QString>
-#include <QTextStream>
 
 class IconDocument;
 
@@ -13,5 +12,5 @@ constexpr int kMaxThumbnailSize = 1024;
 // keeping proportions when larger, enlarged by a whole factor with hard pixel edges when smaller,
 // so small icons stay crisp.
 QImage MakeThumbnail(IconDocument& doc, int size);
-// Opens FILE as the window would, writes OUT as PNG; the command line's exit status.
-int RunThumbnail(const QString& file, const QString& out, int size, QTextStream& err);
+// Writes the thumbnail to `out` as PNG; the empty string, or the reason it failed.
+QString WriteThumbnail(IconDocument& doc, const QString& out, int size);

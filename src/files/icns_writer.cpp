@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-#include "files/picture_export.h"
+#include "files/icon_downscale.h"
 #include "files/png_codec.h"
 
 namespace {
@@ -76,10 +76,11 @@ QByteArray EncodeIcns(const QImage& page, QString* error) {
   }
   // A 1x and a 2x type of the same pixel size share one encoding.
   std::map<int, QByteArray> pngs;
+  const IconDownscaler downscaler(page);
   IcnsWriter writer;
   for (const IcnsElementType& t : types) {
     QByteArray& png = pngs[t.Pixels];
-    if (png.isEmpty()) png = EncodePng(RenderIconImage(page, t.Pixels), kStorePngQuality);
+    if (png.isEmpty()) png = EncodePng(downscaler.RenderIcon(t.Pixels), kStorePngQuality);
     if (png.isEmpty()) {
       if (error) *error = QStringLiteral("An icon image could not be encoded.");
       return QByteArray();

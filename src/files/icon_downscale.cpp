@@ -273,8 +273,9 @@ QImage IconDownscaler::Downscale(int width, int height) const {
 
 QImage IconDownscaler::RenderIcon(int size) const {
   QImage canvas(size, size, QImage::Format_ARGB32);
-  if (canvas.isNull() || page_.isNull()) return canvas;
+  if (canvas.isNull()) return canvas;
   canvas.fill(0);
+  if (page_.isNull()) return canvas;
   const FitResult fit =
       FitRectangle(float(page_.width()), float(page_.height()), float(size), float(size));
   if (fit.W < 1 || fit.H < 1) return canvas;

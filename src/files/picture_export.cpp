@@ -61,17 +61,6 @@ const QImage& AsArgb32(const QImage& image, QImage& holder) {
   return holder;
 }
 
-// Copies `src` into `dst` at (x, y), clipped: on a transparent canvas source-over is a copy.
-void Paste(QImage& dst, const QImage& src, int x, int y) {
-  const int x0 = std::max(0, x), y0 = std::max(0, y);
-  const int x1 = std::min(dst.width(), x + src.width());
-  const int y1 = std::min(dst.height(), y + src.height());
-  for (int row = y0; row < y1; ++row) {
-    const auto* in = reinterpret_cast<const uint32_t*>(src.constScanLine(row - y)) + (x0 - x);
-    std::copy(in, in + (x1 - x0), reinterpret_cast<uint32_t*>(dst.scanLine(row)) + x0);
-  }
-}
-
 // Straight-alpha source-over of every page pixel onto the canvas.
 void BlendOver(QImage& canvas, const QImage& page) {
   const int w = std::min(canvas.width(), page.width());
@@ -120,28 +109,17 @@ QByteArray EncodeIcon(const QImage& page, QString* error) {
     if (error) *error = QStringLiteral("The page is smaller than 16 pixels; an icon needs 16 x 16.");
     return QByteArray();
   }
+  // The page is prepared for shrinking once, not once per size.
+  const IconDownscaler downscaler(page);
   IconWriter writer;
-  for (int s : sizes) writer.AddImage(RenderIconImage(page, s));
+  for (int s : sizes) writer.AddImage(downscaler.RenderIcon(s));
   return writer.Finish(error);
 }
 
 }  // namespace
 
 QImage RenderIconImage(const QImage& page, int size) {
-  QImage holder;
-  const QImage& src = AsArgb32(page, holder);
-  QImage canvas(size, size, QImage::Format_ARGB32);
-  if (canvas.isNull() || src.isNull()) return canvas;
-  canvas.fill(0);
-  const FitResult fit = FitRectangle(float(src.width()), float(src.height()), float(size),
-                                     float(size));
-  if (fit.W < 1 || fit.H < 1) return canvas;
-  if (fit.W == src.width() && fit.H == src.height()) {
-    Paste(canvas, src, int(fit.X), int(fit.Y));
-  } else {
-    Paste(canvas, DownscaleForIcon(src, fit.W, fit.H), int(fit.X), int(fit.Y));
-  }
-  return canvas;
+  return IconDownscaler(page).RenderIcon(size);
 }
 
 QImage RenderExportCanvas(const QImage& page, ARGB background, ExportType type) {

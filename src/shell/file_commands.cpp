@@ -63,34 +63,23 @@ auto RunAside(bool& working, Work work) -> decltype(work()) {
   return future.get();
 }
 
-bool IsPictureExtension(const QString& path) {
-  static const QStringList kPictures = {QStringLiteral("ico"),  QStringLiteral("png"),
-                                        QStringLiteral("gif"),  QStringLiteral("jpg"),
-                                        QStringLiteral("jpeg"), QStringLiteral("bmp")};
-  return kPictures.contains(PathExtension(path).toLower());
-}
-
 }  // namespace
 
 const std::vector<ExportFormatRow>& ExportFormats() {
   static const std::vector<ExportFormatRow> rows = {
       {QStringLiteral("ICO Windows Icon File"),
        QStringLiteral("Windows ICO Files (*.ICO)|*.ico"),
-       ExportType::ICO,
-       {}},
+       ExportType::ICO},
       {QStringLiteral("PNG with Transparency"),
        QStringLiteral("PNG Portable Network Graphics (*.PNG)|*.png"),
-       ExportType::PNG,
-       {}},
-      {QStringLiteral("GIF Image"), QStringLiteral("GIF Files (*.GIF)|*.gif"), ExportType::GIF, {}},
+       ExportType::PNG},
+      {QStringLiteral("GIF Image"), QStringLiteral("GIF Files (*.GIF)|*.gif"), ExportType::GIF},
       {QStringLiteral("JPEG Image"),
        QStringLiteral("JPEG Files (*.JPG;*.JPEG)|*.jpg;*.jpeg"),
-       ExportType::JPEG,
-       {}},
+       ExportType::JPEG},
       {QStringLiteral("BMP Image"),
        QStringLiteral("BMP Windows Bitmap (*.BMP)|*.bmp"),
-       ExportType::BMP,
-       {}},
+       ExportType::BMP},
   };
   return rows;
 }
@@ -113,7 +102,8 @@ QStringList DroppedFilePaths(const QMimeData* data) {
   for (const QUrl& url : data->urls()) {
     if (!url.isLocalFile()) continue;
     const QString path = url.toLocalFile();
-    if (IsNativeDocumentPath(path) || IsPictureExtension(path)) paths << path;
+    // The pictures the window reads are those it exports.
+    if (IsNativeDocumentPath(path) || ExportTypeForPath(path)) paths << path;
   }
   return paths;
 }
@@ -380,7 +370,8 @@ void FileCommands::ExportIconSetCommand() {
   if (working_) return;
   IconSetCommand(
       &window_, Doc(), [this](QWidget*) { return Ask.ChooseFolder(); },
-      [this](QWidget*, const QString& message) { Ask.ShowError(message); });
+      [this](QWidget*, const QString& message) { Ask.ShowError(message); },
+      [this](const QString& path) { return Ask.ConfirmOverwrite(path); });
 }
 
 void FileCommands::ExportCommand(int index) {
@@ -405,13 +396,9 @@ void FileCommands::ExportCommand(int index) {
   QString failure;
   {
     BusyScope busy(doc);
-    if (row.Write) {
-      failure = row.Write(doc, path);
-    } else {
-      failure = RunAside(working_,
-                         [path, page = doc.Composite, bg = doc.BackgroundColor, type = *row.Type,
-                          threshold] { return ExportPicture(page, bg, path, type, threshold); });
-    }
+    failure = RunAside(working_,
+                       [path, page = doc.Composite, bg = doc.BackgroundColor, type = row.Type,
+                        threshold] { return ExportPicture(page, bg, path, type, threshold); });
   }
   if (!failure.isEmpty()) ShowRefusal(path, failure);
 }

@@ -33,13 +33,11 @@ inline const QString kImportFilter = QStringLiteral(
 inline const QString kSaveFilter = QStringLiteral("Vorkel Glyphsmithy File(*.LUMX)|*.lumx");
 inline const QString kOverwriteQuestion = QStringLiteral("Image already exists, overwrite it?");
 
-// One item of File > Export. Built-in formats name their type; an item that writes some other
-// kind of file gives its own writer (returning the failure's description, empty on success).
+// One picture format of File > Export.
 struct ExportFormatRow {
   QString Caption;
   QString Filter;
-  std::optional<ExportType> Type;
-  std::function<QString(IconDocument& doc, const QString& path)> Write;
+  ExportType Type;
 };
 // The Export submenu's items in menu order; adding a format is adding a row here.
 const std::vector<ExportFormatRow>& ExportFormats();

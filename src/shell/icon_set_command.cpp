@@ -1,5 +1,6 @@
 #include "shell/icon_set_command.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -21,15 +22,37 @@ QString IconSetName(const IconDocument& doc) {
 }
 
 bool IconSetCommand(QWidget* parent, IconDocument& doc, const IconSetFolderChooser& chooseFolder,
-                    const IconSetFailureReport& report) {
+                    const IconSetFailureReport& report,
+                    const IconSetOverwriteQuestion& confirmOverwrite) {
   if (!doc.Window.SceneExists || !chooseFolder) return false;
   const QString folder = chooseFolder(parent);
   if (folder.isEmpty()) return false;
-  if (doc.Hooks.BusyCursor) doc.Hooks.BusyCursor(true);
+  auto busy = [&doc](bool on) {
+    if (doc.Hooks.BusyCursor) doc.Hooks.BusyCursor(on);
+  };
+  busy(true);
   // The composite is what the canvas shows; rebuilt without a repaint so it is current.
   doc.RebuildComposite(5, false);
-  const QString failure = ExportIconSet(doc.Composite, doc.BackgroundColor, folder, IconSetName(doc));
-  if (doc.Hooks.BusyCursor) doc.Hooks.BusyCursor(false);
+  QString failure;
+  const std::vector<IconSetFile> files =
+      BuildIconSet(doc.Composite, doc.BackgroundColor, IconSetName(doc), &failure);
+  busy(false);
+  if (files.empty() && failure.isEmpty()) failure = QStringLiteral("The icon set could not be made.");
+  if (!files.empty() && confirmOverwrite) {
+    // The folder may hold the user's own icons under these names: replace them only on a yes.
+    const QDir root(folder);
+    for (const IconSetFile& f : files) {
+      const QString path = root.filePath(f.Path);
+      if (!QFileInfo::exists(path)) continue;
+      if (!confirmOverwrite(path)) return false;
+      break;
+    }
+  }
+  if (!files.empty()) {
+    busy(true);
+    failure = WriteIconSet(folder, files);
+    busy(false);
+  }
   if (failure.isEmpty()) return true;
   if (report) report(parent, failure);
   return false;

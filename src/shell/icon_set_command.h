@@ -14,6 +14,8 @@ class QWidget;
 using IconSetFolderChooser = std::function<QString(QWidget* parent)>;
 // Shows a failure to the user.
 using IconSetFailureReport = std::function<void(QWidget* parent, const QString& message)>;
+// True when the existing file at `path` may be replaced.
+using IconSetOverwriteQuestion = std::function<bool(const QString& path)>;
 
 // The folder chooser the window uses.
 QString ChooseIconSetFolder(QWidget* parent);
@@ -25,8 +27,11 @@ void ShowIconSetFailure(QWidget* parent, const QString& message);
 QString IconSetName(const IconDocument& doc);
 
 // Runs the command: no page or a cancelled chooser writes nothing; otherwise the set is written
-// under IconSetName with the wait cursor showing. Returns true when every file was written; a
-// failure is reported through `report` (a message box when not given) and returns false. The
-// document is not changed.
+// under IconSetName with the wait cursor showing. When the folder already holds a file of the set,
+// `confirmOverwrite` is asked once (with the first such path) and a "no" writes nothing; without
+// it, existing files are replaced. Returns true when every file was written; a failure is
+// reported through `report` (a message box when not given) and returns false. The document is not
+// changed.
 bool IconSetCommand(QWidget* parent, IconDocument& doc, const IconSetFolderChooser& chooseFolder,
-                    const IconSetFailureReport& report = ShowIconSetFailure);
+                    const IconSetFailureReport& report = ShowIconSetFailure,
+                    const IconSetOverwriteQuestion& confirmOverwrite = {});

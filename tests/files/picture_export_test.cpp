@@ -175,8 +175,12 @@ TEST(PictureExport, BackgroundsPerFormat) {
     }
     EXPECT_EQ(back.pixel(7, 3), r.corner);
     EXPECT_EQ(back.pixel(0, 0), 0xFF102030u);
-    if (r.background == 0xFF0000FFu) EXPECT_EQ(back.pixel(1, 0), 0xFF80007Fu);
-    if (r.background == 0 && QString(r.name).endsWith(".png")) EXPECT_EQ(back.pixel(1, 0), 0x80FF0000u);
+    if (r.background == 0xFF0000FFu) {
+      EXPECT_EQ(back.pixel(1, 0), 0xFF80007Fu);
+    }
+    if (r.background == 0 && QString(r.name).endsWith(".png")) {
+      EXPECT_EQ(back.pixel(1, 0), 0x80FF0000u);
+    }
   }
   // BMP is 24-bit.
   const QByteArray bmp = ReadAll(dir.filePath("x.bmp"));

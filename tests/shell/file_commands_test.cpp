@@ -237,7 +237,9 @@ TEST_F(FileCommandsTest, SavePromptAnswers) {
     EXPECT_EQ(Files().ConfirmDiscard(), row.goesOn);
     EXPECT_EQ(Doc().Modified, row.staysModified);
     EXPECT_EQ(Doc().FileName.isEmpty(), row.written == nullptr);
-    if (row.written) EXPECT_TRUE(QFile::exists(Path(row.written)));
+    if (row.written) {
+      EXPECT_TRUE(QFile::exists(Path(row.written)));
+    }
     EXPECT_TRUE(ReadAll(existing).isEmpty());
     EXPECT_TRUE(script.paths.empty());
   }
@@ -702,6 +704,31 @@ TEST_F(FileCommandsTest, IconSetItemWritesEverySetIntoTheChosenFolder) {
   EXPECT_TRUE(QFileInfo::exists(Path("set/icon.icns")));
   EXPECT_TRUE(QFileInfo::exists(Path("set/hicolor/64x64/apps/icon.png")));
   EXPECT_FALSE(QFileInfo::exists(Path("set/hicolor/128x128/apps/icon.png")));
+}
+
+// A folder that already holds a file of the set: the overwrite question guards it.
+TEST_F(FileCommandsTest, IconSetAsksBeforeReplacingAnExistingFile) {
+  window.StartNewDocument(64, 64);
+  auto* item = window.findChild<QAction*>(QStringLiteral("m_ExportIconSet"));
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(QDir(dir.path()).mkpath("set/favicon"));
+  QFile own(Path("set/favicon/favicon.ico"));
+  ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+  own.write("the user's own");
+  own.close();
+  script.paths = {Path("set")};
+  script.overwrites = {false};
+  item->trigger();
+  EXPECT_TRUE(script.overwrites.empty());
+  EXPECT_EQ(ReadAll(Path("set/favicon/favicon.ico")), QByteArray("the user's own"));
+  EXPECT_FALSE(QFileInfo::exists(Path("set/icon.ico")));
+  script.paths = {Path("set")};
+  script.overwrites = {true};
+  item->trigger();
+  EXPECT_TRUE(script.overwrites.empty());
+  EXPECT_TRUE(script.errors.isEmpty()) << script.errors.join("; ").toStdString();
+  EXPECT_NE(ReadAll(Path("set/favicon/favicon.ico")), QByteArray("the user's own"));
+  EXPECT_TRUE(QFileInfo::exists(Path("set/icon.ico")));
 }
 
 // A second start's command line reaches the file commands: the save prompt guards the open

@@ -230,7 +230,7 @@ void DrawWelcomePanel(QPainter& p, QSize canvas, int t) {
   const int y0 = RoundHalfEven(canvas.height() - 80.0) / 2;
   const int x0 = a / 2;
   // The board appears at once halfway through the fade (t / 250 rounded to tenths, then round).
-  const double tenth = QString::number(t / 250.0, 'f', 1).toDouble();
+  const double tenth = RoundToDecimals(t / 250.0, 1);
   if (RoundHalfEven(tenth) >= 1) {
     p.drawImage(QRect(x0 - 60, y0 - 30, 40, 40), QImage(QStringLiteral(":/pictures/Board.png")));
   }

@@ -166,18 +166,20 @@ void WindowFrame::BuildBottomPanel(const FormDefinition& form) {
   Nocolor->setText(QStringLiteral("\u2205"));
   Nocolor->setGeometry(378, 36, 20, 20);
 
-  Label(QStringLiteral("Fill Color:"), bottomPanel_, 420, 38, 80);
+  // The fill group stays within the panel's width at the window's minimum size, so the slider
+  // sits under its label.
+  Label(QStringLiteral("Fill Color:"), bottomPanel_, 410, 38, 70);
   SwatchBoxes[0] = new ColorSwatch(0xFF000000u, QString(), bottomPanel_);
   SwatchBoxes[1] = new ColorSwatch(0xFFFFFFFFu, QString(), bottomPanel_);
-  SwatchBoxes[1]->setGeometry(500 + 12, 34 + 13, 28, 25);
-  SwatchBoxes[0]->setGeometry(500, 34, 28, 25);
+  SwatchBoxes[1]->setGeometry(480 + 12, 34 + 13, 28, 25);
+  SwatchBoxes[0]->setGeometry(480, 34, 28, 25);
   SwapColors = new QToolButton(bottomPanel_);
   SwapColors->setObjectName(QStringLiteral("SwapColors"));
   SwapColors->setToolTip(QStringLiteral("Switch Color"));
   SwapColors->setText(QStringLiteral("\u21c4"));
-  SwapColors->setGeometry(548, 34, 20, 20);
-  Label(QStringLiteral("Fill Color Opacity:"), bottomPanel_, 420, 84, 120);
-  ColorOpacity = Slider(form, "ColorOpacity", bottomPanel_, 545, 86);
+  SwapColors->setGeometry(526, 34, 20, 20);
+  Label(QStringLiteral("Fill Color Opacity:"), bottomPanel_, 410, 84, 120);
+  ColorOpacity = Slider(form, "ColorOpacity", bottomPanel_, 410, 106);
   ColorOpacity->SetMaxValue(100);
 
   // The brush panel waits below the visible part until the brush eraser is chosen.

@@ -235,5 +235,23 @@ TEST_F(ShellTest, TheWindowHasNoMaximiseButtonAndAnOuterMinimum) {
   EXPECT_LE(frame->Layout().rightPanel.right(), frame->width() - 1);
 }
 
+// At the smallest window every control of the open "Properties" panel can be reached.
+TEST_F(ShellTest, PropertiesControlsFitThePanelAtTheMinimumSize) {
+  MainWindow window(settings);
+  window.show();
+  window.resize(200, 100);
+  WindowFrame* frame = window.Frame();
+  frame->SetSectionOpen(-1, true);
+  QApplication::processEvents();
+  const QWidget* panel = frame->BottomPanel();
+  ASSERT_EQ(panel->width(), frame->Layout().bottomPanel.width());
+  for (const QWidget* control : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (control == frame->BrushPanel() || control->isHidden()) continue;
+    EXPECT_TRUE(panel->rect().contains(control->geometry()))
+        << control->metaObject()->className() << " " << control->objectName().toStdString()
+        << " at " << control->x() << "+" << control->width() << " in " << panel->width();
+  }
+}
+
 }  // namespace
 

@@ -15,6 +15,7 @@ CtlIconLoad::CtlIconLoad(QWidget* parent)
   picture1_->setAttribute(Qt::WA_OpaquePaintEvent);
   picture1_->resize(0, 0);
   connect(hs1_, &QScrollBar::valueChanged, this, [this](int v) { picture1_->move(-v, 0); });
+  hs1_->setSingleStep(kCellWidth / 4);  // an arrow click moves a quarter of a cell
   SetColor(color_);
   resize(sizeHint());
 }
@@ -47,9 +48,7 @@ void CtlIconLoad::Clear() {
 void CtlIconLoad::SetImageRecords(const QList<ImageRecord>& records) {
   Clear();
   records_ = records;
-  int offered = 0;
-  for (const ImageRecord& r : records_) offered += Shown(r) ? 1 : 0;
-  picture1_->resize(kCellWidth * offered, height() - kScrollHeight);
+  picture1_->resize(StripWidth(), height() - kScrollHeight);
 }
 
 void CtlIconLoad::GetBestFitInfo(float sourceWidth, float sourceHeight, float boxWidth,
@@ -133,9 +132,19 @@ void CtlIconLoad::SetSelectedIndex(int index) {
   DrawIcon();
 }
 
+int CtlIconLoad::StripWidth() const {
+  int shown = 0;
+  for (const ImageRecord& r : records_) shown += Shown(r) ? 1 : 0;
+  return kCellWidth * shown;
+}
+
+// Qt delivers a hidden widget's resize when it is first shown, after the dialog has loaded the
+// file, so a loaded strip keeps its width of one cell per image instead of the bar's width.
 void CtlIconLoad::resizeEvent(QResizeEvent*) {
   hs1_->setGeometry(0, height() - kScrollHeight, width(), kScrollHeight);
-  picture1_->setGeometry(0, 0, hs1_->width(), height() - kScrollHeight);
+  const int stripWidth = records_.isEmpty() ? hs1_->width() : StripWidth();
+  picture1_->setGeometry(0, 0, stripWidth, height() - kScrollHeight);
+  if (!records_.isEmpty()) DrawIcon();
 }
 
 bool CtlIconLoad::eventFilter(QObject* watched, QEvent* event) {

@@ -68,6 +68,7 @@ class CtlIconLoad : public QWidget {
  private:
   void PressAt(QPoint pos);
   void DrawCell(QPainter& p, ImageRecord& record, int n, int stripHeight);
+  int StripWidth() const;  // one cell per shown image
   bool Shown(const ImageRecord& record) const { return offerPalette_ || record.BitCount > 8; }
 
   QWidget* picture1_;

@@ -219,3 +219,17 @@ TEST(CtlIconLoad, PaletteImagesShowWhenOfferedAndTheOwnerPreselects) {
   hidden.strip.SetSelectedIndex(0);  // not shown, so not selectable
   EXPECT_EQ(hidden.strip.SelectedIndex(), 1);
 }
+
+// The chooser loads the file before it is shown; the resize Qt delivers at the first show must
+// not cut the strip back to the visible width, or the images past it could never be scrolled to.
+TEST(CtlIconLoad, TheStripKeepsEveryCellWhenFirstShown) {
+  CtlIconLoad strip;
+  strip.resize(289, 113);
+  strip.SetImageRecords({Record(16, 32, Qt::red), Record(32, 32, Qt::blue),
+                         Record(48, 32, Qt::green), Record(64, 32, Qt::yellow)});
+  strip.DrawIcon();
+  strip.show();
+  EXPECT_EQ(strip.Picture1()->width(), 400);
+  EXPECT_EQ(strip.StripImage().width(), 400);
+  EXPECT_EQ(strip.StripImage().pixelColor(300 + 50, 40), QColor(Qt::yellow));
+}

@@ -270,6 +270,7 @@ void ToolEngine::FloatSelection() {
       from.Image, QPoint(RoundHalfEven(from.Bounds.X), RoundHalfEven(from.Bounds.Y)),
       QSize(doc_.PageWidth, doc_.PageHeight), true, true);
   from.SetImage(cut.Source);
+  from.HitRegion = HitRegionAt(from.Image, from.Bounds.X, from.Bounds.Y);
   IconLayer& floated = doc_.Layers[doc_.SelectedLayer];
   QImage piece = cut.Piece;
   if (piece.isNull()) {
@@ -280,6 +281,8 @@ void ToolEngine::FloatSelection() {
   floated.Bounds = LayerBounds{float(cut.PiecePosition.x()), float(cut.PiecePosition.y()),
                                float(floated.ImageWidth), float(floated.ImageHeight)};
   floated.BaseBounds = floated.Bounds;
+  // The new layer started with the source's region; only the piece's own pixels pick it.
+  floated.HitRegion = HitRegionAt(floated.Image, floated.Bounds.X, floated.Bounds.Y);
   floated.Opacity = doc_.Layers[source].Opacity;
   RefreshLayerPanel(doc_);
   doc_.Window.LayerBar[LayerMergeDown].Enabled = true;

@@ -397,14 +397,14 @@ void ToolEngine::PointerUp(int button, int shift, float x, float y) {
       SelectionRelease(x, y);
     }
   }
+  // The gesture's last composite may still start from the cached layers below; the straight page
+  // is then made once, after it.
+  if (!hideTip) doc_.RebuildComposite(5, true);
   doc_.FinishFastEdit();
-  if (!hideTip) {
-    doc_.RebuildComposite(5, true);
-    if (doc_.Selected()) {
-      PointerCaptured = false;
-      Changed();
-      return;
-    }
+  if (!hideTip && doc_.Selected()) {
+    PointerCaptured = false;
+    Changed();
+    return;
   }
   if (Hooks.HideTip) Hooks.HideTip();
   PointerCaptured = false;
@@ -423,7 +423,6 @@ void ToolEngine::MoveRelease(float, float) {
   layer = doc_.Selected();
   layer->Bounds = dragged;
   layer->HitRegion = HitRegionAt(layer->Image, layer->Bounds.X, layer->Bounds.Y);
-  doc_.FinishFastEdit();
   doc_.RebuildComposite(5, true);
 }
 

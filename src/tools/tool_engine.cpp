@@ -513,21 +513,8 @@ void ToolEngine::Erase(float x, float y) {
 void ToolEngine::SelectionPress(int button, int shift, float x, float y) {
   ToolBarvs5.Visible = false;
   SelectedShape.Visible = ToolMode != PolygonSelectionTool;
-  const float zoom = float(doc_.View.Zoom);
-  const double shownW = doc_.PageWidth * zoom, shownH = doc_.PageHeight * zoom;
-  const int ox = RoundHalfEven(doc_.View.Hs1.Fraction() * (doc_.View.SceneWidth - shownW));
-  const int oy = RoundHalfEven(doc_.View.Vs1.Fraction() * (doc_.View.SceneHeight - shownH));
   float px = x, py = y;
-  if (px <= ox) {
-    px = float(ox);
-  } else if (px >= ox + shownW) {
-    px = float(ox + shownW);
-  }
-  if (py <= oy) {
-    py = float(oy);
-  } else if (py >= oy + shownH) {
-    py = float(oy + shownH);
-  }
+  ClampToPage(doc_, px, py);
   PressPoint = QPointF(px, py);
   PointerCaptured = true;
   if (ToolMode == PolygonSelectionTool) {

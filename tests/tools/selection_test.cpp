@@ -52,6 +52,14 @@ TEST_F(SelectionTest, RectangleDragsSelectByDirection) {
   }
 }
 
+TEST_F(SelectionTest, DragFromPastTheRightEdgeKeepsTheLastColumnAtAHalfPixelOrigin) {
+  ShowPage(doc, 2.0);
+  doc.View.SceneWidth = 40 + 21;  // the page origin falls on x = 10.5
+  const float ox = 10.5f;
+  Drag(ox + 45, 2 * 3 + 1, ox + 2 * 15 + 1, 2 * 5 + 1);
+  EXPECT_TRUE(SameArea(doc.Crop.CropRegion, QRegion(16, 3, 4, 3)));
+}
+
 TEST_F(SelectionTest, ShiftAddsAndAClickRemoves) {
   SelectPixels({1, 1}, {3, 3});
   SelectPixels({10, 10}, {12, 12}, 1);

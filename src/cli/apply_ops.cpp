@@ -296,7 +296,12 @@ bool ParsePoints(QString text, std::vector<QPointF>* points, int* shift) {
     if (xy.size() != 2 || !number.match(xy[0]).hasMatch() || !number.match(xy[1]).hasMatch()) {
       return false;
     }
-    points->emplace_back(xy[0].toDouble(), xy[1].toDouble());
+    bool xOk = false;
+    bool yOk = false;
+    const double x = xy[0].toDouble(&xOk);
+    const double y = xy[1].toDouble(&yOk);
+    if (!xOk || !yOk) return false;
+    points->emplace_back(x, y);
   }
   return true;
 }

@@ -36,9 +36,7 @@ class CompositeCache {
   QImage Compose(const std::vector<IconLayer>& layers, int pageWidth, int pageHeight) const;
   QImage ComposePremultiplied(const std::vector<IconLayer>& layers, int pageWidth,
                               int pageHeight) const;
-  // The straight ARGB32 copy of a premultiplied page, the bytes QImage's conversion gives.
-QImage StraightCopy(const QImage& premultiplied);
-// Redraws only `area` of the shown premultiplied page, as ComposeLayersArea would.
+  // Redraws only `area` of the shown premultiplied page, as ComposeLayersArea would.
   void ComposeArea(QImage& page, const std::vector<IconLayer>& layers, const QRect& area) const;
 
  private:

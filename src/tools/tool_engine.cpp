@@ -270,6 +270,7 @@ void ToolEngine::FloatSelection() {
       from.Image, QPoint(RoundHalfEven(from.Bounds.X), RoundHalfEven(from.Bounds.Y)),
       QSize(doc_.PageWidth, doc_.PageHeight), true, true);
   from.SetImage(cut.Source);
+  from.HitRegion = HitRegionAt(from.Image, from.Bounds.X, from.Bounds.Y);
   IconLayer& floated = doc_.Layers[doc_.SelectedLayer];
   QImage piece = cut.Piece;
   if (piece.isNull()) {
@@ -280,6 +281,8 @@ void ToolEngine::FloatSelection() {
   floated.Bounds = LayerBounds{float(cut.PiecePosition.x()), float(cut.PiecePosition.y()),
                                float(floated.ImageWidth), float(floated.ImageHeight)};
   floated.BaseBounds = floated.Bounds;
+  // The new layer started with the source's region; only the piece's own pixels pick it.
+  floated.HitRegion = HitRegionAt(floated.Image, floated.Bounds.X, floated.Bounds.Y);
   floated.Opacity = doc_.Layers[source].Opacity;
   RefreshLayerPanel(doc_);
   doc_.Window.LayerBar[LayerMergeDown].Enabled = true;
@@ -394,14 +397,14 @@ void ToolEngine::PointerUp(int button, int shift, float x, float y) {
       SelectionRelease(x, y);
     }
   }
+  // The gesture's last composite may still start from the cached layers below; the straight page
+  // is then made once, after it.
+  if (!hideTip) doc_.RebuildComposite(5, true);
   doc_.FinishFastEdit();
-  if (!hideTip) {
-    doc_.RebuildComposite(5, true);
-    if (doc_.Selected()) {
-      PointerCaptured = false;
-      Changed();
-      return;
-    }
+  if (!hideTip && doc_.Selected()) {
+    PointerCaptured = false;
+    Changed();
+    return;
   }
   if (Hooks.HideTip) Hooks.HideTip();
   PointerCaptured = false;
@@ -420,7 +423,6 @@ void ToolEngine::MoveRelease(float, float) {
   layer = doc_.Selected();
   layer->Bounds = dragged;
   layer->HitRegion = HitRegionAt(layer->Image, layer->Bounds.X, layer->Bounds.Y);
-  doc_.FinishFastEdit();
   doc_.RebuildComposite(5, true);
 }
 
@@ -511,21 +513,8 @@ void ToolEngine::Erase(float x, float y) {
 void ToolEngine::SelectionPress(int button, int shift, float x, float y) {
   ToolBarvs5.Visible = false;
   SelectedShape.Visible = ToolMode != PolygonSelectionTool;
-  const float zoom = float(doc_.View.Zoom);
-  const double shownW = doc_.PageWidth * zoom, shownH = doc_.PageHeight * zoom;
-  const int ox = RoundHalfEven(doc_.View.Hs1.Fraction() * (doc_.View.SceneWidth - shownW));
-  const int oy = RoundHalfEven(doc_.View.Vs1.Fraction() * (doc_.View.SceneHeight - shownH));
   float px = x, py = y;
-  if (px <= ox) {
-    px = float(ox);
-  } else if (px >= ox + shownW) {
-    px = float(ox + shownW);
-  }
-  if (py <= oy) {
-    py = float(oy);
-  } else if (py >= oy + shownH) {
-    py = float(oy + shownH);
-  }
+  ClampToPage(doc_, px, py);
   PressPoint = QPointF(px, py);
   PointerCaptured = true;
   if (ToolMode == PolygonSelectionTool) {

@@ -89,6 +89,8 @@ TEST_F(FastEditTest, MoveDragAcrossThePageEdges) {
   }
   tools.PointerUp(1, 0, 34, 22);
   ExpectAsThePlainPass("release");
+  // The straight page, made once the drag ends, matches too.
+  EXPECT_EQ(doc.Composite, ComposeLayers(doc.Layers, doc.PageWidth, doc.PageHeight));
 }
 
 struct StrokeCase {
@@ -142,6 +144,7 @@ TEST_F(FastEditTest, StrokePreviewsRestoreAndRedrawOnlyWhatChanged) {
     }
     tools.PointerUp(1, c.shift, 52, 44);
     ExpectAsThePlainPass("release");
+    ASSERT_EQ(doc.Composite, ComposeLayers(doc.Layers, doc.PageWidth, doc.PageHeight));
     doc.Undo();
     ASSERT_EQ(doc.Selected()->Image, source);
   }

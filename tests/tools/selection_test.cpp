@@ -52,6 +52,14 @@ TEST_F(SelectionTest, RectangleDragsSelectByDirection) {
   }
 }
 
+TEST_F(SelectionTest, DragFromPastTheRightEdgeKeepsTheLastColumnAtAHalfPixelOrigin) {
+  ShowPage(doc, 2.0);
+  doc.View.SceneWidth = 40 + 21;  // the page origin falls on x = 10.5
+  const float ox = 10.5f;
+  Drag(ox + 45, 2 * 3 + 1, ox + 2 * 15 + 1, 2 * 5 + 1);
+  EXPECT_TRUE(SameArea(doc.Crop.CropRegion, QRegion(16, 3, 4, 3)));
+}
+
 TEST_F(SelectionTest, ShiftAddsAndAClickRemoves) {
   SelectPixels({1, 1}, {3, 3});
   SelectPixels({10, 10}, {12, 12}, 1);
@@ -185,6 +193,27 @@ TEST_F(SelectionTest, MoveToolFloatsTheSelectionIntoANewLayer) {
   doc.Undo();
   EXPECT_EQ(doc.LayerCount(), 1);
   EXPECT_EQ(doc.Layers[0].Image, Filled(20, 20, 0xFF336699u));
+}
+
+TEST_F(SelectionTest, FloatedPieceIsPickedOnlyByItsOwnPixels) {
+  SelectPixels({2, 2}, {5, 4});
+  tools.SelectTool(1);
+  // Pressed on the layer outside the selection: the drag moves that layer, not the piece.
+  Drag(8.5f, 8.5f, 12.5f, 8.5f);
+  ASSERT_EQ(doc.LayerCount(), 2);
+  EXPECT_EQ(doc.SelectedLayer, 0);
+  EXPECT_EQ(QPointF(doc.Layers[1].Bounds.X, doc.Layers[1].Bounds.Y), QPointF(2, 2));
+  EXPECT_EQ(QPointF(doc.Layers[0].Bounds.X, doc.Layers[0].Bounds.Y), QPointF(4, 0));
+  EXPECT_TRUE(SameArea(doc.Layers[1].HitRegion, QRegion(2, 2, 4, 3)));
+}
+
+TEST_F(SelectionTest, PixelsCutIntoAFloatNoLongerPickTheLayer) {
+  SelectPixels({2, 2}, {5, 4});
+  tools.SelectTool(1);
+  Drag(3.5f, 3.5f, 13.5f, 3.5f);
+  ASSERT_EQ(doc.LayerCount(), 2);
+  Click(3.5f, 3.5f);
+  EXPECT_EQ(doc.Selected(), nullptr);
 }
 
 TEST_F(SelectionTest, ChoosingADrawingToolEndsTheSelection) {

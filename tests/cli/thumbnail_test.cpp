@@ -34,7 +34,9 @@ TEST(Thumbnail, FitsThePageIntoTheRequestedSquare) {
     const QImage t = MakeThumbnail(doc, r.size);
     ASSERT_EQ(t.size(), QSize(r.size, r.size));
     EXPECT_EQ(t.pixel(r.red), qRgba(255, 0, 0, 255));
-    if (r.clear.x() >= 0) EXPECT_EQ(qAlpha(t.pixel(r.clear)), 0);
+    if (r.clear.x() >= 0) {
+      EXPECT_EQ(qAlpha(t.pixel(r.clear)), 0);
+    }
   }
 }
 

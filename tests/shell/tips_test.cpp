@@ -84,7 +84,9 @@ TEST(PlanTip, TextsPositionsAndBalloonsPerTip) {
     const TipPlan plan = PlanTip(r, g);
     SCOPED_TRACE(row.tip);
     EXPECT_EQ(plan.text1.value_or(QString()), row.text1);
-    if (!row.text1.isEmpty()) EXPECT_EQ(plan.pos1.value_or(QPoint(-1, -1)), row.pos1);
+    if (!row.text1.isEmpty()) {
+      EXPECT_EQ(plan.pos1.value_or(QPoint(-1, -1)), row.pos1);
+    }
     EXPECT_EQ(plan.show1, row.show1);
     EXPECT_FALSE(plan.show2.has_value());
   }

@@ -1,10 +1,10 @@
 #include "ctl_tips.h"
 
 #include <QBitmap>
-#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QTextLayout>
 
 #include <cmath>
 #include <cstring>
@@ -26,6 +26,25 @@ int TextTop(int direction) { return direction == 0 ? 18 : 10; }
 
 // A row of the body's straight middle, clear of the pointer and the rounded corners.
 int StretchRow(int direction) { return direction == 0 ? 50 : 40; }
+
+// Breaks the text into lines of the text width. The size and the painting both use it, so the
+// lines drawn are the lines measured, whatever the screen's scale does to glyph widths.
+qreal LayOut(QTextLayout& layout, const QString& text, QPaintDevice* device) {
+  layout.setText(text);
+  layout.setFont(QFont(CtlTips::TextFont(), device));
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  qreal y = 0;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(kTextWidth);
+    line.setPosition(QPointF(0, y));
+    y += line.height();
+  }
+  layout.endLayout();
+  return y;
+}
 
 QImage Stretched(const QImage& picture, int direction, int height) {
   const int extra = height - picture.height();
@@ -94,9 +113,9 @@ int CtlTips::CloseMarkTop(int height) const {
 }
 
 QSize CtlTips::SizeFor(const QString& text) const {
-  const QFontMetricsF metrics(TextFont(), const_cast<CtlTips*>(this));
-  const QRectF box = metrics.boundingRect(QRectF(0, 0, kTextWidth, 0), Qt::TextWordWrap, text);
-  const int needed = TextTop(direction_) + static_cast<int>(std::ceil(box.height())) + kCloseGap;
+  QTextLayout layout;
+  const qreal height = LayOut(layout, text, const_cast<CtlTips*>(this));
+  const int needed = TextTop(direction_) + static_cast<int>(std::ceil(height)) + kCloseGap;
   const int extra = std::max(0, needed - CloseMarkTop(kBaseHeight));
   return QSize(kBaseWidth, kBaseHeight + extra);
 }
@@ -155,9 +174,11 @@ void CtlTips::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), QColor::fromRgba(kKeyColor));  // beyond the picture: masked out anyway
   p.drawImage(0, 0, balloon_);
-  const QRect text = TextRect();
-  DrawCaptionText(p, tipString_, text.left(), text.top(), QStringLiteral("Verdana"), 8,
-                  MakeARGB(255, 0, 0, 0), FontRegular, false, text.width(), true);
+  QTextLayout layout;
+  LayOut(layout, tipString_, this);
+  p.setPen(QColor::fromRgba(MakeARGB(255, 0, 0, 0)));
+  p.setRenderHint(QPainter::TextAntialiasing);
+  layout.draw(&p, TextRect().topLeft());
 }
 
 void CtlTips::mouseReleaseEvent(QMouseEvent* event) {

@@ -294,21 +294,40 @@ TEST(TipBalloon, EveryTipTextFitsItsBalloon) {
     EXPECT_FALSE(balloon.IsSolidAt(
         QPoint(34, CtlTips::ApexRow(direction, balloon.height()) + (direction == 0 ? -1 : 1))));
 
-    QImage shot(balloon.size(), QImage::Format_ARGB32);
-    shot.fill(CtlTips::kKeyColor);
-    // Rendering a masked widget starts at the mask's corner.
-    balloon.render(&shot, balloon.mask().boundingRect().topLeft());
-    int inside = 0;
-    int outside = 0;
-    for (int y = 0; y < picture.height(); ++y) {
-      for (int x = 0; x < picture.width(); ++x) {
-        if (shot.pixel(x, y) == picture.pixel(x, y)) continue;
-        if (balloon.Image1()->geometry().contains(x, y)) continue;
-        (ink.contains(x, y) ? inside : outside) += 1;
+    // Ink is where the balloon differs from the same balloon without text. At scaled screens the
+    // text must wrap as measured: the last line is there and nothing lies outside the box.
+    CtlTips blank;
+    blank.SetDirection(direction);
+    blank.resize(balloon.size());
+    const QRect lastLine(box.left(), box.top() + qRound(needed.height() - metrics.height()),
+                         box.width(), qRound(metrics.height()));
+    for (double dpr : {1.0, 1.5, 2.0}) {
+      SCOPED_TRACE(dpr);
+      auto shoot = [dpr](CtlTips& widget) {
+        QImage shot((QSizeF(widget.size()) * dpr).toSize(), QImage::Format_ARGB32);
+        shot.setDevicePixelRatio(dpr);
+        shot.fill(CtlTips::kKeyColor);
+        // Rendering a masked widget starts at the mask's corner.
+        widget.render(&shot, widget.mask().boundingRect().topLeft());
+        return shot;
+      };
+      const QImage shot = shoot(balloon);
+      const QImage plain = shoot(blank);
+      int inside = 0;
+      int outside = 0;
+      int onLastLine = 0;
+      for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+          if (shot.pixel(x, y) == plain.pixel(x, y)) continue;
+          const QPoint at(static_cast<int>(x / dpr), static_cast<int>(y / dpr));
+          (ink.contains(at) ? inside : outside) += 1;
+          onLastLine += lastLine.contains(at);
+        }
       }
+      EXPECT_GT(inside, 20 * Words(text));
+      EXPECT_EQ(outside, 0);
+      EXPECT_GT(onLastLine, 10);
     }
-    EXPECT_GT(inside, 20 * Words(text));
-    EXPECT_EQ(outside, 0);
   }
 }
 

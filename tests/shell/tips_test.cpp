@@ -655,6 +655,19 @@ TEST_F(TipsWindowTest, NoticeShowsInTheTipBarAndTheBarReturns) {
   EXPECT_FALSE(bar->isVisible());
 }
 
+// The hint itself fits beside the close box at the smallest window.
+TEST_F(TipsWindowTest, HintFitsItsBarAtTheSmallestWindow) {
+  MainWindow window(store);
+  window.show();
+  window.resize(100, 100);
+  QCoreApplication::processEvents();
+  const TipBar* bar = window.Tips().Bar();
+  const QFontMetricsF metrics(MakeFont(QStringLiteral("Verdana"), 8, FontRegular), bar);
+  const QRectF needed = metrics.boundingRect(QRectF(0, 0, 10000, 0), 0, bar->ShownText());
+  EXPECT_LE(5 + needed.width(), bar->CloseTips()->x());
+  EXPECT_LE(5 + needed.height(), bar->height());
+}
+
 // A notice during the hint's slide does not stall it.
 TEST_F(TipsWindowTest, HintSlideFinishesUnderANotice) {
   MainWindow window(store);

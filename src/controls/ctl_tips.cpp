@@ -4,10 +4,62 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QTextLayout>
+
+#include <cmath>
+#include <cstring>
 
 #include "controls/resource_init.h"
 #include "imaging/argb.h"
 #include "imaging/caption_text.h"
+
+namespace {
+
+// The text sits inside the body's pale fill: the outline takes three columns on each side.
+constexpr int kTextLeft = 6;
+constexpr int kTextWidth = 172;
+constexpr int kCloseGap = 2;  // between the text and the close mark
+// The picture is this much shorter than the control; the rest is masked out.
+constexpr int kPictureShortfall = 5;
+
+int TextTop(int direction) { return direction == 0 ? 18 : 10; }
+
+// A row of the body's straight middle, clear of the pointer and the rounded corners.
+int StretchRow(int direction) { return direction == 0 ? 50 : 40; }
+
+// Breaks the text into lines of the text width. The size and the painting both use it, so the
+// lines drawn are the lines measured, whatever the screen's scale does to glyph widths.
+qreal LayOut(QTextLayout& layout, const QString& text, QPaintDevice* device) {
+  layout.setText(text);
+  layout.setFont(QFont(CtlTips::TextFont(), device));
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  qreal y = 0;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(kTextWidth);
+    line.setPosition(QPointF(0, y));
+    y += line.height();
+  }
+  layout.endLayout();
+  return y;
+}
+
+QImage Stretched(const QImage& picture, int direction, int height) {
+  const int extra = height - picture.height();
+  if (extra <= 0 || picture.isNull()) return picture;
+  QImage out(picture.width(), height, picture.format());
+  const int mid = StretchRow(direction);
+  const qsizetype bytes = picture.bytesPerLine();
+  for (int y = 0; y < height; ++y) {
+    const int from = y <= mid ? y : (y <= mid + extra ? mid : y - extra);
+    std::memcpy(out.scanLine(y), picture.constScanLine(from), static_cast<size_t>(bytes));
+  }
+  return out;
+}
+
+}  // namespace
 
 CtlTips::CtlTips(QWidget* parent) : QWidget(parent), image1_(new QLabel(this)) {
   InitControlResources();
@@ -17,15 +69,14 @@ CtlTips::CtlTips(QWidget* parent) : QWidget(parent), image1_(new QLabel(this)) {
   image1_->installEventFilter(this);
   setAttribute(Qt::WA_OpaquePaintEvent);
   LoadBalloon();
-  resize(sizeHint());
+  Refit();
 }
 
 void CtlTips::ReadProperties(const PropertyBag& bag) {
   tipString_ = bag.ReadString(QStringLiteral("TipString"), QString());
   direction_ = bag.ReadInt16(QStringLiteral("Direction"), 0);
   LoadBalloon();
-  PlaceCloseMark();
-  update();
+  Refit();
 }
 
 PropertyBag CtlTips::WriteProperties() const {
@@ -37,12 +88,52 @@ PropertyBag CtlTips::WriteProperties() const {
 
 void CtlTips::SetTipString(const QString& text) {
   tipString_ = text;
-  update();
+  Refit();
 }
 
 void CtlTips::SetDirection(int direction) {
   direction_ = direction;
   LoadBalloon();
+  Refit();
+}
+
+QFont CtlTips::TextFont() {
+  QFont font = MakeFont(QStringLiteral("Verdana"), 8, FontRegular);
+  font.setStyleStrategy(QFont::PreferAntialias);
+  return font;
+}
+
+int CtlTips::ApexRow(int direction, int height) {
+  return direction == 0 ? 3 : height - (kBaseHeight - 88);
+}
+
+int CtlTips::CloseMarkTop(int height) const {
+  const int h = image1_->height();
+  return direction_ == 0 ? height - 2 * h - 2 : height - 3 * h;
+}
+
+QSize CtlTips::SizeFor(const QString& text) const {
+  QTextLayout layout;
+  const qreal height = LayOut(layout, text, const_cast<CtlTips*>(this));
+  const int needed = TextTop(direction_) + static_cast<int>(std::ceil(height)) + kCloseGap;
+  const int extra = std::max(0, needed - CloseMarkTop(kBaseHeight));
+  return QSize(kBaseWidth, kBaseHeight + extra);
+}
+
+QRect CtlTips::TextRect() const {
+  const int top = TextTop(direction_);
+  return QRect(kTextLeft, top, kTextWidth, CloseMarkTop(height()) - kCloseGap - top);
+}
+
+void CtlTips::Refit() {
+  // A hidden widget gets its resize event only when shown: reshape now as well.
+  resize(SizeFor(tipString_));
+  Reshape();
+}
+
+void CtlTips::Reshape() {
+  balloon_ = Stretched(picture_, direction_, height() - kPictureShortfall);
+  UpdateMask();
   PlaceCloseMark();
   update();
 }
@@ -50,8 +141,7 @@ void CtlTips::SetDirection(int direction) {
 void CtlTips::LoadBalloon() {
   const QString path =
       direction_ == 0 ? QStringLiteral(":/tips/TIPS.png") : QStringLiteral(":/tips/TIPS2.png");
-  balloon_ = QImage(path).convertToFormat(QImage::Format_ARGB32);
-  UpdateMask();
+  picture_ = QImage(path).convertToFormat(QImage::Format_ARGB32);
 }
 
 bool CtlTips::IsSolidAt(QPoint pos) const {
@@ -75,22 +165,20 @@ void CtlTips::UpdateMask() {
 }
 
 void CtlTips::PlaceCloseMark() {
-  const int h = image1_->height();
-  const int top = direction_ == 0 ? height() - 2 * h - 2 : height() - 3 * h;
-  image1_->move(width() - image1_->width() - 6, top);
+  image1_->move(width() - image1_->width() - 6, CloseMarkTop(height()));
 }
 
-void CtlTips::resizeEvent(QResizeEvent*) {
-  PlaceCloseMark();
-  update();
-}
+void CtlTips::resizeEvent(QResizeEvent*) { Reshape(); }
 
 void CtlTips::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), QColor::fromRgba(kKeyColor));  // beyond the picture: masked out anyway
   p.drawImage(0, 0, balloon_);
-  DrawCaptionText(p, tipString_, 5, direction_ == 0 ? 18 : 10, QStringLiteral("Verdana"), 8,
-                  MakeARGB(255, 0, 0, 0), FontRegular, false, 180, true);
+  QTextLayout layout;
+  LayOut(layout, tipString_, this);
+  p.setPen(QColor::fromRgba(MakeARGB(255, 0, 0, 0)));
+  p.setRenderHint(QPainter::TextAntialiasing);
+  layout.draw(&p, TextRect().topLeft());
 }
 
 void CtlTips::mouseReleaseEvent(QMouseEvent* event) {

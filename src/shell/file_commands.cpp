@@ -1,6 +1,7 @@
 #include "shell/file_commands.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
@@ -371,7 +372,14 @@ void FileCommands::ExportIconSetCommand() {
   IconSetCommand(
       &window_, Doc(), [this](QWidget*) { return Ask.ChooseFolder(); },
       [this](QWidget*, const QString& message) { Ask.ShowError(message); },
-      [this](const QString& path) { return Ask.ConfirmOverwrite(path); });
+      [this](const QString& path) { return Ask.ConfirmOverwrite(path); },
+      [this](const QString& folder, int count) {
+        if (ShowNotice) {
+          ShowNotice(QStringLiteral("Wrote %1 files to %2")
+                         .arg(count)
+                         .arg(QDir::toNativeSeparators(folder)));
+        }
+      });
 }
 
 void FileCommands::ExportCommand(int index) {
@@ -400,7 +408,11 @@ void FileCommands::ExportCommand(int index) {
                        [path, page = doc.Composite, bg = doc.BackgroundColor, type = row.Type,
                         threshold] { return ExportPicture(page, bg, path, type, threshold); });
   }
-  if (!failure.isEmpty()) ShowRefusal(path, failure);
+  if (!failure.isEmpty()) {
+    ShowRefusal(path, failure);
+  } else if (ShowNotice) {
+    ShowNotice(QStringLiteral("Exported ") + QFileInfo(path).fileName());
+  }
 }
 
 bool FileCommands::OnLinkExecute(const QString& commandText) {

@@ -93,6 +93,8 @@ class FileCommands : public QObject {
   // Stops the welcome animation and lets a showing tip go; run when Open or a link request goes
   // ahead past the save prompt. Empty until the tips are wired.
   std::function<void()> StopTips;
+  // A short confirmation in the window's tip bar (what an export wrote). Empty: none shown.
+  std::function<void(const QString& text)> ShowNotice;
 
   // Adds the File menu to the bar; its enabled states are computed whenever it opens.
   QMenu* BuildFileMenu(QMenuBar* bar);

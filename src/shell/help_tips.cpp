@@ -1,5 +1,6 @@
 #include "help_tips.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QToolButton>
@@ -16,7 +17,7 @@
 namespace {
 
 constexpr int kBalloonLife = 300;     // Timer2 ticks
-constexpr int kDismissed = 500;       // ends the balloon at the next tick
+constexpr int kBrushPanelOpenTop = 40;  // where the brush eraser's panel stands in the bottom panel
 constexpr int kWelcomeFull = 250;
 constexpr int kWelcomeEnd = 2000;
 
@@ -77,7 +78,19 @@ std::optional<ToolTexts> TextsForTool(int mode) {
   }
 }
 
-void PlanToolTip(const TipRequest& r, const TipGeometry& g, TipPlan& plan) {
+// The rectangles the balloons point at, in window pixels; empty where a balloon points at a spot
+// of the canvas rather than at a control.
+struct Targets {
+  QRect upper;
+  QRect lower;
+};
+
+QSize BalloonSize(const TipGeometry& g, int direction, const std::optional<QString>& text) {
+  const QSize now = direction == 0 ? g.balloon1Now : g.balloon2Now;
+  return text && g.balloonSize ? g.balloonSize(direction, *text) : now;
+}
+
+void PlanToolTip(const TipRequest& r, const TipGeometry& g, TipPlan& plan, Targets& targets) {
   if (const std::optional<ToolTexts> texts = TextsForTool(r.toolMode)) {
     plan.text1 = QString::fromLatin1(texts->upper);
     if (texts->lower) plan.text2 = QString::fromLatin1(texts->lower);
@@ -86,51 +99,103 @@ void PlanToolTip(const TipRequest& r, const TipGeometry& g, TipPlan& plan) {
   if (!brush) plan.pos1 = r.anchor;
   // The brush eraser's own panel opens below, so its lower balloon sits 10 pixels higher.
   const int below = brush ? 30 : 40;
-  plan.pos2 = QPoint(g.bottomPanel.left() + g.swatch0Left - 25,
-                     g.bottomPanel.top() - g.balloon2Height + g.propertiesTitleHeight + below);
+  const int height = BalloonSize(g, 1, plan.text2).height();
+  plan.pos2 = QPoint(g.bottomPanel.left() + g.swatch0.left() - 25,
+                     g.bottomPanel.top() - height + g.propertiesTitleHeight + below);
+  // It points at the colour swatch, or at the brush panel that covers it for the brush eraser;
+  // with the panel folded away, at the panel's title bar.
+  const QRect control = brush ? QRect(g.swatch0.left(), g.brushPanel.top(), g.swatch0.width(),
+                                      g.brushPanel.height())
+                              : g.swatch0;
+  targets.lower = control.translated(g.bottomPanel.topLeft()).intersected(g.bottomPanel);
+  if (targets.lower.isEmpty()) {
+    targets.lower = QRect(g.bottomPanel.left() + g.swatch0.left(), g.bottomPanel.top(),
+                          g.swatch0.width(), g.propertiesTitleHeight);
+  }
   plan.show2 = r.toolMode != TipPencilEraserTool && r.toolMode != TipRectangleSelectionTool;
   plan.show1 = r.layerCount != 0;
 }
 
-void PlanLayerListTip(const TipRequest& r, const TipGeometry& g, TipPlan& plan) {
+void PlanLayerListTip(const TipRequest& r, const TipGeometry& g, TipPlan& plan,
+                      Targets& targets) {
   if (!r.layerListVisible) {
     plan.show1 = false;
     return;
   }
   plan.text2 = QStringLiteral("You aslo can click the ") + Quoted("Add") +
       QStringLiteral(" button to import a new icon image.");
+  const int height = BalloonSize(g, 1, plan.text2).height();
   plan.pos2 = QPoint(g.rightPanel.left() - 15,
-                     g.rightPanel.top() + g.layerToolBarTop + 10 - g.balloon2Height);
+                     g.rightPanel.top() + g.layerToolBar.top() + 10 - height);
+  targets.lower = g.layerToolBar.translated(g.rightPanel.topLeft());
   plan.show2 = true;
   plan.show1 = false;
 }
 
-void PlanOpacityTip(const TipRequest& r, const TipGeometry& g, TipPlan& plan, const char* text,
-                    int shiftLeft) {
+void PlanOpacityTip(const TipRequest& r, const TipGeometry& g, TipPlan& plan, Targets& targets,
+                    const char* text, int shiftLeft) {
   if (!r.layerListVisible) return;
   plan.text1 = QString::fromLatin1(text);
   plan.pos1 = QPoint(g.rightPanel.left() + g.opacitySlider.left() - shiftLeft,
                      g.rightPanel.top() + g.opacitySlider.top() + g.opacitySlider.height());
+  targets.upper = g.opacitySlider.translated(g.rightPanel.topLeft());
   plan.show1 = true;
 }
 
 }  // namespace
 
+QPoint FitBalloon(QPoint wanted, QSize size, int direction, QRect client, QRect target) {
+  QPoint p = wanted;
+  if (!target.isEmpty()) {
+    const int apex = CtlTips::ApexRow(direction, size.height());
+    // Below the control for a pointer at the top, above it for a pointer at the bottom.
+    if (direction == 0) {
+      p.setY(std::max(p.y(), target.bottom() + 2 - apex));
+    } else {
+      p.setY(std::min(p.y(), target.top() - 2 - apex));
+    }
+  }
+  if (client.isEmpty()) return p;
+  p.setX(std::max(std::min(p.x(), client.right() + 1 - size.width()), client.left()));
+  p.setY(std::max(std::min(p.y(), client.bottom() + 1 - size.height()), client.top()));
+  return p;
+}
+
+int BalloonLifeTicks(const QStringList& shownTexts) {
+  constexpr int kTickMillis = 5;
+  constexpr int kMillisPerWord = 250;  // four words a second
+  int words = 0;
+  for (const QString& text : shownTexts) {
+    words += static_cast<int>(text.split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+  }
+  return std::max(kBalloonLife, words * kMillisPerWord / kTickMillis);
+}
+
+int NoticeMillis(const QString& text) {
+  const int words = static_cast<int>(text.split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+  return std::max(4000, 1500 + words * 250);
+}
+
 TipPlan PlanTip(const TipRequest& r, const TipGeometry& g) {
   TipPlan plan;
+  Targets targets;
   const QPoint underBar(0, g.commandBarBottom + 3);
+  // Tips 0 to 2 point at command bar buttons.
+  const QRect commandBar(0, 0, std::max(g.client.width(), 1), g.commandBarBottom);
   switch (r.tip) {
     case 0:
       plan.text1 = QStringLiteral("Click on the ") + Quoted("New") +
                    QStringLiteral(" button or ") + Quoted("Open") +
                    QStringLiteral(" Button to create a new icon or open an existing file.");
       plan.pos1 = QPoint(8, underBar.y());
+      targets.upper = commandBar;
       plan.show1 = true;
       break;
     case 1:
       plan.text1 = QStringLiteral("Click on the ") + Quoted("Import") +
                    QStringLiteral(" button, you can import one or more images.");
       plan.pos1 = QPoint(120, underBar.y());
+      targets.upper = commandBar;
       plan.show1 = true;
       break;
     case 2:
@@ -138,6 +203,7 @@ TipPlan PlanTip(const TipRequest& r, const TipGeometry& g) {
           "Not satisfied with the current results? You can click on the Undo/Redo button to "
           "restore.");
       plan.pos1 = QPoint(230, underBar.y());
+      targets.upper = commandBar;
       plan.show1 = true;
       break;
     case 3:
@@ -149,25 +215,27 @@ TipPlan PlanTip(const TipRequest& r, const TipGeometry& g) {
                              Quoted("Style") + QStringLiteral(" menu to ornament your icon.");
       plan.pos1 = r.anchor;
       plan.show1 = r.layerCount != 0;
-      if (r.showLayerTips) PlanLayerListTip(r, g, plan);
+      if (r.showLayerTips) PlanLayerListTip(r, g, plan, targets);
       break;
     case 4:
-      PlanToolTip(r, g, plan);
+      PlanToolTip(r, g, plan, targets);
       break;
     case 6:
-      PlanLayerListTip(r, g, plan);
+      PlanLayerListTip(r, g, plan, targets);
       break;
     case 8:
-      PlanOpacityTip(r, g, plan, "Here you can change the opacity of the Reflection.", 0);
+      PlanOpacityTip(r, g, plan, targets, "Here you can change the opacity of the Reflection.",
+                     0);
       break;
     case 9:
-      PlanOpacityTip(r, g, plan, "Here you can change the opacity of the Crystal.", 30);
+      PlanOpacityTip(r, g, plan, targets, "Here you can change the opacity of the Crystal.", 30);
       break;
     case 10:
-      PlanOpacityTip(r, g, plan, "Here you can change the opacity of the Shade.", 30);
+      PlanOpacityTip(r, g, plan, targets, "Here you can change the opacity of the Shade.", 30);
       break;
     case 11:
-      PlanOpacityTip(r, g, plan, "Here you can change the opacity of the Vista style.", 30);
+      PlanOpacityTip(r, g, plan, targets, "Here you can change the opacity of the Vista style.",
+                     30);
       break;
     case 14:
       if (!r.layerListVisible) break;
@@ -185,6 +253,12 @@ TipPlan PlanTip(const TipRequest& r, const TipGeometry& g) {
       break;
     default:
       break;
+  }
+  if (plan.pos1) {
+    plan.pos1 = FitBalloon(*plan.pos1, BalloonSize(g, 0, plan.text1), 0, g.client, targets.upper);
+  }
+  if (plan.pos2) {
+    plan.pos2 = FitBalloon(*plan.pos2, BalloonSize(g, 1, plan.text2), 1, g.client, targets.lower);
   }
   return plan;
 }
@@ -275,9 +349,30 @@ TipBar::TipBar(QWidget* parent) : QWidget(parent), closeTips_(new QToolButton(th
   closeTips_->setIcon(QIcon(QStringLiteral(":/controls/TipsClose.png")));
   closeTips_->setFixedSize(15, 15);
   connect(closeTips_, &QToolButton::clicked, this, [this] {
+    if (!notice_.isEmpty()) {
+      emit NoticeClosed();
+      return;
+    }
     hide();
     emit Closed();
   });
+}
+
+void TipBar::SetNotice(const QString& text) {
+  notice_ = text;
+  setToolTip(text);  // the whole text, should the bar be too narrow for it
+  update();
+}
+
+QRect TipBar::TextRect() const {
+  return QRect(5, 5, std::max(closeTips_->x() - 4 - 5, 1), std::max(height() - 5, 1));
+}
+
+QString TipBar::ShownText() const {
+  if (notice_.isEmpty()) return QString::fromLatin1(kHintText);
+  const QFontMetricsF metrics(MakeFont(QStringLiteral("Verdana"), 8, FontRegular),
+                              const_cast<TipBar*>(this));
+  return metrics.elidedText(notice_, Qt::ElideMiddle, TextRect().width());
 }
 
 void TipBar::paintEvent(QPaintEvent*) {
@@ -285,8 +380,10 @@ void TipBar::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), QColor(255, 255, 192));
   p.setPen(QColor(255, 128, 0));  // the orange frame
   p.drawRect(rect().adjusted(0, 0, -1, -1));
-  DrawCaptionText(p, QString::fromLatin1(kHintText), 5, 5, QStringLiteral("Verdana"), 8,
-                  0xFF000000u, FontRegular, false, 600, true);
+  const QRect text = TextRect();
+  // The hint keeps its measure; a notice is one line that never runs under the close box.
+  DrawCaptionText(p, ShownText(), text.left(), text.top(), QStringLiteral("Verdana"), 8,
+                  0xFF000000u, FontRegular, false, notice_.isEmpty() ? 600 : text.width(), true);
 }
 
 void TipBar::resizeEvent(QResizeEvent*) {
@@ -315,12 +412,15 @@ HelpTips::HelpTips(WindowFrame* frame, SceneWidget* scene, IconDocument& documen
   connect(&timer2_, &QTimer::timeout, this, &HelpTips::Tick2);
   connect(&timer3_, &QTimer::timeout, this, &HelpTips::Tick3);
   connect(&timer7_, &QTimer::timeout, this, &HelpTips::Tick7);
+  noticeTimer_.setSingleShot(true);
+  connect(&noticeTimer_, &QTimer::timeout, this, &HelpTips::EndNotice);
   connect(tips1_, &CtlTips::CloseClick, this, [this] { BalloonClosed(tips1_); });
   connect(tips2_, &CtlTips::CloseClick, this, [this] { BalloonClosed(tips2_); });
   connect(frame_->ToolBarvs1, &ToolBarvs::MouseDown, this, [this](int) { DismissOnPress(); });
   connect(frame_, &WindowFrame::LaidOut, this, &HelpTips::WindowLaidOut);
   if (TipBar* bar = Bar()) {
     connect(bar, &TipBar::Closed, this, [this] { tipBarClosed_ = true; });
+    connect(bar, &TipBar::NoticeClosed, this, &HelpTips::EndNotice);
   }
 }
 
@@ -335,12 +435,15 @@ void HelpTips::SetTipsEnabled(bool on) {
 TipGeometry HelpTips::Geometry() const {
   const MainLayout& l = frame_->Layout();
   TipGeometry g;
+  g.client = frame_->rect();
   g.commandBarBottom = l.commandBar.top() + l.commandBar.height();
   g.bottomPanel = l.bottomPanel;
-  g.swatch0Left = frame_->SwatchBoxes[0]->x();
+  g.swatch0 = frame_->SwatchBoxes[0]->geometry();
+  g.brushPanel = QRect(0, kBrushPanelOpenTop, l.bottomPanel.width(),
+                       frame_->BrushPanel()->height());
   g.propertiesTitleHeight = frame_->CtlTitle4->height();
   g.rightPanel = l.rightPanel;
-  g.layerToolBarTop = l.layerToolBar.top();
+  g.layerToolBar = l.layerToolBar;
   g.opacitySlider = QRect(frame_->CtlScroll21->mapTo(frame_->RightPanel(), QPoint(0, 0)),
                           frame_->CtlScroll21->size());
   g.toolBar = l.toolBar;
@@ -349,7 +452,11 @@ TipGeometry HelpTips::Geometry() const {
       v.PageOrigin(RoundHalfEven(document_.PageWidth * v.Zoom),
                    RoundHalfEven(document_.PageHeight * v.Zoom));
   g.pageOnScreen = origin + scene_->geometry().topLeft();
-  g.balloon2Height = tips2_->height();
+  g.balloon1Now = tips1_->size();
+  g.balloon2Now = tips2_->size();
+  g.balloonSize = [this](int direction, const QString& text) {
+    return (direction == 0 ? tips1_ : tips2_)->SizeFor(text);
+  };
   return g;
 }
 
@@ -375,13 +482,18 @@ void HelpTips::ShowTips(int tip, bool showLayerTips) {
   tips1_->setVisible(plan.show1);
   if (plan.show1) tips1_->raise();
   if (plan.show2.value_or(false)) tips2_->raise();
+  QStringList shown;
+  for (const CtlTips* balloon : {tips1_, tips2_}) {
+    if (!balloon->isHidden()) shown << balloon->TipString();
+  }
+  lifeTicks_ = BalloonLifeTicks(shown);
   timer2_.start();
 }
 
 void HelpTips::DismissOnPress() {
   if (!tips1_->isVisible()) return;
   tips1_->hide();
-  tipTicks_ = kDismissed;
+  tipTicks_ = lifeTicks_;
 }
 
 void HelpTips::HideUpperBalloon() {
@@ -392,7 +504,7 @@ void HelpTips::HideUpperBalloon() {
 
 void HelpTips::Tick2() {
   ++tipTicks_;
-  if (tipTicks_ <= kBalloonLife) return;
+  if (tipTicks_ <= lifeTicks_) return;
   tipTicks_ = 0;
   tips1_->hide();
   tips2_->hide();
@@ -406,32 +518,53 @@ int HelpTips::TipBarShownTop() const {
 
 void HelpTips::BalloonClosed(CtlTips* balloon) {
   balloon->hide();
-  const TipBar* bar = Bar();
-  if (bar && bar->y() != TipBarShownTop()) timer3_.start();
+  if (Bar() && tipBarSlide_ < frame_->Layout().tipBar.height()) timer3_.start();
 }
 
 void HelpTips::Tick3() {
-  TipBar* bar = Bar();
-  if (!bar || bar->y() <= TipBarShownTop()) {
+  // Counted apart from the bar's place, so a notice showing meanwhile does not stall the slide.
+  if (!Bar() || tipBarSlide_ >= frame_->Layout().tipBar.height()) {
     timer3_.stop();
     return;
   }
   ++tipBarSlide_;
-  bar->move(bar->x(), bar->y() - 1);
-  if (bar->y() <= TipBarShownTop()) timer3_.stop();
+  PlaceTipBar();
+  if (tipBarSlide_ >= frame_->Layout().tipBar.height()) timer3_.stop();
 }
 
 void HelpTips::PlaceTipBar() {
+  welcomePanel_->setGeometry(QRect(QPoint(0, 0), scene_->size()));
   TipBar* bar = Bar();
   if (!bar) return;
   const QRect panel = frame_->Layout().bottomPanel;
   const int height = frame_->Layout().tipBar.height();
   tipBarSlide_ = std::clamp(tipBarSlide_, 0, height);
+  if (!bar->Notice().isEmpty()) {
+    bar->setGeometry(panel.left(), panel.top() - height, panel.width(), height);
+    bar->raise();
+    bar->show();
+    return;
+  }
   // It waits behind the bottom panel and slides out above it once a balloon was closed.
   bar->setGeometry(panel.left(), panel.top() - tipBarSlide_, panel.width(), height);
   bar->stackUnder(frame_->BottomPanel());
   bar->setVisible(!tipBarClosed_);
-  welcomePanel_->setGeometry(QRect(QPoint(0, 0), scene_->size()));
+}
+
+void HelpTips::ShowNotice(const QString& text) {
+  TipBar* bar = Bar();
+  if (!bar || text.isEmpty()) return;
+  bar->SetNotice(text);
+  noticeTimer_.start(NoticeMillis(text));
+  PlaceTipBar();
+}
+
+void HelpTips::EndNotice() {
+  noticeTimer_.stop();
+  TipBar* bar = Bar();
+  if (!bar || bar->Notice().isEmpty()) return;
+  bar->SetNotice(QString());
+  PlaceTipBar();
 }
 
 void HelpTips::WindowLaidOut() {

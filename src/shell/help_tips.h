@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -29,16 +30,22 @@ enum TipToolMode : int {
 // The window geometry the tips are placed by, in pixels of the window's client area (the frame)
 // unless noted.
 struct TipGeometry {
+  QRect client;                    // balloons stay inside it; empty: no limit
   int commandBarBottom = 0;
   QRect bottomPanel;
-  int swatch0Left = 0;             // within the bottom panel
+  QRect swatch0;                   // within the bottom panel
+  QRect brushPanel;                // within the bottom panel, where it stands when open
   int propertiesTitleHeight = 0;
   QRect rightPanel;
-  int layerToolBarTop = 0;         // within the right panel
+  QRect layerToolBar;              // within the right panel
   QRect opacitySlider;             // within the right panel
   QRect toolBar;
   QPoint pageOnScreen;             // the page's top-left on the canvas plus the canvas's origin
-  int balloon2Height = 97;
+  // The balloons' sizes as they stand, for a tip that keeps a balloon's text.
+  QSize balloon1Now{185, 97};
+  QSize balloon2Now{185, 97};
+  // The size a balloon of the direction takes for a text; unset: the size as it stands.
+  std::function<QSize(int direction, const QString& text)> balloonSize;
 };
 
 struct TipRequest {
@@ -63,7 +70,17 @@ struct TipPlan {
   std::optional<bool> show2;
 };
 
+// Texts and places for one ShowTips call. Each balloon goes where its tip asks, then moves as
+// little as needed to lie wholly inside the client area and to keep off the control it points at
+// (its pointer's apex ends one pixel short of that control).
 TipPlan PlanTip(const TipRequest& request, const TipGeometry& geometry);
+// The top-left for a balloon of `size` that wants `wanted`; `target` may be empty.
+QPoint FitBalloon(QPoint wanted, QSize size, int direction, QRect client, QRect target);
+// Timer2 ticks a balloon stays up: time to read every shown text at four words a second, and at
+// least the 300 ticks (1.5 s) that any tip gets.
+int BalloonLifeTicks(const QStringList& shownTexts);
+// How long a notice stays in the tip bar, by the same reading pace; a few seconds at least.
+int NoticeMillis(const QString& text);
 // Window coordinates near the centre of the selected layer; (0, 0) without a selected layer.
 QPoint TipAnchor(const IconDocument& document, QRect scene);
 
@@ -93,16 +110,27 @@ class TipBar : public QWidget {
  public:
   explicit TipBar(QWidget* parent = nullptr);
   QToolButton* CloseTips() const { return closeTips_; }
+  // A notice replaces the hint until it is cleared; an empty text clears it.
+  void SetNotice(const QString& text);
+  QString Notice() const { return notice_; }
+  // What the bar shows now, cut with an ellipsis in the middle when it is too long for the bar.
+  QString ShownText() const;
 
  signals:
+  // The close box hides the hint for good...
   void Closed();
+  // ...but while a notice shows, it only ends the notice.
+  void NoticeClosed();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  QRect TextRect() const;
+
   QToolButton* closeTips_;
+  QString notice_;
 };
 
 // The contextual help of the editor window: the two balloons, their timers, the hint bar's slide
@@ -131,6 +159,11 @@ class HelpTips : public QObject {
   // Help > Tips; the window stores the choice when it closes.
   void SetTipsEnabled(bool on);
   void ShowTips(int tip, bool showLayerTips = false);
+  // A short confirmation or reason in the tip bar for a few seconds, whether tips are on or off;
+  // then the bar is as it was (behind the bottom panel, slid out, or closed).
+  void ShowNotice(const QString& text);
+  QTimer& NoticeTimer() { return noticeTimer_; }
+  int BalloonLife() const { return lifeTicks_; }
   // A press on the command bar or the canvas ends a showing upper balloon at the next tick.
   void DismissOnPress();
   // A release that ends a canvas tool's work hides the upper balloon at once and stops its timer.
@@ -150,6 +183,8 @@ class HelpTips : public QObject {
   void Tick2();
   void Tick3();
   void Tick7();
+  // The notice's time is up.
+  void EndNotice();
 
  signals:
   void TipsEnabledChanged(bool on);
@@ -168,7 +203,9 @@ class HelpTips : public QObject {
   QTimer timer2_;
   QTimer timer3_;
   QTimer timer7_;
+  QTimer noticeTimer_;
   int tipTicks_ = 0;
+  int lifeTicks_ = 300;
   bool enabled_ = false;
   bool welcomeArmed_ = false;
   bool welcomeStarted_ = false;

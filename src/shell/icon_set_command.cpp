@@ -23,7 +23,8 @@ QString IconSetName(const IconDocument& doc) {
 
 bool IconSetCommand(QWidget* parent, IconDocument& doc, const IconSetFolderChooser& chooseFolder,
                     const IconSetFailureReport& report,
-                    const IconSetOverwriteQuestion& confirmOverwrite) {
+                    const IconSetOverwriteQuestion& confirmOverwrite,
+                    const IconSetWritten& written) {
   if (!doc.Window.SceneExists || !chooseFolder) return false;
   const QString folder = chooseFolder(parent);
   if (folder.isEmpty()) return false;
@@ -53,7 +54,10 @@ bool IconSetCommand(QWidget* parent, IconDocument& doc, const IconSetFolderChoos
     failure = WriteIconSet(folder, files);
     busy(false);
   }
-  if (failure.isEmpty()) return true;
+  if (failure.isEmpty()) {
+    if (written) written(folder, static_cast<int>(files.size()));
+    return true;
+  }
   if (report) report(parent, failure);
   return false;
 }

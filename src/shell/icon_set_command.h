@@ -16,6 +16,8 @@ using IconSetFolderChooser = std::function<QString(QWidget* parent)>;
 using IconSetFailureReport = std::function<void(QWidget* parent, const QString& message)>;
 // True when the existing file at `path` may be replaced.
 using IconSetOverwriteQuestion = std::function<bool(const QString& path)>;
+// Told the folder and the number of files once the whole set is written.
+using IconSetWritten = std::function<void(const QString& folder, int fileCount)>;
 
 // The folder chooser the window uses.
 QString ChooseIconSetFolder(QWidget* parent);
@@ -30,8 +32,9 @@ QString IconSetName(const IconDocument& doc);
 // under IconSetName with the wait cursor showing. When the folder already holds a file of the set,
 // `confirmOverwrite` is asked once (with the first such path) and a "no" writes nothing; without
 // it, existing files are replaced. Returns true when every file was written; a failure is
-// reported through `report` (a message box when not given) and returns false. The document is not
-// changed.
+// reported through `report` (a message box when not given) and returns false; success is told to
+// `written`. The document is not changed.
 bool IconSetCommand(QWidget* parent, IconDocument& doc, const IconSetFolderChooser& chooseFolder,
                     const IconSetFailureReport& report = ShowIconSetFailure,
-                    const IconSetOverwriteQuestion& confirmOverwrite = {});
+                    const IconSetOverwriteQuestion& confirmOverwrite = {},
+                    const IconSetWritten& written = {});

@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include "controls/ctl_tips.h"
+#include "imaging/caption_text.h"
 #include "core/icon_document.h"
 #include "shell/help_tips.h"
 #include "shell/canvas_input.h"
+#include "shell/color_swatch.h"
+#include "shell/file_commands.h"
 #include "shell/main_window.h"
 #include "shell/scene_widget.h"
 #include "shell/settings_store.h"
@@ -18,16 +25,17 @@ namespace {
 
 TipGeometry SampleGeometry() {
   TipGeometry g;
+  g.client = QRect(0, 0, 880, 670);
   g.commandBarBottom = 40;
   g.bottomPanel = QRect(37, 500, 600, 170);
-  g.swatch0Left = 500;
+  g.swatch0 = QRect(500, 34, 28, 25);
+  g.brushPanel = QRect(0, 40, 600, 60);
   g.propertiesTitleHeight = 24;
   g.rightPanel = QRect(660, 40, 220, 630);
-  g.layerToolBarTop = 120;
+  g.layerToolBar = QRect(0, 120, 220, 28);
   g.opacitySlider = QRect(85, 79, 120, 14);
   g.toolBar = QRect(0, 40, 36, 630);
   g.pageOnScreen = QPoint(300, 200);
-  g.balloon2Height = 97;
   return g;
 }
 
@@ -58,15 +66,16 @@ TEST(PlanTip, TextsPositionsAndBalloonsPerTip) {
        "Click right-click to rotate, flip or adjust the order the selected icon.", anchor, true},
       {3, 0, false,
        "Click right-click to rotate, flip or adjust the order the selected icon.", anchor, false},
-      {8, 1, true, "Here you can change the opacity of the Reflection.", QPoint(745, 133), true},
-      {9, 1, true, "Here you can change the opacity of the Crystal.", QPoint(715, 133), true},
-      {10, 1, true, "Here you can change the opacity of the Shade.", QPoint(715, 133), true},
-      {11, 1, true, "Here you can change the opacity of the Vista style.", QPoint(715, 133),
+      // Wanted at x 745 or 715 below the slider; pulled in to end at the window's right edge.
+      {8, 1, true, "Here you can change the opacity of the Reflection.", QPoint(695, 133), true},
+      {9, 1, true, "Here you can change the opacity of the Crystal.", QPoint(695, 133), true},
+      {10, 1, true, "Here you can change the opacity of the Shade.", QPoint(695, 133), true},
+      {11, 1, true, "Here you can change the opacity of the Vista style.", QPoint(695, 133),
        true},
       {14, 1, true,
        "Click here, you could try to draw a rectangle, or click File/Import to import a "
        "picture. it will look more perfect.",
-       QPoint(-10, 288), true},
+       QPoint(0, 288), true},  // wanted at x -10
       {15, 0, false, "To move the icon, you must to choose an icon object.",
        QPoint(300 + 32 - 30, 200 + 24 - 30), true},
       {5, 1, true, QString(), QPoint(), false},  // not a tip: shows nothing
@@ -106,14 +115,17 @@ TEST(PlanTip, ImportContinuesWithTheLayerListTip) {
             "\"Style\" menu to ornament your icon.");
   EXPECT_EQ(plan.text2.value(),
             "You aslo can click the \"Add\" button to import a new icon image.");
-  EXPECT_EQ(plan.pos2.value(), QPoint(660 - 15, 40 + 120 + 10 - 97));
+  // The pointer's apex (row 88) ends one pixel above the layer tool bar at 160.
+  EXPECT_EQ(plan.pos2.value(), QPoint(660 - 15, 160 - 2 - 88));
   EXPECT_TRUE(plan.show2.value());
   EXPECT_FALSE(plan.show1);  // the tip just prepared is the layer list's
 }
 
 TEST(PlanTip, ToolTipsByMode) {
   const TipGeometry g = SampleGeometry();
-  const QPoint lower(37 + 500 - 25, 500 - 97 + 24 + 40);
+  // The lower balloon's apex (row 88) ends one pixel above the swatch at 534, or above the
+  // brush panel at 540 for the brush eraser.
+  const QPoint lower(37 + 500 - 25, 534 - 2 - 88);
   const struct {
     int mode;
     const char* upper;
@@ -138,7 +150,7 @@ TEST(PlanTip, ToolTipsByMode) {
       {TipBrushEraserTool,
        "Single click or Drag & Drop to change pixels to transparent on the selected icon "
        "layer.",
-       true, -10},
+       true, 6},
   };
   for (const auto& row : rows) {
     TipRequest r;
@@ -222,13 +234,161 @@ TEST(WelcomePanel, StrengthFadesTheText) {
   EXPECT_TRUE(WelcomeBody().endsWith(QStringLiteral(" - the Glyphsmithy team")));
 }
 
+// Every text a balloon can show, with the direction of the balloon that shows it.
+std::vector<std::pair<QString, int>> AllTipTexts() {
+  std::vector<std::pair<QString, int>> texts;
+  auto add = [&texts](const std::optional<QString>& text, int direction) {
+    if (!text) return;
+    const std::pair<QString, int> entry(*text, direction);
+    if (std::find(texts.begin(), texts.end(), entry) == texts.end()) texts.push_back(entry);
+  };
+  for (int tip = 0; tip <= 15; ++tip) {
+    for (int mode = TipMoveTool; mode <= TipBrushEraserTool; ++mode) {
+      for (int choice : {0, 1}) {
+        TipRequest r;
+        r.tip = tip;
+        r.toolMode = mode;
+        r.randomChoice = choice;
+        r.showLayerTips = true;
+        r.layerListVisible = true;
+        r.layerCount = 1;
+        const TipPlan plan = PlanTip(r, SampleGeometry());
+        add(plan.text1, 0);
+        add(plan.text2, 1);
+      }
+    }
+  }
+  return texts;
+}
+
+int Words(const QString& text) {
+  return static_cast<int>(text.split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+}
+
+// Each text, measured with the real font, lies inside the balloon's pale body and clear of the
+// close mark, and the balloon paints ink nowhere else.
+TEST(TipBalloon, EveryTipTextFitsItsBalloon) {
+  const auto texts = AllTipTexts();
+  ASSERT_GE(texts.size(), 20u);
+  const QRgb fill = qRgb(255, 255, 204);
+  for (const auto& [text, direction] : texts) {
+    SCOPED_TRACE(text.toStdString());
+    CtlTips balloon;
+    balloon.SetDirection(direction);
+    balloon.SetTipString(text);
+    const QRect box = balloon.TextRect();
+    const QFontMetricsF metrics(MakeFont(QStringLiteral("Verdana"), 8, FontRegular), &balloon);
+    const QRectF needed = metrics.boundingRect(QRectF(0, 0, box.width(), 0), Qt::TextWordWrap, text);
+    EXPECT_LE(needed.height(), box.height());
+    EXPECT_LE(needed.width(), box.width());
+    EXPECT_FALSE(box.intersects(balloon.Image1()->geometry()));
+    const QImage& picture = balloon.Balloon();
+    ASSERT_EQ(balloon.size(), QSize(185, picture.height() + 5));
+    // Antialiased glyph edges may touch one pixel beyond the measured box.
+    const QRect ink = box.adjusted(-1, -1, 1, 1);
+    for (QPoint corner : {ink.topLeft(), ink.topRight(), ink.bottomLeft(), ink.bottomRight()}) {
+      EXPECT_EQ(picture.pixel(corner), fill) << corner.x() << "," << corner.y();
+    }
+    // The pointer's apex is still where placement expects it.
+    EXPECT_TRUE(balloon.IsSolidAt(QPoint(34, CtlTips::ApexRow(direction, balloon.height()))));
+    EXPECT_FALSE(balloon.IsSolidAt(
+        QPoint(34, CtlTips::ApexRow(direction, balloon.height()) + (direction == 0 ? -1 : 1))));
+
+    // Ink is where the balloon differs from the same balloon without text. At scaled screens the
+    // text must wrap as measured: the last line is there and nothing lies outside the box.
+    CtlTips blank;
+    blank.SetDirection(direction);
+    blank.resize(balloon.size());
+    const QRect lastLine(box.left(), box.top() + qRound(needed.height() - metrics.height()),
+                         box.width(), qRound(metrics.height()));
+    for (double dpr : {1.0, 1.5, 2.0}) {
+      SCOPED_TRACE(dpr);
+      auto shoot = [dpr](CtlTips& widget) {
+        QImage shot((QSizeF(widget.size()) * dpr).toSize(), QImage::Format_ARGB32);
+        shot.setDevicePixelRatio(dpr);
+        shot.fill(CtlTips::kKeyColor);
+        // Rendering a masked widget starts at the mask's corner.
+        widget.render(&shot, widget.mask().boundingRect().topLeft());
+        return shot;
+      };
+      const QImage shot = shoot(balloon);
+      const QImage plain = shoot(blank);
+      int inside = 0;
+      int outside = 0;
+      int onLastLine = 0;
+      for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+          if (shot.pixel(x, y) == plain.pixel(x, y)) continue;
+          const QPoint at(static_cast<int>(x / dpr), static_cast<int>(y / dpr));
+          (ink.contains(at) ? inside : outside) += 1;
+          onLastLine += lastLine.contains(at);
+        }
+      }
+      EXPECT_GT(inside, 20 * Words(text));
+      EXPECT_EQ(outside, 0);
+      EXPECT_GT(onLastLine, 10);
+    }
+  }
+}
+
+TEST(TipBalloon, ShortTextsKeepThePictureAndLongOnesGrowIt) {
+  CtlTips balloon;
+  balloon.SetTipString(QStringLiteral("Hello"));
+  EXPECT_EQ(balloon.size(), QSize(185, 97));
+  EXPECT_EQ(balloon.Balloon().size(), QSize(184, 92));
+  QString lines;
+  for (int i = 0; i < 12; ++i) lines += QStringLiteral("word ");
+  balloon.SetTipString(lines.repeated(6));
+  EXPECT_GT(balloon.height(), 97);
+  EXPECT_EQ(balloon.Image1()->pos(), QPoint(168, balloon.height() - 24));
+  balloon.SetTipString(QStringLiteral("Hello"));
+  EXPECT_EQ(balloon.size(), QSize(185, 97));
+}
+
+TEST(FitBalloon, StaysInsideTheWindowAndOffItsControl) {
+  const QRect client(0, 0, 833, 600);
+  const QSize size(185, 97);
+  const struct {
+    QPoint wanted;
+    int direction;
+    QRect target;
+    QPoint expected;
+  } rows[] = {
+      {{100, 100}, 0, {}, {100, 100}},                 // fits: unchanged
+      {{700, 100}, 0, {}, {833 - 185, 100}},           // past the right edge
+      {{-10, 550}, 0, {}, {0, 600 - 97}},              // past the left and the bottom edge
+      {{100, -40}, 1, {}, {100, 0}},                   // above the top
+      {{300, 450}, 1, {310, 500, 28, 25}, {300, 500 - 2 - 88}},  // pointer into the swatch
+      {{300, 400}, 1, {310, 500, 28, 25}, {300, 400}},           // already clear
+      {{300, 100}, 0, {290, 90, 120, 14}, {300, 103 + 2 - 3}},   // pointer into the slider
+      {{300, 580}, 1, {310, 590, 28, 40}, {300, 590 - 2 - 88}},  // target past the bottom
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.wanted.x() * 1000 + row.wanted.y());
+    EXPECT_EQ(FitBalloon(row.wanted, size, row.direction, client, row.target), row.expected);
+  }
+}
+
+TEST(BalloonLife, EveryTipStaysAtLeastASecondPerTwelveWords) {
+  EXPECT_EQ(BalloonLifeTicks({}), 300);
+  EXPECT_EQ(BalloonLifeTicks({QStringLiteral("one two three")}), 300);
+  for (const auto& [text, direction] : AllTipTexts()) {
+    const int ms = BalloonLifeTicks({text}) * 5;
+    EXPECT_GE(ms, 1500) << text.toStdString();
+    EXPECT_GE(ms * 12, Words(text) * 1000) << text.toStdString();
+  }
+  // Two balloons up at once: time to read both.
+  const QString twelve = QStringLiteral("a b c d e f g h i j k l");
+  EXPECT_GE(BalloonLifeTicks({twelve, twelve}), 2 * BalloonLifeTicks({twelve}) - 1);
+}
+
 class TipsWindowTest : public ::testing::Test {
  protected:
   QTemporaryDir dir;
   SettingsStore store{dir.filePath("settings.ini")};
 };
 
-TEST_F(TipsWindowTest, BalloonLivesThreeHundredTicksAndTipsOffShowNothing) {
+TEST_F(TipsWindowTest, BalloonLivesItsReadingTimeAndTipsOffShowNothing) {
   MainWindow window(store);
   window.show();
   HelpTips& tips = window.Tips();
@@ -244,7 +404,11 @@ TEST_F(TipsWindowTest, BalloonLivesThreeHundredTicksAndTipsOffShowNothing) {
             QPoint(120, window.Frame()->Layout().commandBar.height() + 3));
   EXPECT_TRUE(tips.Timer2().isActive());
   tips.Timer2().stop();  // the test drives the ticks
-  for (int i = 0; i < 300; ++i) tips.Tick2();
+  // 12 words: at least 1 s (200 ticks of 5 ms), and never under the 300 ticks of old.
+  const int life = tips.BalloonLife();
+  EXPECT_GE(life, 300);
+  EXPECT_EQ(life, BalloonLifeTicks({tips.CtlTips1()->TipString()}));
+  for (int i = 0; i < life; ++i) tips.Tick2();
   EXPECT_TRUE(tips.CtlTips1()->isVisible());
   tips.Tick2();
   EXPECT_FALSE(tips.CtlTips1()->isVisible());
@@ -368,6 +532,197 @@ TEST_F(TipsWindowTest, NoWelcomeWithAFileAndNewEndsIt) {
   window.StartNewDocument(32, 32);
   EXPECT_FALSE(window.Tips().Timer7().isActive());
   EXPECT_FALSE(window.Tips().WelcomePanel()->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// The solid part of a shown balloon, in frame coordinates.
+QRegion Solid(const CtlTips* balloon) { return balloon->mask().translated(balloon->pos()); }
+
+QRect InFrame(const QWidget* widget, const WindowFrame* frame) {
+  return QRect(widget->mapTo(frame, QPoint(0, 0)), widget->size());
+}
+
+// At the smallest window and larger ones, with the "Properties" panel open and folded, every tip
+// keeps its balloons and their close marks inside the window and off the controls they point at.
+TEST_F(TipsWindowTest, BalloonsStayInsideTheWindowAndOffTheirControls) {
+  MainWindow window(store);
+  window.show();
+  HelpTips& tips = window.Tips();
+  tips.SetTipsEnabled(true);
+  window.StartNewDocument(32, 32);
+  WindowFrame* frame = window.Frame();
+  frame->SetSectionOpen(3, true);
+  int mode = TipMoveTool;
+  tips.CurrentToolMode = [&mode] { return mode; };
+  for (QSize size : {QSize(100, 100), QSize(1000, 760), QSize(1400, 1000)}) {
+    for (bool properties : {true, false}) {
+      window.resize(size);
+      frame->SetSectionOpen(-1, properties);
+      QCoreApplication::processEvents();
+      const QRect client = frame->rect();
+      const QRect swatch = InFrame(frame->SwatchBoxes[0], frame)
+                               .intersected(InFrame(frame->BottomPanel(), frame));
+      const struct {
+        int tip;
+        int mode;
+        QRect upperTarget;
+        QRect lowerTarget;
+      } rows[] = {
+          {0, 0, InFrame(frame->ToolBarvs1, frame), {}},
+          {2, 0, InFrame(frame->ToolBarvs1, frame), {}},
+          {3, 0, {}, InFrame(frame->ToolBarvs4, frame)},
+          {4, TipPencilTool, {}, swatch},
+          {4, TipBrushEraserTool, {}, {}},
+          {8, 0, InFrame(frame->CtlScroll21, frame), {}},
+          {11, 0, InFrame(frame->CtlScroll21, frame), {}},
+          {14, 0, {}, {}},
+          {15, 0, {}, {}},
+      };
+      for (const auto& row : rows) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 properties %3 tip %4 mode %5")
+                         .arg(size.width()).arg(size.height()).arg(properties)
+                         .arg(row.tip).arg(row.mode).toStdString());
+        tips.CtlTips1()->hide();
+        tips.CtlTips2()->hide();
+        mode = row.mode;
+        tips.ShowTips(row.tip, row.tip == 3);
+        tips.Timer2().stop();
+        int shown = 0;
+        for (CtlTips* balloon : {tips.CtlTips1(), tips.CtlTips2()}) {
+          if (balloon->isHidden()) continue;
+          ++shown;
+          EXPECT_TRUE(client.contains(balloon->geometry())) << balloon->objectName().toStdString();
+          EXPECT_TRUE(client.contains(InFrame(balloon->Image1(), frame)));
+          const QRect target = balloon == tips.CtlTips1() ? row.upperTarget : row.lowerTarget;
+          if (!target.isEmpty()) {
+            EXPECT_FALSE(Solid(balloon).intersects(target)) << balloon->objectName().toStdString();
+          }
+        }
+        EXPECT_GT(shown, 0);
+      }
+    }
+  }
+}
+
+// A notice shows in the tip bar whether tips are on or off, then the bar is as it was.
+TEST_F(TipsWindowTest, NoticeShowsInTheTipBarAndTheBarReturns) {
+  MainWindow window(store);
+  window.show();
+  HelpTips& tips = window.Tips();
+  TipBar* bar = tips.Bar();
+  const int panelTop = window.Frame()->Layout().bottomPanel.top();
+  ASSERT_FALSE(tips.TipsEnabled());
+  ASSERT_EQ(bar->y(), panelTop);  // behind the bottom panel
+
+  tips.ShowNotice(QStringLiteral("Exported icon.ico"));
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->y(), tips.TipBarShownTop());
+  EXPECT_EQ(bar->ShownText(), QStringLiteral("Exported icon.ico"));
+  EXPECT_TRUE(tips.NoticeTimer().isActive());
+  EXPECT_GE(tips.NoticeTimer().interval(), 3000);
+  // Stays up through a relayout.
+  window.resize(window.width() + 10, window.height());
+  EXPECT_EQ(bar->y(), window.Frame()->Layout().bottomPanel.top() - bar->height());
+  tips.NoticeTimer().start(1);  // its time is up
+  QTest::qWait(50);
+  EXPECT_TRUE(bar->Notice().isEmpty());
+  EXPECT_EQ(bar->y(), window.Frame()->Layout().bottomPanel.top());
+  EXPECT_TRUE(bar->ShownText().startsWith(QStringLiteral("You can choose Help/Tips")));
+
+  // A long notice is shortened in the middle to the room left of the close box.
+  const QString longPath = QStringLiteral("Wrote 21 files to /") + QStringLiteral("folder/").repeated(40);
+  tips.ShowNotice(longPath);
+  const QString shown = bar->ShownText();
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("Wrote 21 files to /")));
+  EXPECT_LT(shown.size(), longPath.size());
+  const QFontMetricsF metrics(MakeFont(QStringLiteral("Verdana"), 8, FontRegular), bar);
+  EXPECT_LE(metrics.horizontalAdvance(shown) + 5, bar->CloseTips()->x());
+  // Its close box ends the notice but does not close the hint for good.
+  bar->CloseTips()->click();
+  EXPECT_TRUE(bar->Notice().isEmpty());
+  EXPECT_FALSE(tips.NoticeTimer().isActive());
+  EXPECT_TRUE(bar->isVisible());
+
+  // Once the hint is closed, a notice still shows and the bar goes away again after it.
+  bar->CloseTips()->click();
+  EXPECT_FALSE(bar->isVisible());
+  tips.ShowNotice(QStringLiteral("no layer to draw on"));
+  EXPECT_TRUE(bar->isVisible());
+  tips.EndNotice();
+  EXPECT_FALSE(bar->isVisible());
+}
+
+// The hint itself fits beside the close box at the smallest window.
+TEST_F(TipsWindowTest, HintFitsItsBarAtTheSmallestWindow) {
+  MainWindow window(store);
+  window.show();
+  window.resize(100, 100);
+  QCoreApplication::processEvents();
+  const TipBar* bar = window.Tips().Bar();
+  const QFontMetricsF metrics(MakeFont(QStringLiteral("Verdana"), 8, FontRegular), bar);
+  const QRectF needed = metrics.boundingRect(QRectF(0, 0, 10000, 0), 0, bar->ShownText());
+  EXPECT_LE(5 + needed.width(), bar->CloseTips()->x());
+  EXPECT_LE(5 + needed.height(), bar->height());
+}
+
+// A notice during the hint's slide does not stall it.
+TEST_F(TipsWindowTest, HintSlideFinishesUnderANotice) {
+  MainWindow window(store);
+  window.show();
+  HelpTips& tips = window.Tips();
+  tips.SetTipsEnabled(true);
+  tips.ShowTips(2);
+  tips.Timer2().stop();
+  emit tips.CtlTips1()->CloseClick();
+  tips.Timer3().stop();
+  for (int i = 0; i < 5; ++i) tips.Tick3();
+  tips.ShowNotice(QStringLiteral("Exported a.png"));
+  for (int i = 0; i < 100; ++i) tips.Tick3();
+  tips.EndNotice();
+  EXPECT_EQ(tips.Bar()->y(), tips.TipBarShownTop());
+}
+
+// Every export that succeeds says what it wrote; a failed one says nothing in the bar.
+TEST_F(TipsWindowTest, ExportsConfirmWhatTheyWrote) {
+  QTemporaryDir out;
+  MainWindow window(store);
+  window.show();
+  window.StartNewDocument(32, 32);
+  FileCommands& files = window.Files();
+  QString next;
+  QStringList errors;
+  files.Ask.ChooseFile = [&next](const QString&, bool) { return next; };
+  files.Ask.ConfirmOverwrite = [](const QString&) { return true; };
+  files.Ask.ChooseGifThreshold = [](const QImage&) { return std::optional<int>(100); };
+  files.Ask.ChooseFolder = [&next] { return next; };
+  files.Ask.ShowError = [&errors](const QString& message) { errors << message; };
+  const TipBar* bar = window.Tips().Bar();
+  const char* names[] = {"page.ico", "page.png", "page.gif", "page.jpg", "page.bmp"};
+  ASSERT_EQ(ExportFormats().size(), std::size(names));
+  for (int i = 0; i < 5; ++i) {
+    next = out.filePath(QString::fromLatin1(names[i]));
+    files.ExportCommand(i);
+    EXPECT_TRUE(QFileInfo(next).size() > 0) << names[i];
+    EXPECT_EQ(bar->Notice(), QStringLiteral("Exported ") + QString::fromLatin1(names[i]));
+  }
+  window.Tips().EndNotice();
+  next = out.filePath(QStringLiteral("no/such/folder/page.png"));
+  files.ExportCommand(1);
+  EXPECT_EQ(errors.size(), 1);
+  EXPECT_TRUE(bar->Notice().isEmpty());
+
+  next = out.filePath(QStringLiteral("set"));
+  ASSERT_TRUE(QDir().mkpath(next));
+  files.ExportIconSetCommand();
+  int written = 0;
+  for (QDirIterator it(next, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next()) {
+    ++written;
+  }
+  ASSERT_GT(written, 5);
+  EXPECT_EQ(bar->Notice(), QStringLiteral("Wrote %1 files to %2").arg(written).arg(next));
 }
 
 }  // namespace

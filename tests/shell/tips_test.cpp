@@ -232,6 +232,7 @@ TEST_F(TipsWindowTest, BalloonLivesThreeHundredTicksAndTipsOffShowNothing) {
   MainWindow window(store);
   window.show();
   HelpTips& tips = window.Tips();
+  tips.SetTipsEnabled(false);
   tips.ShowTips(1);
   EXPECT_FALSE(tips.CtlTips1()->isVisible());  // tips off
   EXPECT_FALSE(tips.Timer2().isActive());

@@ -315,9 +315,11 @@ void MainWindow::ScrollBarMoved(ScrollBarModel& model, int value) {
 }
 
 void MainWindow::MirrorScrollBar(QScrollBar* bar, const ScrollBarModel& model) {
-  bar->setRange(0, std::max(model.Max, 0));
+  // A disabled bar still draws its thumb in most styles, which reads as "scrollable"; with
+  // nothing to scroll it shows an empty track. The model keeps its range for the page position.
+  bar->setRange(0, model.Enabled ? std::max(model.Max, 0) : 0);
   bar->setPageStep(std::max(model.LargeChange, 1));
-  bar->setValue(model.Value);
+  bar->setValue(model.Enabled ? model.Value : 0);
   bar->setEnabled(model.Enabled);
 }
 

@@ -119,6 +119,28 @@ TEST_F(ShellTest, NewDocumentShowsTheCheckerboardAfterTheOpeningAnimation) {
   EXPECT_FALSE(window.Hs1()->isEnabled());
 }
 
+// A scroll bar with nothing to scroll is disabled and shows no thumb; one with something to
+// scroll is enabled over its range.
+TEST_F(ShellTest, ScrollBarsShowAThumbOnlyWhenThereIsSomethingToScroll) {
+  MainWindow window(settings);
+  window.resize(1000, 720);
+  window.show();
+  window.StartNewDocument(256, 256);
+  QTRY_VERIFY_WITH_TIMEOUT(!window.Timer4().isActive(), 2000);
+  for (QScrollBar* bar : {window.Hs1(), window.Vs1()}) {
+    EXPECT_FALSE(bar->isEnabled());
+    EXPECT_EQ(bar->maximum(), bar->minimum());  // no thumb to drag
+  }
+  emit window.Frame()->ToolBarvs1->MouseUp(CmdZoomIn, 1, 0, 0, 0);  // 768 pixels a side
+  for (QScrollBar* bar : {window.Hs1(), window.Vs1()}) {
+    EXPECT_TRUE(bar->isEnabled());
+    EXPECT_GT(bar->maximum(), bar->minimum());
+  }
+  emit window.Frame()->ToolBarvs1->MouseUp(CmdZoomOut, 1, 0, 0, 0);
+  EXPECT_FALSE(window.Hs1()->isEnabled());
+  EXPECT_EQ(window.Hs1()->maximum(), window.Hs1()->minimum());
+}
+
 // Help > About shows the splash over the editor; once it is clicked away, the keys reach the
 // canvas again without a click on it.
 TEST_F(ShellTest, ClickingTheAboutSplashAwayGivesTheKeyboardBackToTheCanvas) {

@@ -1,11 +1,11 @@
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QTextStream>
 
 #include <cstdio>
 
 #include "cli/cli_options.h"
 #include "cli/cli_runner.h"
+#include "files/png_codec.h"
 #include "imaging/font_fallback.h"
 
 namespace {
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(QuietQtMessages);
   QGuiApplication app(argc, argv);
-  QImageReader::setAllocationLimit(256);
+  InstallDecoderAllocationLimit();
   InstallFontFallbacks();
   QTextStream out(stdout);
   QTextStream err(stderr);

@@ -135,6 +135,7 @@ void CanvasView::ToggleOriginalSize(int pageWidth, int pageHeight, bool& pageSiz
     Vs1.Value = Vs1.Max / 2;
     ZoomStep = Zoom >= 1 ? 3.0f : -0.3f;
     Zoom = 1.0;
+    SettleZoomButtons();
     return;
   }
   if (SavedView.Zoom == 1.0 || pageSizeChanged) {
@@ -147,7 +148,10 @@ void CanvasView::ToggleOriginalSize(int pageWidth, int pageHeight, bool& pageSiz
     SavedView = {fit, 5, 5, 10, 10, false, false};
     pageSizeChanged = false;
   }
-  if (SavedView.Zoom == 1.0) return;
+  if (SavedView.Zoom == 1.0) {
+    SettleZoomButtons();
+    return;
+  }
   Hs1.Max = SavedView.HScrollMax;
   Vs1.Max = SavedView.VScrollMax;
   Hs1.Value = SavedView.HScrollValue;
@@ -158,6 +162,25 @@ void CanvasView::ToggleOriginalSize(int pageWidth, int pageHeight, bool& pageSiz
   Vs1.Enabled = SavedView.VScrollEnabled;
   ZoomStep = SavedView.Zoom >= 1 ? -3.0f : 0.3f;
   Zoom = SavedView.Zoom;
+  SettleZoomButtons();
+}
+
+void CanvasView::SettleZoomButtons() {
+  ZoomInEnabled = Zoom < MaxZoom;
+  ZoomOutEnabled = RoundToDecimals(Zoom, 2) > 0.2;
+}
+
+void CanvasView::SettleScrollBars(int pageWidth, int pageHeight) {
+  auto settle = [this](ScrollBarModel& bar, int page, int scene) {
+    const int excess = RoundToInt16(page * Zoom - scene);
+    if (excess < 1) {
+      bar = ScrollBarModel{10, 5, bar.LargeChange, false};
+    } else if (!bar.Enabled) {
+      bar = ScrollBarModel{excess, excess / 2, excess, true};
+    }
+  };
+  settle(Hs1, pageWidth, SceneWidth);
+  settle(Vs1, pageHeight, SceneHeight);
 }
 
 void CanvasView::Resize(int sceneWidth, int sceneHeight, int pageWidth, int pageHeight) {

@@ -69,6 +69,12 @@ class CanvasView {
   void ToggleOriginalSize(int pageWidth, int pageHeight, bool& pageSizeChanged);
   // The canvas was resized to sceneWidth x sceneHeight.
   void Resize(int sceneWidth, int sceneHeight, int pageWidth, int pageHeight);
+  // Run before every redraw: a bar is enabled exactly when the page at the current zoom reaches
+  // past the canvas along it. One with nothing to scroll is disabled and centred, one that gains
+  // something to scroll gets its range, whatever the view command before left behind (a saved
+  // view restored on a canvas of another size, a page growing from the Properties panel, the
+  // opening animation).
+  void SettleScrollBars(int pageWidth, int pageHeight);
 
   // Paints the whole canvas (SceneWidth x SceneHeight) onto `surface`: grey canvas, page
   // background, outline, the composite at the current zoom, and places the selection frame for
@@ -93,6 +99,8 @@ class CanvasView {
 
  private:
   void SetScrollMaxima(int pageWidth, int pageHeight, bool setLargeChangeAndEnable);
+  // Zoom In and Zoom Out as the zoom allows, after Original Size moved it.
+  void SettleZoomButtons();
   // The checkerboard of a transparent page, kept while its size stays: filling it square by
   // square costs several times a copy of the page, and a drag repaints it on every move.
   const QImage& Checkerboard(int width, int height) const;

@@ -29,6 +29,11 @@ QString IconDocument::CaptionFor(const QString& fileName) {
   return QStringLiteral("Vorkel Glyphsmithy - ") + QFileInfo(fileName).fileName();
 }
 
+QString IconDocument::ShownCaption() const {
+  if (!Modified || FileName.isEmpty()) return Window.Caption;
+  return Window.Caption + QStringLiteral(" *");
+}
+
 void IconDocument::InitDocument(int width, int height, bool withBlankLayer) {
   Layers.clear();
   Crop.ClearCrop();
@@ -193,6 +198,7 @@ void IconDocument::FinishFastEdit() {
 
 void IconDocument::RenderCanvas(bool refresh) {
   if (!DocumentReady) return;
+  View.SettleScrollBars(PageWidth, PageHeight);
   if (Hooks.CanvasChanged) Hooks.CanvasChanged(refresh);
 }
 

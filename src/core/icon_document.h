@@ -118,6 +118,9 @@ class IconDocument {
 
   // The caption for a document file name (empty: a new project).
   static QString CaptionFor(const QString& fileName);
+  // The caption as the window shows it: a named document that has unsaved changes is marked
+  // with " *" after its name, as an unnamed project always is.
+  QString ShownCaption() const;
 
  private:
   UndoSnapshot CaptureState() const;

@@ -6,6 +6,15 @@
 
 #include "files/image_limits.h"
 
+int DecoderAllocationLimitMiB() {
+  constexpr qint64 kBytesPerPixel = 8;  // a 16-bit PNG decodes to 64-bit pixels
+  return static_cast<int>(image_limits::kMaxPixels * kBytesPerPixel / (1 << 20) + 1);
+}
+
+void InstallDecoderAllocationLimit() {
+  QImageReader::setAllocationLimit(DecoderAllocationLimitMiB());
+}
+
 QByteArray EncodePng(const QImage& image, int quality) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -26,9 +35,6 @@ QImage ReadBounded(QImageReader& reader, qint64 sourceBytes, QString* error) {
     if (error) *error = QStringLiteral("The picture size is not supported.");
     return QImage();
   }
-  // Qt's own cap would refuse large but justified images; ours was checked above.
-  const qint64 megabytes = qint64(size.width()) * size.height() * 8 / (1 << 20) + 2;
-  reader.setAllocationLimit(static_cast<int>(megabytes));
   QImage image;
   // A failed read can leave a half-decoded image behind: the return value decides.
   if (!reader.read(&image) || image.isNull()) {

@@ -5,6 +5,13 @@
 
 // PNG encoding and decoding in memory.
 
+// Qt's decoders share one allocation limit across the process (a static of QImageReader, read by
+// readers on every thread), so it is set once at start-up, before any reader runs, and never per
+// decode: high enough for the largest image our own limits pass, 16 bits a channel. Every reader
+// bounds its pictures from their headers itself.
+int DecoderAllocationLimitMiB();
+void InstallDecoderAllocationLimit();
+
 // The compression the document store and the icon writer use: QImageWriter quality 50 is zlib
 // level 4, which measured within 1 % of Qt's default size in a third of its time (quality 60 and
 // up grew files by 13 % or more).

@@ -83,15 +83,19 @@ AppSettings ReadAppSettings(const SettingsStore& store) {
   v.MainTop = store.ReadRegistryNumber(QStringLiteral("MainTop"));
   v.MainWidth = store.ReadRegistryNumber(QStringLiteral("MainWidth"));
   v.MainHeight = store.ReadRegistryNumber(QStringLiteral("MainHeight"));
-  const int32_t state = store.ReadRegistryNumber(QStringLiteral("MainState"));
-  v.MainState = (state >= 0 && state <= 2) ? state : 0;
+  v.MainState =
+      store.ReadRegistryNumber(QStringLiteral("MainState")) == kMaximised ? kMaximised : 0;
   v.isQuick = store.ReadRegistryNumber(QStringLiteral("isQuick")) != 0;
+  // A value never stored keeps its first-start default; a stored one counts as it reads.
   for (int i = 0; i < 5; ++i) {
-    v.CtlTitle[i] = store.ReadRegistryNumber(QString::fromLatin1(kTitleNames[i])) != 0;
+    const QString name = QString::fromLatin1(kTitleNames[i]);
+    if (store.Contains(name)) v.CtlTitle[i] = store.ReadRegistryNumber(name) != 0;
   }
   v.CtlScroll22 = store.ReadRegistryNumber(QStringLiteral("CtlScroll22"));
   v.CtlScroll23 = store.ReadRegistryNumber(QStringLiteral("CtlScroll23"));
-  v.TipsControl = store.ReadRegistryNumber(QStringLiteral("TipsControl")) == 1 ? 1 : 0;
+  if (store.Contains(QStringLiteral("TipsControl"))) {
+    v.TipsControl = store.ReadRegistryNumber(QStringLiteral("TipsControl")) == 1 ? 1 : 0;
+  }
   v.ForeColor[0] = ParseColorText(store.ReadRegistryString(QStringLiteral("ForeColor0")));
   v.ForeColor[1] = ParseColorText(store.ReadRegistryString(QStringLiteral("ForeColor1")));
   return v;
@@ -164,8 +168,6 @@ void ApplyAppSettings(MainWindow& window, const AppSettings& v, const QList<QRec
   window.move(place.topLeft());
   if (v.MainState == kMaximised) {
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
-  } else if (v.MainState == 1) {
-    window.setWindowState(window.windowState() | Qt::WindowMinimized);
   }
 
   WindowFrame* frame = window.Frame();
@@ -197,7 +199,7 @@ AppSettings CaptureAppSettings(MainWindow& window, const AppSettings& previous) 
     v.MainWidth = PixelsToTwips(window.width());
     v.MainHeight = PixelsToTwips(window.height());
   }
-  v.MainState = maximised ? kMaximised : (window.isMinimized() ? 1 : 0);
+  v.MainState = maximised ? kMaximised : 0;  // minimised is never stored
   WindowFrame* frame = window.Frame();
   v.isQuick = frame->SectionOpen(-1);
   for (int i = 0; i < 4; ++i) v.CtlTitle[i] = frame->SectionOpen(i);

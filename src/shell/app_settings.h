@@ -23,13 +23,16 @@ struct AppSettings {
   int32_t MainTop = 0;
   int32_t MainWidth = 0;
   int32_t MainHeight = 0;
-  int32_t MainState = 0;  // 0 normal, 1 minimised, 2 maximised
+  // 0 normal, 2 maximised. A stored 1 (minimised) reads as 0: a window that starts minimised
+  // cannot be reached where there is no task bar.
+  int32_t MainState = 0;
   bool isQuick = false;   // the "Properties" panel is open
-  // CtlTitle1, CtlTitle2, CtlTitle3, CtlTitle5, CtlTitle6: the right panel's sections open.
-  std::array<bool, 5> CtlTitle{};
+  // CtlTitle1, CtlTitle2, CtlTitle3, CtlTitle5, CtlTitle6: the right panel's sections open. On
+  // a first start the Layer section (CtlTitle5) is open, so the window is never bare.
+  std::array<bool, 5> CtlTitle{false, false, false, true, false};
   int32_t CtlScroll22 = 0;  // brush opacity
   int32_t CtlScroll23 = 0;  // brush size
-  int32_t TipsControl = 0;  // 1 on, 0 off
+  int32_t TipsControl = 1;  // 1 on, 0 off; on for a first start, whose welcome promises guidance
   // The two drawing colours as read: each component replaces the window's colour only where the
   // stored text gave it, so these hold the components found (or -1 for "keep").
   std::array<std::array<int, 4>, 2> ForeColor{{{-1, -1, -1, -1}, {-1, -1, -1, -1}}};

@@ -75,9 +75,9 @@ void EditMenus::BuildEdit() {
     const char* caption;
     FlipRotate mode;
   } turns[] = {{"menu_FlipH", "Flip Horizontal", FlipRotate::FlipHorizontal},
-               {"menu_FlipV", "Flip Veritcal", FlipRotate::FlipVertical},
+               {"menu_FlipV", "Flip Vertical", FlipRotate::FlipVertical},
                {"m_90CW", "Rotate 90 CW", FlipRotate::Rotate90CW},
-               {"m_90CWW", "Rotate 90 CWW", FlipRotate::Rotate90CWW}};
+               {"m_90CWW", "Rotate 90 CCW", FlipRotate::Rotate90CWW}};
   for (const auto& t : turns) {
     const FlipRotate mode = t.mode;
     Add(m, t.name, t.caption, [this, mode] { FlipRotateLayer(doc_, mode, false); });
@@ -88,7 +88,7 @@ void EditMenus::BuildEdit() {
     const char* caption;
     LayerOrder mode;
   } orders[] = {{"m_BackOne", "Back One", LayerOrder::BackOne},
-                {"m_FowardOne", "Foward One", LayerOrder::ForwardOne},
+                {"m_FowardOne", "Forward One", LayerOrder::ForwardOne},
                 {"m_ToBack", "To Back", LayerOrder::ToBack},
                 {"m_ToFront", "To Front", LayerOrder::ToFront}};
   for (const auto& o : orders) {

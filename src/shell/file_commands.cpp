@@ -120,8 +120,8 @@ std::unique_ptr<QMessageBox> MakeOverwriteQuestion(QWidget* owner) {
 
 FileCommands::FileCommands(MainWindow& window, SettingsStore& settings)
     : QObject(&window), window_(window), settings_(settings) {
-  Ask.ChooseFile = [this](const QString& filter, bool isOpen) {
-    return ShowFileDialog(&window_, filter, isOpen);
+  Ask.ChooseFile = [this](const QString& filter, FileChooser kind) {
+    return ShowFileDialog(&window_, filter, kind);
   };
   Ask.SavePrompt = [this] {
     FrmPrompt prompt(&window_);
@@ -243,7 +243,8 @@ void FileCommands::ImportCommand() { OpenOrImport(true); }
 
 bool FileCommands::OpenOrImport(bool isImport) {
   if (working_) return false;
-  const QString path = Ask.ChooseFile(isImport ? kImportFilter : kOpenFilter, true);
+  const QString path = isImport ? Ask.ChooseFile(kImportFilter, ChooseImport)
+                                 : Ask.ChooseFile(kOpenFilter, ChooseOpen);
   if (path.isEmpty()) return false;
   return OpenPath(path, isImport);
 }
@@ -329,7 +330,7 @@ std::optional<QImage> FileCommands::ReadPicture(const QString& path) {
 }
 
 std::optional<QString> FileCommands::AskSavePath() {
-  const QString path = Ask.ChooseFile(kSaveFilter, false);
+  const QString path = Ask.ChooseFile(kSaveFilter, ChooseSave);
   if (path.isEmpty()) return std::nullopt;
   if (QFileInfo::exists(path) && !Ask.ConfirmOverwrite(path)) return std::nullopt;
   return path;
@@ -389,7 +390,7 @@ void FileCommands::ExportCommand(int index) {
     return;
   }
   const ExportFormatRow& row = rows[index];
-  const QString path = Ask.ChooseFile(row.Filter, false);
+  const QString path = Ask.ChooseFile(row.Filter, ChooseExport);
   if (path.isEmpty()) return;
   if (QFileInfo::exists(path) && !Ask.ConfirmOverwrite(path)) return;
   doc.RebuildComposite(5, false);

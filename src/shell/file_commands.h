@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/picture_export.h"
+#include "shell/file_dialogs.h"
 
 class IconDocument;
 class MainWindow;
@@ -73,7 +74,7 @@ class FileCommands : public QObject {
 
   struct Questions {
     // The chooser: a path, or empty when cancelled.
-    std::function<QString(const QString& filter, bool isOpen)> ChooseFile;
+    std::function<QString(const QString& filter, FileChooser kind)> ChooseFile;
     // The save prompt's answer (FrmPrompt::Answer).
     std::function<int()> SavePrompt;
     // True when an existing file may be replaced.

@@ -15,8 +15,19 @@ QStringList FileDialogNameFilters(const QString& filter) {
   return filters;
 }
 
-QString ShowFileDialog(QWidget* owner, const QString& filter, bool isOpen) {
-  QFileDialog dialog(owner, QStringLiteral("Open File..."));
+QString FileChooserTitle(FileChooser kind) {
+  switch (kind) {
+    case ChooseOpen: return QStringLiteral("Open File...");
+    case ChooseImport: return QStringLiteral("Import...");
+    case ChooseSave: return QStringLiteral("Save File...");
+    case ChooseExport: return QStringLiteral("Export...");
+  }
+  return QStringLiteral("Open File...");
+}
+
+QString ShowFileDialog(QWidget* owner, const QString& filter, FileChooser kind) {
+  const bool isOpen = kind == ChooseOpen || kind == ChooseImport;
+  QFileDialog dialog(owner, FileChooserTitle(kind));
   dialog.setAcceptMode(isOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog.setFileMode(isOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);

@@ -12,7 +12,13 @@ class QWidget;
 // trailing description without a pattern is dropped.
 QStringList FileDialogNameFilters(const QString& filter);
 
-// Shows the open chooser (`isOpen`) or the save chooser, titled "Open File...", with no initial
-// folder, default suffix or overwrite question (the callers ask). Returns the chosen path, or the
-// empty string when the user cancels.
-QString ShowFileDialog(QWidget* owner, const QString& filter, bool isOpen);
+// What a chooser is for: Open and Import pick an existing file, Save and Export name one.
+enum FileChooser { ChooseOpen, ChooseImport, ChooseSave, ChooseExport };
+
+// "Open File...", "Import...", "Save File..." or "Export...".
+QString FileChooserTitle(FileChooser kind);
+
+// Shows the open or save chooser for `kind`, with its title and no initial folder, default
+// suffix or overwrite question (the callers ask). Returns the chosen path, or the empty string
+// when the user cancels.
+QString ShowFileDialog(QWidget* owner, const QString& filter, FileChooser kind);

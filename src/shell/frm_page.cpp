@@ -41,8 +41,13 @@ FrmPage::FrmPage(SettingsStore& settings, QWidget* parent)
     row.box->SetNormalCaption(QString::fromLatin1(row.label));
     row.box->setGeometry(30, row.y, 150, 21);
   }
-  width_ = settings_.ReadRegistryNumber(QStringLiteral("Width"));
-  height_ = settings_.ReadRegistryNumber(QStringLiteral("Height"));
+  // Never stored (a first start), or no size the dialog accepts: offer one it does.
+  auto stored = [this](const char* name) {
+    const int32_t value = settings_.ReadRegistryNumber(QString::fromLatin1(name));
+    return value >= 1 && value <= kMaxSide ? value : kFirstSide;
+  };
+  width_ = stored("Width");
+  height_ = stored("Height");
   widthBox_->SetColorValue(width_);
   heightBox_->SetColorValue(height_);
   connect(widthBox_, &CtlScroll::Change, this, [this] { width_ = widthBox_->ColorValue(); });
@@ -60,7 +65,7 @@ FrmPage::FrmPage(SettingsStore& settings, QWidget* parent)
 }
 
 void FrmPage::PressOk() {
-  if (width_ < 1 || width_ > 512 || height_ < 1 || height_ > 512) {
+  if (width_ < 1 || width_ > kMaxSide || height_ < 1 || height_ > kMaxSide) {
     ShowMessage(QString::fromLatin1(kRefusal));
     return;
   }

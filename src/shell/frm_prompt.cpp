@@ -58,8 +58,9 @@ FrmPrompt::FrmPrompt(QWidget* parent)
   yes_->setGeometry(kWidth - 285, top, 85, 27);
   no_->setGeometry(kWidth - 190, top, 85, 27);
   cancel_->setGeometry(kWidth - 95, top, 85, 27);
-  no_->setDefault(true);
-  yes_->setAutoDefault(false);
+  // Enter keeps the work: a hasty key press must never discard it.
+  yes_->setDefault(true);
+  no_->setAutoDefault(false);
   cancel_->setAutoDefault(false);
   connect(yes_, &QPushButton::clicked, this, [this] { Answer(AnswerYes); });
   connect(no_, &QPushButton::clicked, this, [this] { Answer(AnswerNo); });

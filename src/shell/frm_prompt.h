@@ -7,7 +7,7 @@ class CtlCaptions;
 class CtlImageStore;
 
 // The save prompt shown before unsaved work would be lost. Value(): 2 Yes (save first), 1 No,
-// 0 Cancel. No is the default button and Esc answers Cancel. Closing it with the close box
+// 0 Cancel. Yes is the default button and Esc answers Cancel. Closing it with the close box
 // answers Cancel: an answer of an earlier use must never discard work.
 class FrmPrompt : public QDialog {
   Q_OBJECT

@@ -61,7 +61,9 @@ void FrmWelcome::paintEvent(QPaintEvent*) {
 }
 
 void FrmWelcome::mousePressEvent(QMouseEvent*) {
-  if (splashTicks_ > kTicks) hide();
+  if (splashTicks_ <= kTicks) return;
+  hide();
+  if (Hidden) Hidden();
 }
 
 void FrmWelcome::resizeEvent(QResizeEvent* event) {

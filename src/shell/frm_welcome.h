@@ -22,6 +22,8 @@ class FrmWelcome : public QWidget {
 
   // Called once when the count is through (show the editor, open the named file).
   std::function<void()> Finished;
+  // Called when a click has hidden the splash shown again by Help > About.
+  std::function<void()> Hidden;
 
   void Start();       // shows the splash and starts Timer1
   void ShowAgain();   // Help > About

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
 
 #include "shell/frm_welcome.h"
 
@@ -34,10 +35,40 @@ HelpLinks::HelpLinks() {
   SampleFolders << QStringLiteral(GLYPH_SOURCE_DIR "/samples");
   GuideFolders << QStringLiteral(GLYPH_SOURCE_DIR "/docs/guide");
 #endif
-  OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-  ShowError = [](const QString& text) {
-    QMessageBox::critical(nullptr, QStringLiteral("Glyphsmithy"), text, QMessageBox::Ok);
+  ShowError = [this](const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Glyphsmithy"), text, QMessageBox::Ok,
+                    Owner);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);  // the path can be copied
+    box.exec();
   };
+}
+
+void OpenWithDesktop(const QUrl& url, const QString& opener, std::function<void()> failed) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS) && !defined(Q_OS_ANDROID)
+  // Not detached: its exit status is the only news of a missing program. It may run as long as
+  // the program it starts, so it is left to finish on its own, even after the window has gone.
+  auto* process = new QProcess;
+  process->setProgram(opener);
+  process->setArguments({url.isLocalFile() && !url.hasFragment() ? url.toLocalFile()
+                                                                 : url.toString()});
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(QProcess::nullDevice());
+  QObject::connect(process, &QProcess::errorOccurred, process,
+                   [process, failed](QProcess::ProcessError error) {
+                     if (error != QProcess::FailedToStart) return;  // finished() follows
+                     failed();
+                     process->deleteLater();
+                   });
+  QObject::connect(process, &QProcess::finished, process,
+                   [process, failed](int code, QProcess::ExitStatus status) {
+                     if (status != QProcess::NormalExit || code != 0) failed();
+                     process->deleteLater();
+                   });
+  process->start();
+#else
+  Q_UNUSED(opener);
+  if (!QDesktopServices::openUrl(url)) failed();
+#endif
 }
 
 QString HelpLinks::SamplesFolder() const {
@@ -59,14 +90,22 @@ QUrl HelpLinks::GuidePage(Page page) const {
   return QUrl();
 }
 
+QString HelpLinks::NoProgramMessage(const QUrl& url) {
+  return QStringLiteral("No program could open %1. You can open it from your file manager.")
+      .arg(url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString());
+}
+
 bool HelpLinks::Open(const QUrl& url) {
-  if (OpenUrl && OpenUrl(url)) return true;
-  if (ShowError) {
-    ShowError(QStringLiteral("No program could open %1.")
-                  .arg(url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile())
-                                         : url.toString()));
+  const std::weak_ptr<int> alive = alive_;
+  auto failed = [this, alive, url] {
+    if (!alive.expired() && ShowError) ShowError(NoProgramMessage(url));
+  };
+  if (OpenUrl) {
+    OpenUrl(url, failed);
+  } else {
+    OpenWithDesktop(url, Opener, failed);
   }
-  return false;
+  return true;
 }
 
 bool HelpLinks::OpenSamples() {

@@ -40,7 +40,7 @@ void LayerPanel::BuildOrderMenu() {
     const char* caption;
     LayerOrder mode;
   } items[] = {{"Back One", LayerOrder::BackOne},
-               {"Foward One", LayerOrder::ForwardOne},
+               {"Forward One", LayerOrder::ForwardOne},
                {"To Back", LayerOrder::ToBack},
                {"To Front", LayerOrder::ToFront}};
   int i = 0;

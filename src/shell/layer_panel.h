@@ -36,7 +36,7 @@ class LayerPanel : public QObject {
   void ToolBarClicked(int index);
 
   QMenu* menu_Rightmenu() const { return orderMenu_; }
-  // Item i of the order menu: 0 "Back One", 1 "Foward One", 2 "To Back", 3 "To Front".
+  // Item i of the order menu: 0 "Back One", 1 "Forward One", 2 "To Back", 3 "To Front".
   QAction* OrderItem(int i) const;
   // Where the order menu opens, in `area` pixels: 80 right of the panel's left, just below the bar.
   QPoint OrderMenuPosition() const;

@@ -1,6 +1,7 @@
 #include <QApplication>
-#include <QImageReader>
+#include <QDir>
 
+#include "files/png_codec.h"
 #include "imaging/font_fallback.h"
 #include "shell/frm_welcome.h"
 #include "shell/help_tips.h"
@@ -13,9 +14,12 @@ namespace {
 // The whole command line names one file.
 QString CommandLine(const QStringList& args) { return args.mid(1).join(QLatin1Char(' ')); }
 
-// How a start hands its file to a running copy: the path in one pair of quotes.
+// How a start hands its file to a running copy: the path in one pair of quotes. The running copy
+// has a working folder of its own, so a relative name is made absolute here, in ours.
 QString LinkText(const QString& commandLine) {
-  return commandLine.isEmpty() ? QString() : QLatin1Char('"') + commandLine + QLatin1Char('"');
+  if (commandLine.isEmpty()) return QString();
+  const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(commandLine));
+  return QLatin1Char('"') + path + QLatin1Char('"');
 }
 
 }  // namespace
@@ -30,7 +34,7 @@ int main(int argc, char** argv) {
   SingleInstance instance;
   if (instance.Claim(LinkText(commandLine)) == SingleInstance::Role::Secondary) return 0;
 
-  QImageReader::setAllocationLimit(256);  // MiB; our own readers bound sizes as well
+  InstallDecoderAllocationLimit();
   InstallFontFallbacks();
   SettingsStore settings;
   MainWindow window(settings);

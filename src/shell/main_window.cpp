@@ -67,7 +67,17 @@ FrmWelcome& MainWindow::Welcome() {
   return *welcome_;
 }
 
-void MainWindow::ShowAbout() { HelpLinks::ShowAbout(Welcome()); }
+void MainWindow::ShowAbout() {
+  FrmWelcome& splash = Welcome();
+  // The splash took the keyboard when it was clicked; without this the shortcuts would stay dead
+  // until the canvas was clicked.
+  splash.Hidden = [this] {
+    activateWindow();
+    raise();
+    scene_->setFocus(Qt::ActiveWindowFocusReason);
+  };
+  HelpLinks::ShowAbout(splash);
+}
 
 void MainWindow::LoadWindowSettings() {
   loadedSettings_ = ReadAppSettings(settings_);
@@ -81,9 +91,22 @@ void MainWindow::StoreWindowSettings() {
 }
 
 void MainWindow::ReceiveHandOver(const QString& commandText) {
-  tips_->EndWelcomeForHandOver();
-  activateWindow();
-  if (LinkExecute) LinkExecute(commandText);
+  // A prompt or message box of the request being handled runs an event loop in which more
+  // requests arrive; handling them there would stack one modal box inside another.
+  if (closed_ || handOvers_.contains(commandText)) return;
+  if (handOvers_.size() > kMaxWaitingHandOvers) return;
+  handOvers_ << commandText;
+  if (handingOver_) return;
+  handingOver_ = true;
+  while (!handOvers_.isEmpty()) {
+    const QString text = handOvers_.first();
+    tips_->EndWelcomeForHandOver();
+    activateWindow();
+    if (LinkExecute) LinkExecute(text);
+    // Closing the window meanwhile empties the list.
+    if (!handOvers_.isEmpty()) handOvers_.removeFirst();
+  }
+  handingOver_ = false;
 }
 
 void MainWindow::BuildCanvas() {
@@ -224,6 +247,7 @@ void MainWindow::WireHelp() {
   tipsItem->setChecked(tips_->TipsEnabled());
   connect(tipsItem, &QAction::toggled, tips_, &HelpTips::SetTipsEnabled);
   connect(tips_, &HelpTips::TipsEnabledChanged, tipsItem, &QAction::setChecked);
+  links_.Owner = this;
   connect(menus_->HelpAction(EditMenus::HelpSamples), &QAction::triggered, this,
           [this] { links_.OpenSamples(); });
   const std::pair<EditMenus::HelpItem, HelpLinks::Page> pages[] = {
@@ -292,15 +316,17 @@ void MainWindow::ScrollBarMoved(ScrollBarModel& model, int value) {
 }
 
 void MainWindow::MirrorScrollBar(QScrollBar* bar, const ScrollBarModel& model) {
-  bar->setRange(0, std::max(model.Max, 0));
+  // A disabled bar still draws its thumb in most styles, which reads as "scrollable"; with
+  // nothing to scroll it shows an empty track. The model keeps its range for the page position.
+  bar->setRange(0, model.Enabled ? std::max(model.Max, 0) : 0);
   bar->setPageStep(std::max(model.LargeChange, 1));
-  bar->setValue(model.Value);
+  bar->setValue(model.Enabled ? model.Value : 0);
   bar->setEnabled(model.Enabled);
 }
 
 void MainWindow::MirrorState() {
   mirroring_ = true;
-  setWindowTitle(document_.Window.Caption);
+  setWindowTitle(document_.ShownCaption());
   frame_->ShowState(document_.Window);
   frame_->WhiteColor->SetColour(document_.BackgroundColor);
   MirrorScrollBar(hs1_, document_.View.Hs1);
@@ -333,6 +359,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   tips_->Timer3().stop();
   tips_->Timer7().stop();
   StoreWindowSettings();
+  // Nothing more opens in a window that is going.
+  closed_ = true;
+  handOvers_.clear();
   if (welcome_) welcome_->close();
   event->accept();
 }

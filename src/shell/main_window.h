@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTimer>
 
 #include <memory>
@@ -81,8 +82,11 @@ class MainWindow : public QMainWindow {
   // A command line handed over by another start ("path" in quotes); returns whether the
   // request was accepted. Until the file commands take it over, it opens the path.
   std::function<bool(const QString& commandText)> LinkExecute;
-  // Runs when another start hands over its command line.
+  // Runs when another start hands over its command line. Requests are handled one at a time in
+  // the order they came: one that arrives while another shows its prompt or message waits. A
+  // request equal to one already waiting is dropped, and so is any beyond kMaxWaitingHandOvers.
   void ReceiveHandOver(const QString& commandText);
+  static constexpr int kMaxWaitingHandOvers = 16;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -124,5 +128,8 @@ class MainWindow : public QMainWindow {
   HelpTips* tips_ = nullptr;
   HelpLinks links_;
   std::unique_ptr<FrmWelcome> welcome_;
+  QStringList handOvers_;  // the request being handled first, then those waiting
+  bool handingOver_ = false;
+  bool closed_ = false;
   AppSettings loadedSettings_;
 };

@@ -31,6 +31,8 @@ QString SettingsStore::ReadRegistryString(const QString& name) const {
   return nul >= 0 ? text.left(nul) : text;
 }
 
+bool SettingsStore::Contains(const QString& name) const { return settings_->contains(name); }
+
 void SettingsStore::WriteRegistryString(const QString& name, const QString& text) {
   settings_->setValue(name, text);
 }

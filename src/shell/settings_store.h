@@ -16,6 +16,8 @@ class SettingsStore {
   int32_t ReadRegistryNumber(const QString& name) const;
   void WriteRegistryNumber(const QString& name, int32_t value);
   QString ReadRegistryString(const QString& name) const;
+  // True when a value of that name was ever stored (of any type).
+  bool Contains(const QString& name) const;
   void WriteRegistryString(const QString& name, const QString& text);
   void Sync() { settings_->sync(); }
 

@@ -2,8 +2,12 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QMimeData>
+
+#include <algorithm>
+#include <vector>
 
 #include "imaging/bitmap_copy.h"
 
@@ -28,9 +32,35 @@ QString TooLarge(QSize size) {
 const QString kNotAPicture =
     QStringLiteral("The clipboard holds no picture that can be pasted as a layer.");
 
+struct Flavour {
+  QString Mime;
+  QByteArray Format;  // the reader's format name
+};
+
+// The encoded pictures `data` offers, ours first (PNG keeps alpha), then any other picture type
+// Qt reads.
+std::vector<Flavour> EncodedFlavours(const QMimeData* data) {
+  std::vector<Flavour> out;
+  const QStringList formats = data->formats();
+  for (const auto& known : kEncodedFlavours) {
+    const QString mime = QString::fromLatin1(known[0]);
+    if (formats.contains(mime)) out.push_back({mime, QByteArray(known[1])});
+  }
+  for (const QString& mime : formats) {
+    if (!mime.startsWith(QLatin1String("image/"))) continue;
+    if (std::any_of(out.begin(), out.end(), [&](const Flavour& f) { return f.Mime == mime; })) {
+      continue;
+    }
+    const QList<QByteArray> readers = QImageReader::imageFormatsForMimeType(mime.toLatin1());
+    if (!readers.isEmpty()) out.push_back({mime, readers.first()});
+  }
+  return out;
+}
+
 // Decodes one encoded flavour, checking the header's size before any pixel is allocated.
 // Returns false when the bytes are no readable picture.
-bool DecodeFlavour(const QByteArray& bytes, const char* format, ClipboardBridge::Reading& out) {
+bool DecodeFlavour(const QByteArray& bytes, const QByteArray& format,
+                   ClipboardBridge::Reading& out) {
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
@@ -64,20 +94,26 @@ QMimeData* ClipboardBridge::MakeMimeData(const QImage& picture) {
   buffer.open(QIODevice::WriteOnly);
   if (picture.save(&buffer, "PNG")) data->setData(QStringLiteral("image/png"), png);
   data->setImageData(picture);
-  data->setText(QString::fromLatin1(kClipboardMarker));
+  data->setData(QString::fromLatin1(kClipboardMarkerType), MarkerContent());
   return data;
+}
+
+QByteArray ClipboardBridge::MarkerContent() {
+  return QByteArrayLiteral("glyphsmithy ") + QByteArray::number(QCoreApplication::applicationPid());
 }
 
 ClipboardBridge::Reading ClipboardBridge::Read(const QMimeData* data) {
   Reading out;
   if (!data) return out;
-  out.Contents.HasMarker = data->hasText() && data->text() == QLatin1String(kClipboardMarker);
-  for (const auto& flavour : kEncodedFlavours) {
-    const QString mime = QString::fromLatin1(flavour[0]);
-    if (!data->hasFormat(mime)) continue;
-    if (DecodeFlavour(data->data(mime), flavour[1], out)) return out;
+  const QString marker = QString::fromLatin1(kClipboardMarkerType);
+  out.Contents.HasMarker = data->hasFormat(marker) && data->data(marker) == MarkerContent();
+  const std::vector<Flavour> flavours = EncodedFlavours(data);
+  for (const Flavour& flavour : flavours) {
+    if (DecodeFlavour(data->data(flavour.Mime), flavour.Format, out)) return out;
   }
-  if (data->hasImage()) {
+  // A decoded image is taken only from our own process: from another program it would be
+  // decoded from the very bytes refused above, without a look at their size first.
+  if (flavours.empty() && data->hasImage()) {
     const QImage image = qvariant_cast<QImage>(data->imageData());
     if (image.isNull()) {
       out.Refusal = kNotAPicture;
@@ -102,10 +138,5 @@ ClipboardBridge::Reading ClipboardBridge::Take() const { return Read(clipboard_-
 
 bool ClipboardBridge::HoldsPicture() const {
   const QMimeData* data = clipboard_->mimeData();
-  if (!data) return false;
-  if (data->hasImage()) return true;
-  for (const auto& flavour : kEncodedFlavours) {
-    if (data->hasFormat(QString::fromLatin1(flavour[0]))) return true;
-  }
-  return false;
+  return data && (data->hasImage() || !EncodedFlavours(data).empty());
 }

@@ -10,8 +10,9 @@ class QMimeData;
 
 // The window's side of Copy and Paste: what goes onto the system clipboard and what is taken
 // from it. Our own copies carry PNG bytes (alpha kept), a plain image for programs that only read
-// images, and the marker text. Pictures from other programs are checked against the size budget
-// before anything is decoded into a layer.
+// images, and the marker in a private type naming this process, so Paste knows its own layers and
+// no program ever pastes the marker as text. Pictures from other programs are checked against the
+// size budget from their header before anything is decoded.
 class ClipboardBridge {
  public:
   // The largest picture Paste accepts from outside.
@@ -28,6 +29,9 @@ class ClipboardBridge {
 
   // The data Copy puts on the clipboard for `picture`.
   static QMimeData* MakeMimeData(const QImage& picture);
+  // The marker's content: this process, so a copy made by another running editor reads as an
+  // outside picture.
+  static QByteArray MarkerContent();
   // Reads `data` as Paste does. Null data or data of no kind reads as empty, without refusal.
   static Reading Read(const QMimeData* data);
   // True when the size fits the budget.

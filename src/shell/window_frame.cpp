@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kRightPanelWidth = 250;  // room for the layer bar's "Merge Down" caption
+constexpr int kRightPanelWidth = 250;  // at least; wider where the layer bar needs it
 // The track is the width less the thumb, so 110 gives the pixel range 0..97 that maps onto
 // 0, 2..98, 100 with the end snaps.
 constexpr int kSliderWidth = 110;
@@ -156,30 +156,31 @@ void WindowFrame::BuildBottomPanel(const FormDefinition& form) {
   LineWidth->SetColorValue(1);
   LineWidth->SetEnabled(true);
 
-  Label(QStringLiteral("Page Background Color:"), bottomPanel_, 190, 38, 150);
+  // The groups leave room for a right panel widened by the layer bar's caption (270 here).
+  Label(QStringLiteral("Page Background Color:"), bottomPanel_, 178, 38, 150);
   WhiteColor = new ColorSwatch(0, QStringLiteral("Set Background Color"), bottomPanel_);
   WhiteColor->setObjectName(QStringLiteral("WhiteColor"));
-  WhiteColor->setGeometry(345, 34, 28, 25);
+  WhiteColor->setGeometry(333, 34, 28, 25);
   Nocolor = new QToolButton(bottomPanel_);
   Nocolor->setObjectName(QStringLiteral("Nocolor"));
   Nocolor->setToolTip(QStringLiteral("Transparency Background Color"));
   Nocolor->setText(QStringLiteral("\u2205"));
-  Nocolor->setGeometry(378, 36, 20, 20);
+  Nocolor->setGeometry(366, 36, 20, 20);
 
   // The fill group stays within the panel's width at the window's minimum size, so the slider
   // sits under its label.
-  Label(QStringLiteral("Fill Color:"), bottomPanel_, 410, 38, 70);
+  Label(QStringLiteral("Fill Color:"), bottomPanel_, 390, 38, 70);
   SwatchBoxes[0] = new ColorSwatch(0xFF000000u, QString(), bottomPanel_);
   SwatchBoxes[1] = new ColorSwatch(0xFFFFFFFFu, QString(), bottomPanel_);
-  SwatchBoxes[1]->setGeometry(480 + 12, 34 + 13, 28, 25);
-  SwatchBoxes[0]->setGeometry(480, 34, 28, 25);
+  SwatchBoxes[1]->setGeometry(460 + 12, 34 + 13, 28, 25);
+  SwatchBoxes[0]->setGeometry(460, 34, 28, 25);
   SwapColors = new QToolButton(bottomPanel_);
   SwapColors->setObjectName(QStringLiteral("SwapColors"));
   SwapColors->setToolTip(QStringLiteral("Switch Color"));
   SwapColors->setText(QStringLiteral("\u21c4"));
-  SwapColors->setGeometry(526, 34, 20, 20);
-  Label(QStringLiteral("Fill Color Opacity:"), bottomPanel_, 410, 84, 120);
-  ColorOpacity = Slider(form, "ColorOpacity", bottomPanel_, 410, 106);
+  SwapColors->setGeometry(506, 34, 20, 20);
+  Label(QStringLiteral("Fill Color Opacity:"), bottomPanel_, 390, 84, 120);
+  ColorOpacity = Slider(form, "ColorOpacity", bottomPanel_, 390, 106);
   ColorOpacity->SetMaxValue(100);
 
   // The brush panel waits below the visible part until the brush eraser is chosen.
@@ -213,7 +214,10 @@ void WindowFrame::Relayout() {
   in.minimumClient = QSize(0, 0);
   in.commandBarHeight = std::max(ToolBarvs1->sizeHint().height(), 40);
   in.toolBarWidth = std::max(ToolBarvs2->sizeHint().width(), 30);
-  in.rightPanelWidth = kRightPanelWidth;
+  // The layer bar's "Merge Down" caption is measured in the font actually found, which may be
+  // wider than the one the panel was sized for: the panel grows so that it shows whole.
+  ToolBarvs4->RefreshGO();
+  in.rightPanelWidth = std::max(kRightPanelWidth, ToolBarvs4->sizeHint().width());
   in.scrollBarExtent = Hs1->sizeHint().height();
   in.titleHeight = CtlTitle4->sizeHint().height();
   in.propertiesOpen = SectionOpen(-1);

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <functional>
+
 #include "core/canvas_view.h"
 
 namespace {
@@ -150,6 +152,77 @@ TEST(OriginalSize, AChangedPageWidthAlwaysGoesToTheFitZoom) {
   view.ToggleOriginalSize(100, 100, changed);  // release
   EXPECT_DOUBLE_EQ(view.Zoom, 2.0);
   EXPECT_FALSE(changed);
+}
+
+// Original Size moves the zoom off either end of the ladder: the button for the way back works.
+TEST(OriginalSize, LeavingEitherEndOfTheLadderEnablesTheWayBack) {
+  const struct {
+    const char* name;
+    bool zoomIn;  // climb to the top, else descend to the bottom
+  } rows[] = {{"from the top", true}, {"from the bottom", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    CanvasView view = ViewAt(1.0);
+    bool changed = false;
+    for (int i = 0; i < 30; ++i) row.zoomIn ? view.ZoomIn(16, 16) : view.ZoomOut(16, 16);
+    ASSERT_FALSE(row.zoomIn ? view.ZoomInEnabled : view.ZoomOutEnabled);
+    view.ToggleOriginalSize(16, 16, changed);  // press: 1:1
+    EXPECT_DOUBLE_EQ(view.Zoom, 1.0);
+    EXPECT_TRUE(view.ZoomInEnabled);
+    EXPECT_TRUE(view.ZoomOutEnabled);
+    view.ToggleOriginalSize(16, 16, changed);  // release: back at the end
+    EXPECT_EQ(view.ZoomInEnabled, !row.zoomIn);
+    EXPECT_EQ(view.ZoomOutEnabled, row.zoomIn);
+  }
+}
+
+// Whatever a command left behind, a bar is enabled exactly when there is something to scroll.
+TEST(ScrollBars, EnabledExactlyWhenThePageReachesPastTheCanvas) {
+  const struct {
+    const char* name;
+    int pageW, pageH;
+    std::function<void(CanvasView&, int, int)> steps;
+    bool hs1, vs1;
+  } rows[] = {
+      {"page exactly as wide as the canvas", 40, 10,
+       [](CanvasView& v, int w, int h) { v.Resize(200, 100, w, h); },  // zoom 5: 200 x 50
+       false, false},
+      {"a saved view restored on a larger canvas", 40, 40,
+       [](CanvasView& v, int w, int h) {
+         bool changed = false;
+         v.Resize(100, 100, w, h);  // zoom 5: 200 x 200, both scroll
+         v.ToggleOriginalSize(w, h, changed);  // press: 1:1, the zoom-5 view saved
+         v.Resize(500, 500, w, h);
+         v.ToggleOriginalSize(w, h, changed);  // release: zoom 5 again, 200 on 500
+       },
+       false, false},
+      {"the opening animation ends on a page wider than the canvas", 512, 64,
+       [](CanvasView& v, int w, int h) {
+         v.Resize(300, 100, w, h);
+         v.StartOpeningAnimation();
+         while (v.AnimationTick()) v.SettleScrollBars(w, h);
+       },
+       true, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    CanvasView view = ViewAt(5.0);
+    row.steps(view, row.pageW, row.pageH);
+    view.SettleScrollBars(row.pageW, row.pageH);  // as the next redraw does
+    EXPECT_EQ(view.Hs1.Enabled, row.hs1);
+    EXPECT_EQ(view.Vs1.Enabled, row.vs1);
+    for (const ScrollBarModel* bar : {&view.Hs1, &view.Vs1}) {
+      if (bar->Enabled) {
+        EXPECT_GE(bar->Max, 1);
+      } else {
+        EXPECT_DOUBLE_EQ(bar->Fraction(), 0.5);  // a page that cannot scroll stays centred
+      }
+    }
+  }
+  CanvasView wide = ViewAt(1.0, 300, 100);
+  wide.SettleScrollBars(512, 64);
+  EXPECT_EQ(wide.Hs1.Max, 212);
+  EXPECT_EQ(wide.Hs1.Value, 106);
 }
 
 TEST(Resize, DisablesScrollBarsWhenThePageFits) {

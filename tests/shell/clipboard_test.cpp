@@ -9,6 +9,7 @@
 
 #include "core/commands/command_support.h"
 #include "shell/edit_menus.h"
+#include "shell/file_commands.h"
 #include "shell/main_window.h"
 #include "shell/settings_store.h"
 #include "shell/system_clipboard.h"
@@ -83,7 +84,12 @@ TEST_F(ClipboardTest, CopyPutsPngImageAndMarkerAndPasteBringsBackOurLayer) {
   menus()->Action("m_Copy")->trigger();
   const QMimeData* data = clipboard()->mimeData();
   ASSERT_NE(data, nullptr);
-  EXPECT_EQ(data->text(), "Smithy");
+  // No text flavour: pasting into a text program brings nothing of ours.
+  EXPECT_FALSE(data->hasText());
+  for (const QString& format : data->formats()) {
+    EXPECT_FALSE(format.startsWith("text/")) << format.toStdString();
+  }
+  EXPECT_EQ(data->data("application/x-glyphsmithy-layer"), ClipboardBridge::MarkerContent());
   ASSERT_TRUE(data->hasFormat("image/png"));
   QImage fromPng;
   ASSERT_TRUE(fromPng.loadFromData(data->data("image/png"), "PNG"));
@@ -128,15 +134,54 @@ TEST_F(ClipboardTest, AnOutsidePictureBecomesANewLayerAtTheOrigin) {
     EXPECT_EQ(pasted.Image, Translucent(7, 9)) << f.name;
     EXPECT_EQ(pasted.HitRegion, QRegion(0, 0, 7, 9)) << f.name;
   }
-  // Text that happens to be our marker does not turn an outside picture into our layer.
-  auto* data = new QMimeData;
-  data->setData("image/png", Png(Translucent(3, 3)));
-  data->setText("Smithy");
-  Put(data);
-  doc().ClipboardLayer.reset();
-  menus()->Action("m_Paste")->trigger();
-  EXPECT_EQ(doc().Selected()->Image, Translucent(3, 3));
+  // Only our own marker makes a picture our layer: not a text that reads like a marker, nor the
+  // marker of another running editor, whose internal layer we do not hold.
+  menus()->Action("m_Copy")->trigger();
+  ASSERT_TRUE(doc().ClipboardLayer);
+  const struct {
+    const char* name;
+    const char* format;
+    QByteArray content;
+  } strangers[] = {
+      {"text", "text/plain", "glyphsmithy"},
+      {"another editor's marker", "application/x-glyphsmithy-layer", "glyphsmithy 1"},
+  };
+  for (const auto& stranger : strangers) {
+    auto* data = new QMimeData;
+    data->setData("image/png", Png(Translucent(3, 3)));
+    data->setData(stranger.format, stranger.content);
+    Put(data);
+    menus()->Action("m_Paste")->trigger();
+    EXPECT_EQ(doc().Selected()->Image, Translucent(3, 3)) << stranger.name;
+    EXPECT_EQ(doc().Selected()->Bounds, (LayerBounds{0, 0, 3, 3})) << stranger.name;
+  }
   EXPECT_TRUE(messages.isEmpty());
+}
+
+// Decoding a document sets nothing that later stops a picture from pasting: a large picture
+// pastes after a small document was opened, whatever size that document was.
+TEST_F(ClipboardTest, LargePicturesPasteAfterASmallDocumentWasOpened) {
+  const QString small = dir.filePath("small.lumx");
+  window.Files().Ask.ChooseFile = [&](const QString&, auto) { return small; };
+  ASSERT_EQ(window.Files().SaveCommand(), FileCommands::SaveOutcome::Saved);
+  for (const int side : {1500, 8000}) {
+    SCOPED_TRACE(side);
+    ASSERT_TRUE(window.ShellOpenFile(small));
+    ASSERT_EQ(doc().LayerCount(), 1);
+    QImage big(side, side, QImage::Format_ARGB32);
+    big.fill(0x80336699u);
+    auto* data = new QMimeData;
+    data->setData("image/png", Png(big));
+    big = QImage();
+    Put(data);
+    menus()->Action("m_Paste")->trigger();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+    ASSERT_EQ(doc().LayerCount(), 2);
+    EXPECT_EQ(doc().Selected()->Image.size(), QSize(side, side));
+    EXPECT_EQ(doc().Selected()->Image.pixel(side - 1, side - 1), 0x80336699u);
+    clipboard()->clear();
+    doc().Modified = false;  // the next open needs no prompt
+  }
 }
 
 TEST_F(ClipboardTest, RefusedDataChangesNothingAndSaysWhy) {

@@ -6,13 +6,16 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <deque>
 #include <optional>
 
@@ -55,6 +58,7 @@ struct Script {
   std::optional<int> iconPick;  // offered index; none: the chooser is cancelled
   std::optional<int> gifAnswer;
   QStringList filters;
+  QList<FileChooser> choosers;
   QStringList errors;
   int iconAsks = 0;
   int gifAsks = 0;
@@ -67,8 +71,9 @@ class FileCommandsTest : public ::testing::Test {
     window.resize(1000, 720);
     window.show();
     FileCommands::Questions& ask = window.Files().Ask;
-    ask.ChooseFile = [this](const QString& filter, bool) {
+    ask.ChooseFile = [this](const QString& filter, FileChooser kind) {
       script.filters << filter;
+      script.choosers << kind;
       if (script.paths.empty()) {
         ADD_FAILURE() << "unexpected chooser";
         return QString();
@@ -157,6 +162,43 @@ TEST(FileChooser, FiltersBecomeNameFiltersWithTheirPatterns) {
   EXPECT_EQ(open[5], "JPEG Files (*.JPG;*.JPEG) (*.jpg *.jpeg)");
   EXPECT_EQ(FileDialogNameFilters(kImportFilter).size(), 6);
   EXPECT_EQ(FileDialogNameFilters("Dangling|*.x|Description only").size(), 1);
+}
+
+// Each chooser says what it is for; only Open says "Open File...".
+TEST_F(FileCommandsTest, ChoosersAreTitledByWhatTheyAreFor) {
+  window.StartNewDocument(8, 8);
+  Doc().Modified = false;  // Open asks no question first
+  script.paths = {"", "", "", "", ""};  // every chooser cancelled
+  Files().OpenCommand();
+  Files().ImportCommand();
+  Files().SaveCommand();
+  Files().SaveAsCommand();
+  Files().ExportCommand(1);
+  EXPECT_EQ(script.choosers,
+            (QList<FileChooser>{ChooseOpen, ChooseImport, ChooseSave, ChooseSave, ChooseExport}));
+  const struct {
+    FileChooser kind;
+    const char* title;
+    QFileDialog::AcceptMode mode;
+  } rows[] = {{ChooseOpen, "Open File...", QFileDialog::AcceptOpen},
+              {ChooseImport, "Import...", QFileDialog::AcceptOpen},
+              {ChooseSave, "Save File...", QFileDialog::AcceptSave},
+              {ChooseExport, "Export...", QFileDialog::AcceptSave}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.title);
+    QString shownTitle;
+    std::optional<QFileDialog::AcceptMode> shownMode;
+    QTimer::singleShot(0, [&] {
+      if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        shownTitle = d->windowTitle();
+        shownMode = d->acceptMode();
+        d->reject();
+      }
+    });
+    EXPECT_EQ(ShowFileDialog(&window, kSaveFilter, row.kind), QString());
+    EXPECT_EQ(shownTitle, row.title);
+    EXPECT_EQ(shownMode, row.mode);
+  }
 }
 
 TEST(LinkExecute, CommandTextLosesTrailingSpacesThenItsQuotes) {
@@ -309,6 +351,22 @@ TEST_F(FileCommandsTest, SaveAsAsksBeforeReplacingAFile) {
   EXPECT_EQ(script.errors.size(), 1);
   EXPECT_TRUE(Doc().Modified);
   EXPECT_EQ(Doc().FileName, other);
+}
+
+// Once the document has a name, the caption still tells whether it holds unsaved changes.
+TEST_F(FileCommandsTest, TheCaptionMarksUnsavedChangesOfANamedDocument) {
+  window.StartNewDocument(16, 16);
+  EXPECT_EQ(window.windowTitle(), "Vorkel Glyphsmithy - Project *");
+  script.paths = {Path("named.lumx")};
+  ASSERT_EQ(Files().SaveCommand(), FileCommands::SaveOutcome::Saved);
+  EXPECT_EQ(window.windowTitle(), "Vorkel Glyphsmithy - named.lumx");
+  Doc().InsertBlankLayer(16, 16);  // an edit, which ends by redrawing the page
+  Doc().RebuildComposite(5, true);
+  EXPECT_EQ(window.windowTitle(), "Vorkel Glyphsmithy - named.lumx *");
+  ASSERT_EQ(Files().SaveCommand(), FileCommands::SaveOutcome::Saved);
+  EXPECT_EQ(window.windowTitle(), "Vorkel Glyphsmithy - named.lumx");
+  Doc().Undo();
+  EXPECT_EQ(window.windowTitle(), "Vorkel Glyphsmithy - named.lumx *");
 }
 
 TEST(OverwriteQuestion, IsAWarningWithCancelAsTheDefault) {
@@ -651,7 +709,9 @@ TEST(SavePrompt, ShowsItsTextsAndPictureAndAnswers) {
             "Glyphsmithy's native format, stores an image with support for most imaging options "
             "available in Glyphsmithy.");
   EXPECT_EQ(prompt.CtlImageStore1()->InformationImage(), "Information.png");
-  EXPECT_TRUE(prompt.NoButton()->isDefault());
+  // Enter saves: a hasty key press must not throw the work away.
+  EXPECT_TRUE(prompt.OkButton()->isDefault());
+  EXPECT_FALSE(prompt.NoButton()->isDefault());
   EXPECT_LT(prompt.OkButton()->x(), prompt.NoButton()->x());
   EXPECT_LT(prompt.NoButton()->x(), prompt.CancelButton()->x());
   prompt.show();
@@ -671,7 +731,7 @@ TEST(SavePrompt, ShowsItsTextsAndPictureAndAnswers) {
       {"Yes", [](FrmPrompt& p) { p.OkButton()->click(); }, FrmPrompt::AnswerYes},
       {"No", [](FrmPrompt& p) { p.NoButton()->click(); }, FrmPrompt::AnswerNo},
       {"Cancel", [](FrmPrompt& p) { p.CancelButton()->click(); }, FrmPrompt::AnswerCancel},
-      {"Enter", [](FrmPrompt& p) { QTest::keyClick(&p, Qt::Key_Return); }, FrmPrompt::AnswerNo},
+      {"Enter", [](FrmPrompt& p) { QTest::keyClick(&p, Qt::Key_Return); }, FrmPrompt::AnswerYes},
       {"Esc", [](FrmPrompt& p) { QTest::keyClick(&p, Qt::Key_Escape); }, FrmPrompt::AnswerCancel},
       {"close box", [](FrmPrompt& p) { p.close(); }, FrmPrompt::AnswerCancel},
   };
@@ -748,4 +808,47 @@ TEST_F(FileCommandsTest, HandOverFromASecondStartGoesThroughTheFileCommands) {
   window.ReceiveHandOver("\"" + Path("missing.lumx") + "\"");
   ASSERT_EQ(script.errors.size(), 1);
   EXPECT_EQ(Doc().PageWidth, 8);
+}
+
+// Requests naming missing files keep arriving while the refusal of the first is on screen. A
+// message box runs an event loop of its own; the stand-in below does the same.
+TEST_F(FileCommandsTest, AFloodOfHandOversShowsOneMessageAtATime) {
+  int depth = 0;
+  int deepest = 0;
+  window.Files().Ask.ShowError = [&](const QString& message) {
+    script.errors << message;
+    deepest = std::max(deepest, ++depth);
+    if (depth < 4) QTest::qWait(1);  // enough to see stacking without recursing without end
+    --depth;
+  };
+  const struct {
+    const char* name;
+    bool sameFile;
+    int messages;
+  } rows[] = {
+      {"one missing file named again and again", true, 1},
+      {"a different missing file each time", false, 1 + MainWindow::kMaxWaitingHandOvers},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    script.errors.clear();
+    deepest = 0;
+    int delivered = 0;
+    for (int i = 0; i < 3000; ++i) {
+      const QString name = row.sameFile ? QStringLiteral("missing.lumx")
+                                        : QStringLiteral("missing%1.lumx").arg(i);
+      const QString text = "\"" + dir.filePath(name) + "\"";
+      QTimer::singleShot(0, &window, [&, text] {
+        ++delivered;
+        window.ReceiveHandOver(text);
+      });
+    }
+    ASSERT_TRUE(WaitUntil([&] { return delivered == 3000 && depth == 0; }));
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(script.errors.size(), row.messages);
+  }
+  // The window still takes the next request.
+  const QString picture = Picture("after.png", Solid(6, 6, 0xFF123456u));
+  window.ReceiveHandOver("\"" + picture + "\"");
+  EXPECT_EQ(Doc().PageWidth, 6);
 }

@@ -154,12 +154,12 @@ TEST_F(LayerPanelTest, TheOrderMenuOpensUnderTheBarWithItsItemsEnabled) {
                         right->y() + bar()->mapTo(right, QPoint(0, 0)).y() + bar()->height());
   EXPECT_EQ(panel()->OrderMenuPosition(), expected);
   EXPECT_EQ(poppedAt, window.Frame()->mapToGlobal(expected));
-  const char* captions[] = {"Back One", "Foward One", "To Back", "To Front"};
+  const char* captions[] = {"Back One", "Forward One", "To Back", "To Front"};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(panel()->OrderItem(i)->text(), captions[i]);
     EXPECT_TRUE(panel()->OrderItem(i)->isEnabled()) << i;
   }
-  // Items 0..3 run Back One, Foward One, To Back, To Front.
+  // Items 0..3 run Back One, Forward One, To Back, To Front.
   const int expectedAfter[] = {0, 2, 0, 2};
   for (int i = 0; i < 4; ++i) {
     SelectLayer(doc(), 1);

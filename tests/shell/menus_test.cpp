@@ -106,8 +106,8 @@ TEST_F(MenusTest, ItemsCaptionsAndShortcutsInOrderAfterTheFileMenu) {
   EXPECT_EQ(captions(menus()->EditMenu()),
             QStringList({"Undo Ctrl+Z", "Redo Ctrl+Y", "-", "Cut Ctrl+X", "Copy Ctrl+C",
                          "Paste Ctrl+V", "-", "Delete Del", "Merge Down Ctrl+E", "-",
-                         "Flip Horizontal", "Flip Veritcal", "Rotate 90 CW", "Rotate 90 CWW", "-",
-                         "Back One", "Foward One", "To Back", "To Front"}));
+                         "Flip Horizontal", "Flip Vertical", "Rotate 90 CW", "Rotate 90 CCW", "-",
+                         "Back One", "Forward One", "To Back", "To Front"}));
   EXPECT_EQ(captions(menus()->StyleMenu()),
             QStringList({"Disabled State", "Hot State", "-", "IOS Style", "Origami style",
                          "Mac Style", "Vista Style", "Crystal Style", "-", "Blur", "Sharpen",
@@ -322,10 +322,7 @@ TEST_F(MenusTest, CommandBarClicksMoveTheFocusOrClearTheResizeMark) {
   // The Website button runs the Help menu's item, which opens the guide's home page.
   QSignalSpy web(menus()->HelpAction(EditMenus::HelpWeb), &QAction::triggered);
   QList<QUrl> opened;
-  window.Links().OpenUrl = [&](const QUrl& url) {
-    opened << url;
-    return true;
-  };
+  window.Links().OpenUrl = [&](const QUrl& url, auto) { opened << url; };
   window.Links().ShowError = [](const QString& message) { ADD_FAILURE() << message.toStdString(); };
   emit commands->MouseUp(CommandBar::kWebsiteButton, 1, 0, 0, 0);
   EXPECT_EQ(web.count(), 1);

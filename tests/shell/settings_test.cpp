@@ -103,11 +103,13 @@ class SettingsTest : public ::testing::Test {
   }
 };
 
-TEST_F(SettingsTest, CleanAccountGivesCentredMinimumCollapsedAndTipsOff) {
+// A first start is not a bare window: the Layer section is open and the tips guide the user.
+TEST_F(SettingsTest, CleanAccountGivesCentredMinimumLayerSectionAndTipsOn) {
   MainWindow window(store);
   WindowFrame* frame = window.Frame();
-  for (int s = -1; s < 4; ++s) EXPECT_FALSE(frame->SectionOpen(s)) << s;
-  EXPECT_FALSE(window.Tips().TipsEnabled());
+  for (int s = -1; s < 3; ++s) EXPECT_FALSE(frame->SectionOpen(s)) << s;
+  EXPECT_TRUE(frame->SectionOpen(3));  // "Layer"
+  EXPECT_TRUE(window.Tips().TipsEnabled());
   EXPECT_EQ(window.size(), window.minimumSizeHint().expandedTo(window.minimumSize()));
   const QRect screen = AvailableScreens().first();
   EXPECT_EQ(window.pos().x(), screen.left() + std::max((screen.width() - window.width()) / 2, 0));
@@ -180,7 +182,8 @@ TEST_F(SettingsTest, HostileFilesNeverBreakTheStart) {
       EXPECT_GE(slider->Value(), slider->MinValue());
       EXPECT_LE(slider->Value(), slider->MaxValue());
     }
-    EXPECT_FALSE(window.Tips().TipsEnabled());
+    // Tips are on unless a value was stored; a stored one other than 1 means off.
+    EXPECT_EQ(window.Tips().TipsEnabled(), QString::fromLatin1(row.name) != "TipsControl");
     EXPECT_EQ(window.Colors().SwatchColors[0], 0xFF000000u);
     EXPECT_EQ(window.Colors().SwatchColors[1], 0xFFFFFFFFu);
   }
@@ -218,6 +221,32 @@ TEST_F(SettingsTest, CloseStoresEverythingAndTheNextStartRestoresIt) {
   EXPECT_TRUE(again.Tips().TipsEnabled());
   EXPECT_EQ(again.Colors().SwatchColors[0], 0xC0102030u);
   EXPECT_EQ(again.Colors().SwatchColors[1], 0x01020304u);
+}
+
+// A window that starts minimised cannot be reached where there is no task bar.
+TEST_F(SettingsTest, TheWindowStartsNormalOrMaximisedButNeverMinimised) {
+  const struct {
+    int stored;
+    bool maximised;
+  } rows[] = {{0, false}, {1, false}, {2, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.stored);
+    Write("MainState", row.stored);
+    MainWindow window(store);
+    window.show();
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_EQ(window.isMaximized(), row.maximised);
+  }
+  // Nor is a window closed while minimised stored as minimised.
+  Write("MainState", 0);
+  {
+    MainWindow window(store);
+    window.show();
+    window.setWindowState(Qt::WindowMinimized);
+    ASSERT_TRUE(window.isMinimized());
+    ASSERT_TRUE(window.close());
+  }
+  EXPECT_EQ(Stored("MainState").toInt(), 0);
 }
 
 TEST_F(SettingsTest, MaximisedWindowKeepsTheStoredPlacement) {

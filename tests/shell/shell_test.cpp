@@ -11,6 +11,7 @@
 
 #include "imaging/font_fallback.h"
 #include "shell/frm_page.h"
+#include "shell/frm_welcome.h"
 #include "shell/main_window.h"
 #include "shell/scene_widget.h"
 #include "shell/window_frame.h"
@@ -29,21 +30,21 @@ TEST_F(ShellTest, NewDialogRefusesBadSizesAndRemembersTheAcceptedOne) {
   {
     FrmPage page(settings);
     page.ShowMessage = [&](const QString& m) { messages << m; };
-    // First use on a clean account: 0 x 0, which Ok refuses and the dialog stays.
-    EXPECT_EQ(page.CtlScroll1()->ColorValue(), 0);
-    page.OkButton()->click();
-    ASSERT_EQ(messages, QStringList{"Please input a integer from 1 to 512."});
-    EXPECT_TRUE(page.Cancel());
+    // First use on a clean account: 256 x 256, which Ok would take.
+    EXPECT_EQ(page.CtlScroll1()->ColorValue(), 256);
+    EXPECT_EQ(page.CtlScroll2()->ColorValue(), 256);
+    EXPECT_EQ(page.pageWidth(), 256);
 
     page.CtlScroll1()->ValueCap()->setText("600");  // typed, not range checked while typing
     page.CtlScroll2()->ValueCap()->setText("48");
     EXPECT_EQ(page.pageWidth(), 600);
     page.OkButton()->click();
-    EXPECT_EQ(messages.size(), 2);
+    ASSERT_EQ(messages, QStringList{"Please input a integer from 1 to 512."});
+    EXPECT_TRUE(page.Cancel());
 
     page.CtlScroll1()->ValueCap()->setText("64");
     page.OkButton()->click();
-    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages.size(), 1);
     EXPECT_FALSE(page.Cancel());
     EXPECT_EQ(page.pageWidth(), 64);
     EXPECT_EQ(page.pageHeight(), 48);
@@ -51,6 +52,13 @@ TEST_F(ShellTest, NewDialogRefusesBadSizesAndRemembersTheAcceptedOne) {
   FrmPage again(settings);
   EXPECT_EQ(again.CtlScroll1()->ColorValue(), 64);
   EXPECT_EQ(again.CtlScroll2()->ColorValue(), 48);
+  // A stored size the dialog would refuse is not offered.
+  for (const int bad : {0, -3, 513}) {
+    settings.WriteRegistryNumber("Width", bad);
+    FrmPage page(settings);
+    EXPECT_EQ(page.CtlScroll1()->ColorValue(), 256) << bad;
+    EXPECT_EQ(page.CtlScroll2()->ColorValue(), 48) << bad;
+  }
 }
 
 TEST_F(ShellTest, EscapePressesOkAndCancelLeavesTheStoredSize) {
@@ -109,6 +117,51 @@ TEST_F(ShellTest, NewDocumentShowsTheCheckerboardAfterTheOpeningAnimation) {
   EXPECT_EQ(shot.pixel(left + 1, top + 1), 0xFFFFFFFFu);
   EXPECT_EQ(shot.pixel(left + 6, top + 1), qRgb(240, 240, 240));
   EXPECT_FALSE(window.Hs1()->isEnabled());
+}
+
+// A scroll bar with nothing to scroll is disabled and shows no thumb; one with something to
+// scroll is enabled over its range.
+TEST_F(ShellTest, ScrollBarsShowAThumbOnlyWhenThereIsSomethingToScroll) {
+  MainWindow window(settings);
+  window.resize(1000, 720);
+  window.show();
+  window.StartNewDocument(256, 256);
+  QTRY_VERIFY_WITH_TIMEOUT(!window.Timer4().isActive(), 2000);
+  for (QScrollBar* bar : {window.Hs1(), window.Vs1()}) {
+    EXPECT_FALSE(bar->isEnabled());
+    EXPECT_EQ(bar->maximum(), bar->minimum());  // no thumb to drag
+  }
+  emit window.Frame()->ToolBarvs1->MouseUp(CmdZoomIn, 1, 0, 0, 0);  // 768 pixels a side
+  for (QScrollBar* bar : {window.Hs1(), window.Vs1()}) {
+    EXPECT_TRUE(bar->isEnabled());
+    EXPECT_GT(bar->maximum(), bar->minimum());
+  }
+  emit window.Frame()->ToolBarvs1->MouseUp(CmdZoomOut, 1, 0, 0, 0);
+  EXPECT_FALSE(window.Hs1()->isEnabled());
+  EXPECT_EQ(window.Hs1()->maximum(), window.Hs1()->minimum());
+}
+
+// Help > About shows the splash over the editor; once it is clicked away, the keys reach the
+// canvas again without a click on it.
+TEST_F(ShellTest, ClickingTheAboutSplashAwayGivesTheKeyboardBackToTheCanvas) {
+  MainWindow window(settings);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.StartNewDocument(16, 16);
+  FrmWelcome& splash = window.Welcome();
+  for (int i = 0; i <= FrmWelcome::kTicks; ++i) splash.Tick();  // the start's count is through
+  window.ShowAbout();
+  ASSERT_TRUE(splash.isVisible());
+  splash.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&splash));
+  QTest::mouseClick(&splash, Qt::LeftButton);
+  EXPECT_FALSE(splash.isVisible());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_EQ(QApplication::focusWidget(), window.Scene());
+  // Ctrl+Z reaches the Edit menu: the new page's step is undone.
+  ASSERT_EQ(window.Document().LayerCount(), 1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(window.Document().LayerCount(), 0);
 }
 
 TEST_F(ShellTest, AFileNamedAtStartOpensAsADocument) {
@@ -233,6 +286,21 @@ TEST_F(ShellTest, TheWindowHasNoMaximiseButtonAndAnOuterMinimum) {
   EXPECT_LT(frame->height(), 666);
   EXPECT_LE(frame->Layout().bottomPanel.bottom(), frame->height() - 1);
   EXPECT_LE(frame->Layout().rightPanel.right(), frame->width() - 1);
+}
+
+// The layer bar's last button carries its caption: at the smallest window, in the fonts this
+// machine has, the caption ends inside the bar.
+TEST_F(ShellTest, TheLayerBarShowsItsMergeDownCaptionWhole) {
+  MainWindow window(settings);
+  window.show();
+  window.resize(200, 100);
+  WindowFrame* frame = window.Frame();
+  frame->SetSectionOpen(3, true);
+  QApplication::processEvents();
+  ToolBarvs* bar = frame->ToolBarvs4;
+  ASSERT_TRUE(bar->isVisible());
+  EXPECT_LE(bar->sizeHint().width(), bar->width());  // the extent of the last caption drawn
+  EXPECT_LE(bar->mapTo(frame, QPoint(bar->width(), 0)).x(), frame->width());
 }
 
 // At the smallest window every control of the open "Properties" panel can be reached.

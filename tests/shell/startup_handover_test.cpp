@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -24,8 +26,9 @@ class HandOverTest : public ::testing::Test {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   }
 
-  void StartProbe(QProcess& probe) {
+  void StartProbe(QProcess& probe, const QString& folder = QString()) {
     probe.setProcessEnvironment(env);
+    if (!folder.isEmpty()) probe.setWorkingDirectory(folder);
     probe.start(QStringLiteral(GLYPH_PROBE), {});
     ASSERT_TRUE(probe.waitForStarted(10000));
     ASSERT_EQ(ReadLine(probe), QStringLiteral("ready"));
@@ -38,9 +41,10 @@ class HandOverTest : public ::testing::Test {
     return QString::fromLocal8Bit(p.readLine()).trimmed();
   }
 
-  int RunSecondStart(const QStringList& args) {
+  int RunSecondStart(const QStringList& args, const QString& folder = QString()) {
     QProcess second;
     second.setProcessEnvironment(env);
+    if (!folder.isEmpty()) second.setWorkingDirectory(folder);
     second.start(QStringLiteral(GLYPH_PROGRAM), args);
     if (!second.waitForFinished(15000)) {
       second.kill();
@@ -49,10 +53,11 @@ class HandOverTest : public ::testing::Test {
     return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -2;
   }
 
-  QString MakeDocument(const char* name) {
+  QString MakeDocument(const char* name, int side = 16) {
     IconDocument doc;
-    doc.InitDocument(16, 16, true);
+    doc.InitDocument(side, side, true);
     const QString path = dir.filePath(QString::fromLatin1(name));
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
     EXPECT_TRUE(SaveDocument(doc, path).isEmpty());
     return path;
   }
@@ -69,6 +74,21 @@ TEST_F(HandOverTest, SecondStartHandsItsFileToTheRunningEditorAndEnds) {
   EXPECT_EQ(ReadLine(probe), QStringLiteral("opened ") + file);
   const QString refused = ReadLine(probe);
   EXPECT_TRUE(refused.startsWith(QStringLiteral("refused "))) << refused.toStdString();
+  probe.kill();
+  probe.waitForFinished();
+}
+
+// The running editor and the second start stand in different folders, each holding its own
+// doc.lumx: the second start's file is the one that opens.
+TEST_F(HandOverTest, ARelativeNameMeansTheFileInTheSecondStartsFolder) {
+  const QString first = MakeDocument("A/doc.lumx", 16);
+  const QString second = MakeDocument("B/doc.lumx", 24);
+  QProcess probe;
+  StartProbe(probe, QFileInfo(first).path());
+  EXPECT_EQ(RunSecondStart({QStringLiteral("doc.lumx")}, QFileInfo(second).path()), 0);
+  EXPECT_EQ(ReadLine(probe), QStringLiteral("opened ") + second);
+  EXPECT_EQ(RunSecondStart({QStringLiteral("../A/./doc.lumx")}, QFileInfo(second).path()), 0);
+  EXPECT_EQ(ReadLine(probe), QStringLiteral("opened ") + first);
   probe.kill();
   probe.waitForFinished();
 }

@@ -48,10 +48,7 @@ class HelpLinksTest : public ::testing::Test {
   void SetUp() override {
     links.SampleFolders = {dir.filePath("missing/samples"), dir.filePath("share/samples")};
     links.GuideFolders = {dir.filePath("missing/guide"), dir.filePath("share/guide")};
-    links.OpenUrl = [this](const QUrl& url) {
-      opened << url;
-      return true;
-    };
+    links.OpenUrl = [this](const QUrl& url, auto) { opened << url; };
     links.ShowError = [this](const QString& text) { errors << text; };
   }
 
@@ -86,10 +83,56 @@ TEST_F(HelpLinksTest, NothingInstalledOrNoHandlerIsReported) {
   EXPECT_TRUE(opened.isEmpty());
   EXPECT_EQ(errors, (QStringList{"The folder of sample documents was not found.",
                                  "The user guide was not found."}));
+}
+
+// Where no program opens local files, the desktop's opener starts and fails with a status of
+// its own; that failure is reported with the path, so the user can open it by hand.
+TEST_F(HelpLinksTest, AnOpenerThatFindsNoProgramIsReportedWithThePath) {
   Touch("share/samples/a.lumx");
-  links.OpenUrl = [](const QUrl&) { return false; };
-  EXPECT_FALSE(links.OpenSamples());
-  EXPECT_TRUE(errors.last().startsWith(QStringLiteral("No program could open ")));
+  Touch("share/guide/index.html");
+  const QString samples = dir.filePath("share/samples") + "/";
+  const QString log = dir.filePath("opened.txt");
+  auto opener = [&](const char* name, int status) {
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QFile script(path);
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\nexit %2\n")
+                     .arg(log)
+                     .arg(status)
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+  };
+  links.OpenUrl = nullptr;  // the real hand-over
+  const struct {
+    const char* name;
+    QString opener;
+    bool reported;
+  } rows[] = {
+      {"opener finds a program", opener("found.sh", 0), false},
+      {"opener finds none", opener("none.sh", 3), true},
+      {"no opener installed", dir.filePath("no-such-opener"), true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    errors.clear();
+    QFile::remove(log);
+    links.Opener = row.opener;
+    EXPECT_TRUE(links.OpenSamples());
+    if (row.reported) {
+      QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 5000);
+      EXPECT_EQ(errors[0], HelpLinks::NoProgramMessage(QUrl::fromLocalFile(samples)));
+      EXPECT_TRUE(errors[0].contains(QDir::toNativeSeparators(samples)));
+    } else {
+      QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(log), 5000);
+      QTest::qWait(100);  // the opener's exit is in
+      EXPECT_TRUE(errors.isEmpty());
+      QFile given(log);
+      ASSERT_TRUE(given.open(QIODevice::ReadOnly));
+      EXPECT_EQ(given.readAll().trimmed(), samples.toUtf8());  // the folder itself
+    }
+  }
 }
 
 TEST(HelpLinksDefaults, TheSourceTreeShipsWhatTheLinksName) {

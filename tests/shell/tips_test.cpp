@@ -392,6 +392,7 @@ TEST_F(TipsWindowTest, BalloonLivesItsReadingTimeAndTipsOffShowNothing) {
   MainWindow window(store);
   window.show();
   HelpTips& tips = window.Tips();
+  tips.SetTipsEnabled(false);
   tips.ShowTips(1);
   EXPECT_FALSE(tips.CtlTips1()->isVisible());  // tips off
   EXPECT_FALSE(tips.Timer2().isActive());

@@ -8,8 +8,8 @@
 #include "core/icon_document.h"
 
 // Copy, cut and paste through the document's internal clipboard layer. The system clipboard is
-// the window's: Copy returns the picture to put there (with the marker text), and Paste is handed
-// what the system clipboard holds.
+// the window's: Copy returns the picture to put there (with the marker), and Paste is handed what
+// the system clipboard holds.
 
 // A piece cut out of the selected layer by a crop selection: its pixels and page position.
 struct CropPiece {
@@ -20,11 +20,11 @@ struct CropPiece {
 // What the system clipboard holds when Paste runs.
 struct SystemClipboard {
   QImage Bitmap;           // null: the clipboard holds no bitmap
-  bool HasMarker = false;  // the clipboard's text is the editor's own marker
+  bool HasMarker = false;  // the picture carries the editor's own marker
 };
 
-// The clipboard marker text put beside the bitmap.
-inline constexpr const char* kClipboardMarker = "Smithy";
+// The marker put beside the picture: a private type, so programs that paste text never see it.
+inline constexpr const char* kClipboardMarkerType = "application/x-glyphsmithy-layer";
 
 // Stores the selected layer (or `crop`, the piece a crop selection cut out of it) as the internal
 // clipboard layer and returns the picture for the system clipboard, round(Bounds) in size. Null

@@ -168,6 +168,11 @@ QImage ClsStore::DecodeLayerPng(const QByteArray& png, int imageWidth, int image
 QByteArray ClsStore::SerializeDocument(int pageWidth, int pageHeight, ARGB background,
                                        const std::vector<IconLayer>& layers, QString* error) {
   const int count = static_cast<int>(layers.size());
+  // A file the reader would refuse is not written at all.
+  if (count > kMaxLayers || document_limits::LayerPixels(layers) > image_limits::kMaxPixels) {
+    if (error) *error = document_limits::kTooLargeMessage;
+    return QByteArray();
+  }
   std::vector<QByteArray> pngs(count);
   ParallelFor(count, [&](int i) { pngs[i] = EncodeLayerPng(layers[i]); });
 
@@ -225,8 +230,13 @@ QString ClsStore::SaveDocument(const QString& fileName, int pageWidth, int pageH
 
 std::optional<StoredDocument> ClsStore::LoadDocument(const QString& fileName, QString* error) {
   QByteArray bytes;
-  std::optional<StoredDocument> doc;
-  if (ReadWholeFile(fileName, kMaxFileBytes, &bytes, nullptr)) doc = ParseDocument(bytes);
+  QString reason;
+  if (!ReadWholeFile(fileName, kMaxFileBytes, &bytes, &reason)) {
+    // Not being able to read the file is not the same as its content being no document.
+    if (error) *error = reason;
+    return std::nullopt;
+  }
+  std::optional<StoredDocument> doc = ParseDocument(bytes);
   if (!doc && error) *error = kInvalidFile;
   return doc;
 }

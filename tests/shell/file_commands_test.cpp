@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QUrl>
 #include <deque>
+#include <sys/stat.h>
 #include <optional>
 
 #include "controls/ctl_captions.h"
@@ -56,6 +58,7 @@ struct Script {
   std::optional<int> gifAnswer;
   QStringList filters;
   QStringList errors;
+  QStringList iconSetQuestions;
   int iconAsks = 0;
   int gifAsks = 0;
   int promptAsks = 0;
@@ -97,6 +100,10 @@ class FileCommandsTest : public ::testing::Test {
       return answer;
     };
     ask.ShowError = [this](const QString& message) { script.errors << message; };
+    ask.ConfirmIconSetOverwrite = [this](const QString& question) {
+      script.iconSetQuestions << question;
+      return window.Files().Ask.ConfirmOverwrite(question);
+    };
     ask.ChooseIconImage = [this](const IconFileContents& icon) -> std::optional<QImage> {
       ++script.iconAsks;
       if (!script.iconPick) return std::nullopt;
@@ -302,11 +309,26 @@ TEST_F(FileCommandsTest, SaveAsAsksBeforeReplacingAFile) {
   EXPECT_EQ(Files().SaveCommand(), FileCommands::SaveOutcome::Saved);
   EXPECT_FALSE(Doc().Modified);
 
-  // A failed write is reported and keeps the work marked as unsaved.
+  // A name without an extension is saved as a document.
+  script.paths = {Path("plain")};
+  EXPECT_EQ(Files().SaveAsCommand(), FileCommands::SaveOutcome::Saved);
+  EXPECT_EQ(Doc().FileName, Path("plain.lumx"));
+  EXPECT_TRUE(ReadAll(Path("plain.lumx")).startsWith("lumx "));
+  EXPECT_FALSE(QFile::exists(Path("plain")));
+  script.paths = {Path("plain")};
+  script.overwrites = {false};  // asked about the name it would really write
+  EXPECT_EQ(Files().SaveAsCommand(), FileCommands::SaveOutcome::Abandoned);
+  EXPECT_TRUE(script.overwrites.empty());
+  script.paths = {other};
+  script.overwrites = {true};
+  ASSERT_EQ(Files().SaveAsCommand(), FileCommands::SaveOutcome::Saved);
+
+  // A failed write is reported with the file and the reason, and keeps the work unsaved.
   Doc().Modified = true;
   script.paths = {Path("no/such/folder/x.lumx")};
   EXPECT_EQ(Files().SaveAsCommand(), FileCommands::SaveOutcome::Failed);
-  EXPECT_EQ(script.errors.size(), 1);
+  ASSERT_EQ(script.errors.size(), 1);
+  EXPECT_TRUE(script.errors[0].startsWith("x.lumx: ")) << script.errors[0].toStdString();
   EXPECT_TRUE(Doc().Modified);
   EXPECT_EQ(Doc().FileName, other);
 }
@@ -348,12 +370,22 @@ TEST_F(FileCommandsTest, ImportOfAnIconGoesThroughTheChooserAndACancelChangesNot
   EXPECT_EQ(added.Image.pixel(3, 3), 0xFF0000CCu);
   EXPECT_EQ(Doc().Snapshots.UndoPosition, steps + 1);
 
-  // ".ICO" in capitals is an ordinary picture: no chooser.
+  // The content decides: an icon file under any name goes through the chooser, and so does a
+  // cursor (its images offered, its hot spot of no use).
   QFile::copy(icon, Path("UPPER.ICO"));
-  script.paths = {Path("UPPER.ICO")};
+  QByteArray cursor = ReadAll(icon);
+  cursor[2] = 2;
+  QFile cursorFile(Path("pointer.ico"));
+  ASSERT_TRUE(cursorFile.open(QIODevice::WriteOnly));
+  cursorFile.write(cursor);
+  cursorFile.close();
+  script.paths = {Path("UPPER.ICO"), Path("pointer.ico")};
   Files().ImportCommand();
-  EXPECT_EQ(script.iconAsks, 2);
-  EXPECT_EQ(Doc().LayerCount(), 5);
+  Files().ImportCommand();
+  EXPECT_EQ(script.iconAsks, 4);
+  EXPECT_EQ(Doc().LayerCount(), 6);
+  EXPECT_EQ(Doc().Selected()->Image.size(), QSize(16, 16));
+  EXPECT_TRUE(script.errors.isEmpty()) << script.errors.join("; ").toStdString();
 }
 
 TEST_F(FileCommandsTest, RefusedFilesAreReportedAndChangeNothing) {
@@ -366,17 +398,26 @@ TEST_F(FileCommandsTest, RefusedFilesAreReportedAndChangeNothing) {
   ASSERT_TRUE(cursor.open(QIODevice::WriteOnly));
   cursor.write(QByteArray("\0\0\2\0\1\0", 6) + QByteArray(40, '\0'));
   cursor.close();
-  script.paths = {Path("bad.png"), Path("cursor.ico")};
-  Files().ImportCommand();
-  Files().ImportCommand();
+  ASSERT_EQ(mkfifo(QFile::encodeName(Path("pipe.lumx")).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link("/dev/zero", Path("zero.png")));
+  script.paths = {Path("bad.png"), Path("cursor.ico"), Path("pipe.lumx"), Path("zero.png"),
+                  dir.path(), Path("missing.png")};
+  for (int i = 0; i < 6; ++i) Files().ImportCommand();
   script.prompts = {FrmPrompt::AnswerNo};
   script.paths = {Path("bad.lumx")};
   QFile::copy(Path("bad.png"), Path("bad.lumx"));
   Files().OpenCommand();
-  ASSERT_EQ(script.errors.size(), 3);
-  EXPECT_EQ(script.errors[0], "bad.png: Invalid File");
-  EXPECT_EQ(script.errors[1], "cursor.ico: Invalid File");
-  EXPECT_EQ(script.errors[2], "bad.lumx: Invalid File");
+  // "Invalid File" is for content that is no document or picture; everything else says what.
+  const QStringList expected = {
+      "bad.png: Invalid File",
+      "cursor.ico: The icon file holds no image that can be opened.",
+      "pipe.lumx: Is a named pipe, not a file",
+      "zero.png: Is a device, not a file",
+      QFileInfo(dir.path()).fileName() + ": Is a folder, not a file",
+      "missing.png: No such file or directory",
+      "bad.lumx: Invalid File",
+  };
+  EXPECT_EQ(script.errors, expected);
   EXPECT_EQ(script.iconAsks, 0);
   EXPECT_EQ(Doc().LayerCount(), 3);
   EXPECT_TRUE(Doc().Window.SceneExists);
@@ -720,6 +761,11 @@ TEST_F(FileCommandsTest, IconSetAsksBeforeReplacingAnExistingFile) {
   script.overwrites = {false};
   item->trigger();
   EXPECT_TRUE(script.overwrites.empty());
+  // The question names the file that exists.
+  ASSERT_EQ(script.iconSetQuestions.size(), 1);
+  EXPECT_EQ(script.iconSetQuestions[0],
+            QDir::toNativeSeparators(Path("set/favicon/favicon.ico")) +
+                " already exists, overwrite it?");
   EXPECT_EQ(ReadAll(Path("set/favicon/favicon.ico")), QByteArray("the user's own"));
   EXPECT_FALSE(QFileInfo::exists(Path("set/icon.ico")));
   script.paths = {Path("set")};

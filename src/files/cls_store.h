@@ -46,6 +46,9 @@ class ClsStore {
   // gets a transparent image of its recorded size. Adjustments come back as 0, 50, 50, 40.
   std::optional<StoredDocument> LoadDocument(const QString& fileName, QString* error);
   std::optional<StoredDocument> ParseDocument(const QByteArray& bytes);
+  // True when the bytes pass every check reading makes before it decodes a pixel: structure,
+  // page size and the document's layer and pixel limits.
+  static bool FitsReadLimits(const QByteArray& bytes);
 
   // PNG bytes of the layer's image at ImageWidth x ImageHeight (empty on failure). Unchanged
   // images reuse the bytes of the previous save.

@@ -775,6 +775,15 @@ TEST_F(FileCommandsTest, IconSetAsksBeforeReplacingAnExistingFile) {
   EXPECT_TRUE(script.errors.isEmpty()) << script.errors.join("; ").toStdString();
   EXPECT_NE(ReadAll(Path("set/favicon/favicon.ico")), QByteArray("the user's own"));
   EXPECT_TRUE(QFileInfo::exists(Path("set/icon.ico")));
+  // With the whole set there, the first file is named and the others counted.
+  script.paths = {Path("set")};
+  script.overwrites = {false};
+  item->trigger();
+  ASSERT_EQ(script.iconSetQuestions.size(), 3);
+  EXPECT_TRUE(script.iconSetQuestions[2].startsWith(QDir::toNativeSeparators(Path("set/icon.ico")) +
+                                                    " and "))
+      << script.iconSetQuestions[2].toStdString();
+  EXPECT_TRUE(script.iconSetQuestions[2].endsWith(" more files of the set already exist, overwrite them?"));
 }
 
 // A second start's command line reaches the file commands: the save prompt guards the open

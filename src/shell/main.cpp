@@ -25,7 +25,9 @@ QString LinkText(const QString& commandLine) {
 QString UndecodableArgument(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const QByteArray raw(argv[i]);
-    if (!IsExactFileName(raw)) return ShownFileName(raw) + QStringLiteral(": ") + kUndecodableNameMessage;
+    if (!IsExactFileName(raw)) {
+      return ShownFileName(raw) + QStringLiteral(": ") + kUndecodableNameMessage;
+    }
   }
   return QString();
 }
@@ -37,7 +39,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Glyphsmithy"));
   QApplication::setDesktopFileName(QStringLiteral("glyphsmithy"));
   const QString badName = UndecodableArgument(argc, argv);
-  const QString commandLine = badName.isEmpty() ? CommandLine(QApplication::arguments()) : QString();
+  const QString commandLine =
+      badName.isEmpty() ? CommandLine(QApplication::arguments()) : QString();
 
   // A second start hands its file to the running editor and ends without showing anything.
   SingleInstance instance;

@@ -246,7 +246,9 @@ TEST(PathRules, SaveAddsTheDocumentExtensionOnlyToANameWithoutOne) {
       {"/a/icon.png", "/a/icon.png"},
       {"", ""},
   };
-  for (const auto& row : rows) EXPECT_EQ(WithDocumentExtension(row.chosen), row.saved) << row.chosen;
+  for (const auto& row : rows) {
+    EXPECT_EQ(WithDocumentExtension(row.chosen), row.saved) << row.chosen;
+  }
 }
 
 TEST(PathRules, NamesThatAreNotUtf8AreShownByteForByte) {

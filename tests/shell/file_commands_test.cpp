@@ -783,7 +783,8 @@ TEST_F(FileCommandsTest, IconSetAsksBeforeReplacingAnExistingFile) {
   EXPECT_TRUE(script.iconSetQuestions[2].startsWith(QDir::toNativeSeparators(Path("set/icon.ico")) +
                                                     " and "))
       << script.iconSetQuestions[2].toStdString();
-  EXPECT_TRUE(script.iconSetQuestions[2].endsWith(" more files of the set already exist, overwrite them?"));
+  EXPECT_TRUE(script.iconSetQuestions[2].endsWith(
+      " more files of the set already exist, overwrite them?"));
 }
 
 // A second start's command line reaches the file commands: the save prompt guards the open

@@ -45,8 +45,8 @@ bool HasRoomFor(IconDocument& doc, int extra) {
   // A command adding layers makes them about the size of the selected layer or of the page.
   const IconLayer* selected = doc.Selected();
   const qint64 page = qint64(doc.PageWidth) * doc.PageHeight;
-  const qint64 layer =
-      selected ? qint64(std::max(selected->ImageWidth, 0) + 4) * (std::max(selected->ImageHeight, 0) + 4)
-               : 0;
+  const qint64 layer = selected ? qint64(std::max(selected->ImageWidth, 0) + 4) *
+                                      (std::max(selected->ImageHeight, 0) + 4)
+                                : 0;
   return doc.HasRoomForPixels(extra * std::max(page, layer));
 }

@@ -1,6 +1,7 @@
 #include "cli_options.h"
 
 #include "cli/thumbnail.h"
+#include "files/file_names.h"
 
 namespace {
 
@@ -14,7 +15,42 @@ CliParseResult Fail(const QString& message) { return {std::nullopt, message}; }
 
 }  // namespace
 
-CliParseResult ParseCommandLine(const QStringList& args) {
+QStringList DecodeArguments(const QList<QByteArray>& raw, std::vector<bool>* undecodable) {
+  QStringList args;
+  undecodable->assign(raw.size(), false);
+  for (qsizetype i = 0; i < raw.size(); ++i) {
+    const bool exact = IsExactFileName(raw[i]);
+    (*undecodable)[i] = !exact;
+    args << (exact ? QString::fromUtf8(raw[i]) : ShownFileName(raw[i]));
+  }
+  return args;
+}
+
+namespace {
+
+CliParseResult Parse(const QStringList& args, QList<int>* positionalAt);
+
+}  // namespace
+
+CliParseResult ParseCommandLine(const QStringList& args, const std::vector<bool>& undecodable) {
+  QList<int> positionalAt;
+  CliParseResult result = Parse(args, &positionalAt);
+  for (qsizetype i = 0; i < args.size() && i < qsizetype(undecodable.size()); ++i) {
+    if (!undecodable[i]) continue;
+    const bool isFile = result.options && result.options->verb != CliOptions::Verb::New &&
+                        !positionalAt.isEmpty() && positionalAt.first() == i;
+    const bool isImport = args[i].startsWith(QStringLiteral("import="));
+    const QString shown = isImport ? args[i].mid(7) : args[i];
+    CliParseResult refusal{std::nullopt, shown + QStringLiteral(": ") + kUndecodableNameMessage,
+                           isFile || isImport ? 2 : 1};
+    return refusal;
+  }
+  return result;
+}
+
+namespace {
+
+CliParseResult Parse(const QStringList& args, QList<int>* positionalAt) {
   if (args.isEmpty()) return Fail(QStringLiteral("no command given"));
   CliOptions o;
   const QString& verb = args.first();
@@ -49,6 +85,7 @@ CliParseResult ParseCommandLine(const QStringList& args) {
       return Fail(QStringLiteral("unknown option ") + a);
     } else {
       positional << a;
+      *positionalAt << i;
     }
   }
   auto need = [&](qsizetype count) { return positional.size() == count; };
@@ -104,3 +141,5 @@ CliParseResult ParseCommandLine(const QStringList& args) {
   }
   return {o, {}};
 }
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 #include "cli/usage_text.h"
 
@@ -26,6 +27,15 @@ struct CliOptions {
 struct CliParseResult {
   std::optional<CliOptions> options;
   QString error;  // set when options is empty
+  int status = 1;  // the exit status of a refusal: 1 usage, 2 an input file refused
 };
 
-CliParseResult ParseCommandLine(const QStringList& args);
+// The arguments as text. An argument that is not valid UTF-8 would reach the file system as a
+// different name; it is kept in its shown form (\xNN for the bad bytes) and its index listed in
+// `undecodable`, so the parse refuses it.
+QStringList DecodeArguments(const QList<QByteArray>& raw, std::vector<bool>* undecodable);
+
+// `undecodable` marks arguments that are no valid UTF-8: such a FILE or import=PATH is refused as
+// an input (status 2), any other such argument as a usage error.
+CliParseResult ParseCommandLine(const QStringList& args,
+                                const std::vector<bool>& undecodable = {});

@@ -38,9 +38,13 @@ int RunCli(const CliOptions& o, QTextStream& out, QTextStream& err) {
       return kDone;
     case CliOptions::Verb::Export:
       return Write(doc, o, err);
-    case CliOptions::Verb::Apply:
+    case CliOptions::Verb::Apply: {
+      // A command refused for the document's size says so through this hook.
+      QString refusal;
+      doc.Hooks.Refused = [&refusal](const QString& message) { refusal = message; };
       for (const QString& op : o.ops) {
         QString error;
+        refusal.clear();
         if (op.startsWith(QStringLiteral("import="))) {
           if (!ImportForCli(doc, op.mid(7), &error)) {
             err << op.mid(7) << ": " << error << "\n";
@@ -49,11 +53,16 @@ int RunCli(const CliOptions& o, QTextStream& out, QTextStream& err) {
           continue;
         }
         if (!RunApplyOp(doc, op, &error)) {
-          err << op << ": " << error << "\n" << UsageText();
+          if (!refusal.isEmpty()) {
+            err << op << ": " << refusal << "\n";
+          } else {
+            err << op << ": " << error << "\n" << UsageText();
+          }
           return kUsage;
         }
       }
       return Write(doc, o, err);
+    }
     case CliOptions::Verb::ExportSet: {
       const QString failure = WriteIconSetForCli(doc, o.file, o.out, o.name);
       if (failure.isEmpty()) return kDone;

@@ -21,9 +21,11 @@ OpenedFile OpenForCli(const QString& path, std::optional<int> iconIndex) {
 }
 
 bool ImportForCli(IconDocument& doc, const QString& path, QString* error) {
-  // A document would replace the whole stack rather than become a layer.
-  if (IsNativeDocumentPath(path)) {
-    if (error) *error = kDocumentImportRefusal;
+  // A document (known by its content) would replace the whole stack rather than become a layer.
+  QString reason;
+  const FileKind kind = RecognizeFile(path, &reason);
+  if (kind == FileKind::Unreadable || kind == FileKind::Document) {
+    if (error) *error = kind == FileKind::Document ? kDocumentImportRefusal : reason;
     return false;
   }
   const QString message = OpenOrImport(doc, path, true);

@@ -21,12 +21,16 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& t
 }  // namespace
 
 int main(int argc, char** argv) {
-  QStringList args;
-  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-  const CliParseResult parsed = ParseCommandLine(args);
+  QList<QByteArray> raw;
+  for (int i = 1; i < argc; ++i) raw << QByteArray(argv[i]);
+  std::vector<bool> undecodable;
+  const QStringList args = DecodeArguments(raw, &undecodable);
+  const CliParseResult parsed = ParseCommandLine(args, undecodable);
   if (!parsed.options) {
-    std::fprintf(stderr, "glyphsmithy-cli: %s\n%s", qPrintable(parsed.error), UsageText());
-    return 1;
+    // A refused input file gets its message alone; a usage error the usage as well.
+    std::fprintf(stderr, "glyphsmithy-cli: %s\n%s", parsed.error.toUtf8().constData(),
+                 parsed.status == 1 ? UsageText() : "");
+    return parsed.status;
   }
   const CliOptions& options = *parsed.options;
   // Help and version answer without starting Qt, so scripts that probe the tool pay nothing.

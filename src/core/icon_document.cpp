@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/compositor.h"
+#include "core/document_limits.h"
 #include "imaging/rounding.h"
 
 IconDocument::IconDocument() {
@@ -83,8 +84,17 @@ void IconDocument::InitDocument(int width, int height, bool withBlankLayer) {
   View.StartOpeningAnimation();
 }
 
+bool IconDocument::HasRoomForPixels(qint64 extraPixels) {
+  if (document_limits::LayerPixels(Layers) + extraPixels <= document_limits::kMaxDocumentPixels) {
+    return true;
+  }
+  if (Hooks.Refused) Hooks.Refused(document_limits::kTooLargeMessage);
+  return false;
+}
+
 bool IconDocument::InsertBlankLayer(int width, int height) {
   if (LayerCount() >= kMaxLayers) return false;
+  if (!HasRoomForPixels(qint64(std::max(width, 0)) * std::max(height, 0))) return false;
   if (Hooks.BusyCursor) Hooks.BusyCursor(true);
   DiscardRedo();
   PushUndoSnapshot();

@@ -25,6 +25,8 @@ struct DocumentHooks {
   std::function<void(bool busy)> BusyCursor;        // show or restore the wait cursor
   // Repaint only this rectangle of the canvas (canvas pixels); unset: CanvasChanged(true).
   std::function<void(const QRect& canvasArea)> CanvasAreaChanged;
+  // A command was refused for a reason the user must learn (the document would grow too large).
+  std::function<void(const QString& message)> Refused;
 };
 
 // The one document of the editor window: page, layer stack, selection, history, view, and the
@@ -66,8 +68,12 @@ class IconDocument {
 
   // Discards the current document and starts a new page; see the New command.
   void InitDocument(int width, int height, bool withBlankLayer);
+  // True when the layers may grow by `extraPixels` and stay within the document limit; otherwise
+  // the Refused hook hears why and false is returned.
+  bool HasRoomForPixels(qint64 extraPixels);
   // Snapshot, then a transparent page-sized layer above the selected one (or on top), selected.
-  // Returns false (and changes nothing) when the stack is full.
+  // Returns false (and changes nothing) when the stack is full or the pixels would pass the
+  // document limit.
   bool InsertBlankLayer(int width, int height);
   void ResetLayerAdjustments(int index);
   void ShowLayerAdjustments(int index);

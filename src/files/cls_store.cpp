@@ -168,8 +168,24 @@ QImage ClsStore::DecodeLayerPng(const QByteArray& png, int imageWidth, int image
 QByteArray ClsStore::SerializeDocument(int pageWidth, int pageHeight, ARGB background,
                                        const std::vector<IconLayer>& layers, QString* error) {
   const int count = static_cast<int>(layers.size());
+  // A file the reader would refuse is not written at all.
+  if (count > kMaxLayers || document_limits::LayerPixels(layers) > image_limits::kMaxPixels) {
+    if (error) *error = document_limits::kTooLargeMessage;
+    return QByteArray();
+  }
+  // Layers that share their pixels (copies, pastes) are encoded once.
+  std::vector<int> firstWith(count);
+  {
+    std::unordered_map<LayerPngCache::Key, int, LayerPngCache::KeyHash> seen;
+    for (int i = 0; i < count; ++i) {
+      firstWith[i] = layers[i].Image.isNull() ? i : seen.emplace(KeyOf(layers[i]), i).first->second;
+    }
+  }
   std::vector<QByteArray> pngs(count);
-  ParallelFor(count, [&](int i) { pngs[i] = EncodeLayerPng(layers[i]); });
+  ParallelFor(count, [&](int i) {
+    if (firstWith[i] == i) pngs[i] = EncodeLayerPng(layers[i]);
+  });
+  for (int i = 0; i < count; ++i) pngs[i] = pngs[firstWith[i]];
 
   qint64 total = kHeaderBytes;
   std::unordered_map<LayerPngCache::Key, QByteArray, LayerPngCache::KeyHash> encoded;
@@ -225,17 +241,27 @@ QString ClsStore::SaveDocument(const QString& fileName, int pageWidth, int pageH
 
 std::optional<StoredDocument> ClsStore::LoadDocument(const QString& fileName, QString* error) {
   QByteArray bytes;
-  std::optional<StoredDocument> doc;
-  if (ReadWholeFile(fileName, kMaxFileBytes, &bytes, nullptr)) doc = ParseDocument(bytes);
+  QString reason;
+  if (!ReadWholeFile(fileName, kMaxFileBytes, &bytes, &reason)) {
+    // Not being able to read the file is not the same as its content being no document.
+    if (error) *error = reason;
+    return std::nullopt;
+  }
+  std::optional<StoredDocument> doc = ParseDocument(bytes);
   if (!doc && error) *error = kInvalidFile;
   return doc;
 }
 
-std::optional<StoredDocument> ClsStore::ParseDocument(const QByteArray& bytes) {
+namespace {
+
+// The first pass of reading: the header and every layer's fields, checked against the file's
+// length and the document limits before any pixel is allocated.
+std::optional<std::vector<PendingLayer>> ReadLayout(const QByteArray& bytes, StoredDocument& doc) {
   Reader in(bytes);
-  if (!in.Has(kHeaderBytes) || std::memcmp(bytes.constData(), kMagic, 5) != 0) return std::nullopt;
+  if (!in.Has(ClsStore::kHeaderBytes) || std::memcmp(bytes.constData(), ClsStore::kMagic, 5) != 0) {
+    return std::nullopt;
+  }
   in.Skip(5 + 2 + 11);  // version and product are not checked
-  StoredDocument doc;
   doc.PageWidth = in.I32();
   doc.PageHeight = in.I32();
   doc.BackgroundColor = in.U32();
@@ -246,14 +272,15 @@ std::optional<StoredDocument> ClsStore::ParseDocument(const QByteArray& bytes) {
   if (!image_limits::SizeAllowed(doc.PageWidth, doc.PageHeight)) {
     return std::nullopt;
   }
-  if (count < 0 || count > kMaxLayers || count > in.Remaining() / (kLayerFixedBytes + 1)) {
+  if (count < 0 || count > ClsStore::kMaxLayers ||
+      count > in.Remaining() / (ClsStore::kLayerFixedBytes + 1)) {
     return std::nullopt;
   }
 
   std::vector<PendingLayer> pending(count);
   qint64 pixels = 0;
   for (PendingLayer& p : pending) {
-    if (!in.Has(kLayerFixedBytes)) return std::nullopt;
+    if (!in.Has(ClsStore::kLayerFixedBytes)) return std::nullopt;
     IconLayer& l = p.layer;
     in.Skip(16);  // stored adjustments; a loaded layer starts from the neutral ones
     l.Hue = 0;
@@ -286,7 +313,22 @@ std::optional<StoredDocument> ClsStore::ParseDocument(const QByteArray& bytes) {
     pixels += qint64(l.ImageWidth) * l.ImageHeight;
     if (pixels > image_limits::kMaxPixels) return std::nullopt;
   }
+  return pending;
+}
 
+}  // namespace
+
+bool ClsStore::FitsReadLimits(const QByteArray& bytes) {
+  StoredDocument doc;
+  return ReadLayout(bytes, doc).has_value();
+}
+
+std::optional<StoredDocument> ClsStore::ParseDocument(const QByteArray& bytes) {
+  StoredDocument doc;
+  std::optional<std::vector<PendingLayer>> layout = ReadLayout(bytes, doc);
+  if (!layout) return std::nullopt;
+  std::vector<PendingLayer>& pending = *layout;
+  const int count = static_cast<int>(pending.size());
   std::vector<char> failed(count, 0);
   ParallelFor(count, [&](int i) {
     IconLayer& l = pending[i].layer;

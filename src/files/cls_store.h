@@ -35,15 +35,20 @@ class ClsStore {
   // complete. Returns the empty string, or the system's description of the failure.
   QString SaveDocument(const QString& fileName, int pageWidth, int pageHeight, ARGB background,
                        const std::vector<IconLayer>& layers);
-  // The file's bytes; empty with `error` set when a layer cannot be encoded.
+  // The file's bytes; empty with `error` set when a layer cannot be encoded, or the document is
+  // larger than the reader accepts (more layers or layer pixels than a document may hold).
   QByteArray SerializeDocument(int pageWidth, int pageHeight, ARGB background,
                                const std::vector<IconLayer>& layers, QString* error);
 
-  // Reads a document file; nullopt (with "Invalid File" in `error`) when it cannot be read, has
-  // not the magic, or its structure or sizes are impossible. A layer whose PNG cannot be decoded
+  // Reads a document file; nullopt with the system's reason in `error` when it is not a regular
+  // file or cannot be read, with "Invalid File" when it has not the magic, or its structure or
+  // sizes are impossible. A layer whose PNG cannot be decoded
   // gets a transparent image of its recorded size. Adjustments come back as 0, 50, 50, 40.
   std::optional<StoredDocument> LoadDocument(const QString& fileName, QString* error);
   std::optional<StoredDocument> ParseDocument(const QByteArray& bytes);
+  // True when the bytes pass every check reading makes before it decodes a pixel: structure,
+  // page size and the document's layer and pixel limits.
+  static bool FitsReadLimits(const QByteArray& bytes);
 
   // PNG bytes of the layer's image at ImageWidth x ImageHeight (empty on failure). Unchanged
   // images reuse the bytes of the previous save.

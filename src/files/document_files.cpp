@@ -1,5 +1,8 @@
 #include "files/document_files.h"
 
+#include <QFileInfo>
+
+#include "core/document_limits.h"
 #include "files/cls_store.h"
 #include "files/icon_file_reader.h"
 #include "files/png_codec.h"
@@ -39,19 +42,47 @@ QString PathExtension(const QString& path) {
   return dot < 0 ? path : path.mid(dot + 1);
 }
 
+QString WithDocumentExtension(const QString& path) {
+  if (path.isEmpty()) return path;
+  const QString name = QFileInfo(path).fileName();
+  return name.contains(QLatin1Char('.')) ? path : path + QStringLiteral(".lumx");
+}
+
 bool IsNativeDocumentPath(const QString& path) {
   return PathExtension(path).toLower() == QLatin1String("lumx");
 }
 
 bool IsIconFilePath(const QString& path) { return PathExtension(path) == QLatin1String("ico"); }
 
+FileKind RecognizeFile(const QString& path, QString* error) {
+  QByteArray head;
+  QString reason;
+  if (!ReadFileHead(path, 8, &head, &reason)) {
+    if (error) *error = reason;
+    return FileKind::Unreadable;
+  }
+  if (head.startsWith(QByteArray(ClsStore::kMagic, 5))) return FileKind::Document;
+  if (LooksLikeIconFile(head)) return FileKind::IconFile;
+  // An old-style header (type 0) is still read as an icon when the name says so.
+  if (IsIconFilePath(path) && head.startsWith(QByteArray("\0\0\0\0", 4))) {
+    return FileKind::IconFile;
+  }
+  return FileKind::Picture;
+}
+
 PictureFile ReadPictureFile(const QString& path, std::optional<int> iconIndex) {
   PictureFile result;
-  result.IsIconFile = IsIconFilePath(path);
+  QString reason;
+  const FileKind kind = RecognizeFile(path, &reason);
+  if (kind == FileKind::Unreadable) {
+    result.Error = reason;
+    return result;
+  }
+  result.IsIconFile = kind == FileKind::IconFile;
   if (result.IsIconFile) {
-    const std::optional<IconFileContents> icon = LoadImageFromFile(path);
+    const std::optional<IconFileContents> icon = LoadImageFromFile(path, &reason);
     if (!icon) {
-      result.Error = ClsStore::kInvalidFile;
+      result.Error = reason;
       return result;
     }
     for (int index : icon->Offered) {
@@ -69,19 +100,27 @@ PictureFile ReadPictureFile(const QString& path, std::optional<int> iconIndex) {
     return result;
   }
   QByteArray bytes;
-  QString error;
-  if (!ReadWholeFile(path, kMaxPictureFileBytes, &bytes, &error)) {
-    result.Error = ClsStore::kInvalidFile;
+  if (!ReadWholeFile(path, kMaxPictureFileBytes, &bytes, &reason)) {
+    result.Error = reason;
     return result;
   }
-  result.Image = DecodePicture(bytes, &error);
+  result.Image = DecodePicture(bytes, &reason);
   if (result.Image.isNull()) result.Error = ClsStore::kInvalidFile;
   return result;
 }
 
+QString PictureRefusal(const IconDocument& doc, const QImage& picture) {
+  if (!doc.Window.SceneExists) return QString();
+  if (doc.LayerCount() >= IconDocument::kMaxLayers) return kFullStackMessage;
+  const qint64 total =
+      document_limits::LayerPixels(doc.Layers) + qint64(picture.width()) * picture.height();
+  return total > document_limits::kMaxDocumentPixels ? document_limits::kTooLargeMessage
+                                                     : QString();
+}
+
 bool PlacePicture(IconDocument& doc, const QImage& picture, bool isImport) {
   const bool exists = doc.Window.SceneExists;
-  if (exists && doc.LayerCount() >= IconDocument::kMaxLayers) return false;
+  if (!PictureRefusal(doc, picture).isEmpty()) return false;
   if (doc.Hooks.BusyCursor) doc.Hooks.BusyCursor(true);
   // A new layer ends the canvas selection, as every other layer-stack change does.
   doc.Crop.ClearCrop();
@@ -193,10 +232,15 @@ void ShowLoadedDocument(IconDocument& doc, const QString& path, StoredDocument s
 
 QString OpenOrImport(IconDocument& doc, const QString& path, bool isImport,
                      std::optional<int> iconIndex) {
-  if (IsNativeDocumentPath(path)) return LoadDocumentIntoEditor(doc, path);
+  QString reason;
+  const FileKind kind = RecognizeFile(path, &reason);
+  if (kind == FileKind::Unreadable) return reason;
+  if (kind == FileKind::Document) return LoadDocumentIntoEditor(doc, path);
   const PictureFile picture = ReadPictureFile(path, iconIndex);
   if (picture.Image.isNull()) return picture.Error;
-  if (!PlacePicture(doc, picture.Image, isImport)) return kFullStackMessage;
+  const QString refusal = PictureRefusal(doc, picture.Image);
+  if (!refusal.isEmpty()) return refusal;
+  PlacePicture(doc, picture.Image, isImport);
   return QString();
 }
 
@@ -233,7 +277,11 @@ void MarkDocumentSaved(IconDocument& doc, const QString& path) {
 FileOpenResult LoadAnyFile(const QString& path, std::optional<int> iconIndex) {
   FileOpenResult result;
   auto doc = std::make_unique<IconDocument>();
-  if (IsNativeDocumentPath(path)) {
+  QString reason;
+  const FileKind kind = RecognizeFile(path, &reason);
+  if (kind == FileKind::Unreadable) {
+    result.Error = reason;
+  } else if (kind == FileKind::Document) {
     result.Error = LoadDocumentIntoEditor(*doc, path);
   } else {
     const PictureFile picture = ReadPictureFile(path, iconIndex);

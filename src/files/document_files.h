@@ -23,10 +23,20 @@ struct OfferedImageInfo {
 
 // The text after the last "." of a path (the whole path when it has none).
 QString PathExtension(const QString& path);
+// The name Save gives a chosen path: ".lumx" added when the file name has no extension.
+QString WithDocumentExtension(const QString& path);
 // A native document: extension "lumx" in any letter case.
 bool IsNativeDocumentPath(const QString& path);
 // An icon file for the chooser: extension exactly "ico" (".ICO" is read as an ordinary picture).
 bool IsIconFilePath(const QString& path);
+
+// What a file holds, decided by its first bytes whatever its name.
+enum class FileKind { Unreadable, Document, IconFile, Picture };
+// The document magic makes a document; an icon or cursor header (reserved 0, type 1 or 2) an icon
+// file, as does an old type-0 header in a file named ".ico"; anything else is a picture for the
+// decoders to recognise. Unreadable (with the system's reason, or what the path is instead of a
+// regular file, in `error`) when it cannot be read; nothing is ever opened that could block.
+FileKind RecognizeFile(const QString& path, QString* error);
 
 // A picture read from a file for Open or Import.
 struct PictureFile {
@@ -37,15 +47,19 @@ struct PictureFile {
   QString Error;  // why it was refused
 };
 
-// Reads a picture (PNG, GIF, JPEG, BMP, or ".ICO" through Qt) or, for an icon file, the offered
-// image at `iconIndex` (the preselected one when not given).
+// Reads a picture (PNG, GIF, JPEG, BMP through Qt) or, for an icon or cursor file (by content),
+// the offered image at `iconIndex` (the preselected one when not given). Error is the system's
+// reason when the file cannot be read, "Invalid File" when its content is no picture.
 PictureFile ReadPictureFile(const QString& path, std::optional<int> iconIndex);
 
 // Puts a picture into the document as Open and Import do: a new one-layer document of the
 // picture's size when no document exists yet (Window.SceneExists false), otherwise a snapshot and
-// a new layer above the selected one (or on top), centred on the page. Returns false when the
-// stack is full.
+// a new layer above the selected one (or on top), centred on the page. Returns false
+// (changing nothing) when PictureRefusal names a reason.
 bool PlacePicture(IconDocument& doc, const QImage& picture, bool isImport);
+// Why PlacePicture would refuse `picture` (the stack is full, or the document would pass its pixel
+// limit); empty when it fits.
+QString PictureRefusal(const IconDocument& doc, const QImage& picture);
 
 // Loads a native document into `doc`. A refused file leaves `doc` exactly as it was and returns
 // "Invalid File"; on success FileName is `path`, Modified false and the top layer selected.

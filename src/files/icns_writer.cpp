@@ -12,7 +12,7 @@ namespace {
 
 constexpr IcnsElementType kTypes[] = {
     {"icp4", 16}, {"icp5", 32},  {"icp6", 64},  {"ic07", 128}, {"ic08", 256},
-    {"ic09", 512}, {"ic11", 32}, {"ic12", 64}, {"ic13", 256}, {"ic14", 512},
+    {"ic09", 512}, {"ic11", 32}, {"ic12", 64}, {"ic13", 256}, {"ic14", 512}, {"ic10", 1024},
 };
 constexpr qint64 kElementHeader = 8;
 

@@ -242,7 +242,8 @@ std::optional<IconFileContents> ReadIconFile(const QByteArray& bytes) {
   const int16_t reserved = static_cast<int16_t>(U16(file.data));
   const int16_t type = static_cast<int16_t>(U16(file.data + 2));
   const int16_t count = static_cast<int16_t>(U16(file.data + 4));
-  if (reserved != 0 || type < 0 || type > 1 || count <= 0) return std::nullopt;
+  // Type 2 is a cursor: the same images, its hot spot (in the directory) is of no use here.
+  if (reserved != 0 || type < 0 || type > 2 || count <= 0) return std::nullopt;
   const qint64 directoryEnd = kHeaderBytes + kEntryBytes * count;
   if (!file.Has(kHeaderBytes, kEntryBytes * count)) return std::nullopt;
 
@@ -269,10 +270,23 @@ std::optional<IconFileContents> ReadIconFile(const QByteArray& bytes) {
   return contents;
 }
 
-std::optional<IconFileContents> LoadImageFromFile(const QString& path) {
+std::optional<IconFileContents> LoadImageFromFile(const QString& path, QString* error) {
   QByteArray bytes;
-  if (!ReadWholeFile(path, kMaxIconFileBytes, &bytes, nullptr)) return std::nullopt;
-  return ReadIconFile(bytes);
+  QString reason;
+  if (!ReadWholeFile(path, kMaxIconFileBytes, &bytes, &reason)) {
+    if (error) *error = reason;
+    return std::nullopt;
+  }
+  std::optional<IconFileContents> contents = ReadIconFile(bytes);
+  if (!contents && error) *error = QStringLiteral("Invalid File");
+  return contents;
+}
+
+bool LooksLikeIconFile(const QByteArray& head) {
+  if (head.size() < 6) return false;
+  const auto* p = reinterpret_cast<const uchar*>(head.constData());
+  const int type = U16(p + 2);
+  return U16(p) == 0 && (type == 1 || type == 2) && static_cast<int16_t>(U16(p + 4)) > 0;
 }
 
 void GetBestFitInfo(float sw, float sh, float bw, float bh, float& x, float& y, float& w,

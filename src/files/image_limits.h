@@ -2,11 +2,14 @@
 
 #include <QtGlobal>
 
+#include "core/document_limits.h"
+
 // Bounds every reader of outside data applies before it allocates pixels.
 namespace image_limits {
 
 constexpr int kMaxSide = 16384;
-constexpr qint64 kMaxPixels = 256'000'000;  // per image, and per document in all
+// Per image, and per document in all: the editor's own document limit.
+constexpr qint64 kMaxPixels = document_limits::kMaxDocumentPixels;
 // Pixels that need no justification: a 1024 x 1024 page or layer is always accepted.
 constexpr qint64 kFreePixelBytes = qint64(4) << 20;
 // Deflate shrinks data by at most about 1032:1, so a compressed source of n bytes can honestly

@@ -148,7 +148,15 @@ FileCommands::FileCommands(MainWindow& window, SettingsStore& settings)
     return optimizer.OptimizeValue();
   };
   Ask.ChooseFolder = [this] { return ChooseIconSetFolder(&window_); };
+  Ask.ConfirmIconSetOverwrite = [this](const QString& question) {
+    std::unique_ptr<QMessageBox> box = MakeOverwriteQuestion(&window_);
+    box->setText(question);
+    return box->exec() == QMessageBox::Ok;
+  };
   IconDocument& doc = Doc();
+  if (!doc.Hooks.Refused) {
+    doc.Hooks.Refused = [this](const QString& message) { Ask.ShowError(message); };
+  }
   if (!doc.Hooks.BusyCursor) {
     doc.Hooks.BusyCursor = [](bool busy) {
       if (busy) {
@@ -251,21 +259,29 @@ bool FileCommands::OpenOrImport(bool isImport) {
 
 bool FileCommands::OpenPath(const QString& path, bool isImport) {
   IconDocument& doc = Doc();
-  if (IsNativeDocumentPath(path)) {
+  // The content decides, whatever the name says; a pipe or device is refused before it is opened.
+  QString reason;
+  const FileKind kind = RecognizeFile(path, &reason);
+  if (kind == FileKind::Unreadable) {
+    ShowRefusal(path, reason);
+    return false;
+  }
+  if (kind == FileKind::Document) {
     // A document replaces the whole stack, so an import of one asks first, as Open does.
     if (isImport && !ConfirmDiscard()) return false;
     return LoadNative(path);
   }
-  const std::optional<QImage> picture = ReadPicture(path);
+  const std::optional<QImage> picture = ReadPicture(path, kind == FileKind::IconFile);
   if (!picture) return false;
   PrepareView();
   // Open starts over; so does an import when there is no document yet.
   const bool startsOver = !isImport || !doc.Window.SceneExists;
   const bool hadScene = doc.Window.SceneExists;
   if (!isImport) doc.Window.SceneExists = false;
-  if (!PlacePicture(doc, *picture, isImport)) {
+  const QString refusal = PictureRefusal(doc, *picture);
+  if (!refusal.isEmpty() || !PlacePicture(doc, *picture, isImport)) {
     doc.Window.SceneExists = hadScene;
-    ShowRefusal(path, kFullStackMessage);
+    ShowRefusal(path, refusal.isEmpty() ? kFullStackMessage : refusal);
     return false;
   }
   if (startsOver) {
@@ -296,16 +312,17 @@ bool FileCommands::LoadNative(const QString& path) {
   return true;
 }
 
-std::optional<QImage> FileCommands::ReadPicture(const QString& path) {
+std::optional<QImage> FileCommands::ReadPicture(const QString& path, bool isIconFile) {
   IconDocument& doc = Doc();
-  if (IsIconFilePath(path)) {
+  if (isIconFile) {
     std::optional<IconFileContents> icon;
+    QString failure;
     {
       BusyScope busy(doc);
-      icon = RunAside(working_, [path] { return LoadImageFromFile(path); });
+      icon = RunAside(working_, [path, &failure] { return LoadImageFromFile(path, &failure); });
     }
     if (!icon) {
-      ShowRefusal(path, ClsStore::kInvalidFile);
+      ShowRefusal(path, failure);
       return std::nullopt;
     }
     if (icon->Offered.empty()) {
@@ -330,7 +347,7 @@ std::optional<QImage> FileCommands::ReadPicture(const QString& path) {
 }
 
 std::optional<QString> FileCommands::AskSavePath() {
-  const QString path = Ask.ChooseFile(kSaveFilter, ChooseSave);
+  const QString path = WithDocumentExtension(Ask.ChooseFile(kSaveFilter, ChooseSave));
   if (path.isEmpty()) return std::nullopt;
   if (QFileInfo::exists(path) && !Ask.ConfirmOverwrite(path)) return std::nullopt;
   return path;
@@ -364,7 +381,7 @@ FileCommands::SaveOutcome FileCommands::WriteDocument(const QString& path) {
   if (failure.isEmpty()) MarkDocumentSaved(doc, path);
   window_.MirrorState();
   if (failure.isEmpty()) return SaveOutcome::Saved;
-  Ask.ShowError(failure);
+  ShowRefusal(path, failure);
   return SaveOutcome::Failed;
 }
 
@@ -373,7 +390,9 @@ void FileCommands::ExportIconSetCommand() {
   IconSetCommand(
       &window_, Doc(), [this](QWidget*) { return Ask.ChooseFolder(); },
       [this](QWidget*, const QString& message) { Ask.ShowError(message); },
-      [this](const QString& path) { return Ask.ConfirmOverwrite(path); },
+      [this](const QString& path, int existing) {
+        return Ask.ConfirmIconSetOverwrite(IconSetOverwriteText(path, existing));
+      },
       [this](const QString& folder, int count) {
         if (ShowNotice) {
           ShowNotice(QStringLiteral("Wrote %1 files to %2")

@@ -86,6 +86,8 @@ class FileCommands : public QObject {
     std::function<std::optional<int>(const QImage& canvas)> ChooseGifThreshold;
     // The folder an icon set goes into; empty when cancelled.
     std::function<QString()> ChooseFolder;
+    // True when the icon set may replace the existing files `question` names.
+    std::function<bool(const QString& question)> ConfirmIconSetOverwrite;
   };
 
   FileCommands(MainWindow& window, SettingsStore& settings);
@@ -131,7 +133,7 @@ class FileCommands : public QObject {
   bool OpenOrImport(bool isImport);
   bool OpenPath(const QString& path, bool isImport);
   bool LoadNative(const QString& path);
-  std::optional<QImage> ReadPicture(const QString& path);
+  std::optional<QImage> ReadPicture(const QString& path, bool isIconFile);
   std::optional<QString> AskSavePath();
   SaveOutcome WriteDocument(const QString& path);
   void PrepareView();

@@ -16,6 +16,14 @@ void ShowIconSetFailure(QWidget* parent, const QString& message) {
   QMessageBox::critical(parent, QStringLiteral("Glyphsmithy"), message, QMessageBox::Ok);
 }
 
+QString IconSetOverwriteText(const QString& firstPath, int existingCount) {
+  const QString name = QDir::toNativeSeparators(firstPath);
+  if (existingCount <= 1) return name + QStringLiteral(" already exists, overwrite it?");
+  return QStringLiteral("%1 and %2 more files of the set already exist, overwrite them?")
+      .arg(name)
+      .arg(existingCount - 1);
+}
+
 QString IconSetName(const IconDocument& doc) {
   const QString base = QFileInfo(doc.FileName).completeBaseName();
   return IsIconSetName(base) ? base : QStringLiteral("icon");
@@ -42,12 +50,14 @@ bool IconSetCommand(QWidget* parent, IconDocument& doc, const IconSetFolderChoos
   if (!files.empty() && confirmOverwrite) {
     // The folder may hold the user's own icons under these names: replace them only on a yes.
     const QDir root(folder);
+    QString first;
+    int existing = 0;
     for (const IconSetFile& f : files) {
       const QString path = root.filePath(f.Path);
       if (!QFileInfo::exists(path)) continue;
-      if (!confirmOverwrite(path)) return false;
-      break;
+      if (existing++ == 0) first = path;
     }
+    if (existing > 0 && !confirmOverwrite(first, existing)) return false;
   }
   if (!files.empty()) {
     busy(true);

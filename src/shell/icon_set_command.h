@@ -14,8 +14,12 @@ class QWidget;
 using IconSetFolderChooser = std::function<QString(QWidget* parent)>;
 // Shows a failure to the user.
 using IconSetFailureReport = std::function<void(QWidget* parent, const QString& message)>;
-// True when the existing file at `path` may be replaced.
-using IconSetOverwriteQuestion = std::function<bool(const QString& path)>;
+// True when existing files may be replaced: `firstPath` is the first of the set that exists,
+// `existingCount` how many do.
+using IconSetOverwriteQuestion = std::function<bool(const QString& firstPath, int existingCount)>;
+
+// The overwrite question's text, naming the first existing file and how many more there are.
+QString IconSetOverwriteText(const QString& firstPath, int existingCount);
 // Told the folder and the number of files once the whole set is written.
 using IconSetWritten = std::function<void(const QString& folder, int fileCount)>;
 
@@ -29,8 +33,9 @@ void ShowIconSetFailure(QWidget* parent, const QString& message);
 QString IconSetName(const IconDocument& doc);
 
 // Runs the command: no page or a cancelled chooser writes nothing; otherwise the set is written
-// under IconSetName with the wait cursor showing. When the folder already holds a file of the set,
-// `confirmOverwrite` is asked once (with the first such path) and a "no" writes nothing; without
+// under IconSetName with the wait cursor showing. When the folder already holds files of the set,
+// `confirmOverwrite` is asked once (with the first such path and their number) and a "no" writes
+// nothing; without
 // it, existing files are replaced. Returns true when every file was written; a failure is
 // reported through `report` (a message box when not given) and returns false; success is told to
 // `written`. The document is not changed.

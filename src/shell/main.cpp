@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 
+#include "files/file_names.h"
 #include "files/png_codec.h"
 #include "imaging/font_fallback.h"
 #include "shell/frm_welcome.h"
@@ -22,17 +24,35 @@ QString LinkText(const QString& commandLine) {
   return QLatin1Char('"') + path + QLatin1Char('"');
 }
 
+// The first argument that is not valid UTF-8, for a message; empty when there is none. Such a
+// name would reach the file system as another name, so it is refused rather than opened.
+QString UndecodableArgument(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray raw(argv[i]);
+    if (!IsExactFileName(raw)) {
+      return ShownFileName(raw) + QStringLiteral(": ") + kUndecodableNameMessage;
+    }
+  }
+  return QString();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Glyphsmithy"));
   QApplication::setDesktopFileName(QStringLiteral("glyphsmithy"));
-  const QString commandLine = CommandLine(QApplication::arguments());
+  const QString badName = UndecodableArgument(argc, argv);
+  const QString commandLine =
+      badName.isEmpty() ? CommandLine(QApplication::arguments()) : QString();
 
   // A second start hands its file to the running editor and ends without showing anything.
   SingleInstance instance;
-  if (instance.Claim(LinkText(commandLine)) == SingleInstance::Role::Secondary) return 0;
+  if (instance.Claim(LinkText(commandLine)) == SingleInstance::Role::Secondary) {
+    if (badName.isEmpty()) return 0;
+    QMessageBox::critical(nullptr, QStringLiteral("Glyphsmithy"), badName, QMessageBox::Ok);
+    return 1;
+  }
 
   InstallDecoderAllocationLimit();
   InstallFontFallbacks();
@@ -43,9 +63,13 @@ int main(int argc, char** argv) {
   instance.OnLinkExecute = [&window](const QString& text) { window.ReceiveHandOver(text); };
 
   FrmWelcome& splash = window.Welcome();
-  splash.Finished = [&window, commandLine] {
+  splash.Finished = [&window, commandLine, badName] {
     window.show();
-    if (!commandLine.isEmpty()) window.ShellOpenFile(commandLine);
+    if (!badName.isEmpty()) {
+      QMessageBox::critical(&window, QStringLiteral("Glyphsmithy"), badName, QMessageBox::Ok);
+    } else if (!commandLine.isEmpty()) {
+      window.ShellOpenFile(commandLine);
+    }
   };
   splash.Start();
   return app.exec();

@@ -68,7 +68,8 @@ TEST_F(CliExportSet, AnIcoNamedPngOpensAsThePicture) {
   ASSERT_EQ(info.status, 0) << info.err.constData();
   const QJsonObject o = QJsonDocument::fromJson(info.out).object();
   EXPECT_EQ(o["page"].toObject()["width"].toInt(), 64);
-  EXPECT_EQ(o["iconImages"].toArray().size(), 1);
+  // The content decides: PNG bytes are a picture, whatever the name, so no icon images are listed.
+  EXPECT_FALSE(o.contains("iconImages"));
 }
 
 TEST_F(CliExportSet, ExitStatusesNameTheFault) {

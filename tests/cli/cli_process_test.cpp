@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include "cli_run.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -98,3 +101,77 @@ TEST_F(CliProcess, AFailedWriteLeavesTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run through the shell, so names can hold bytes that are not UTF-8 (made by printf); the
+// command line tool is $0.
+CliRun CliBytes(const QString& script, const QString& cwd) {
+  QProcess p;
+  p.setWorkingDirectory(cwd);
+  p.start(QStringLiteral("/bin/sh"), {"-c", script, QStringLiteral(GLYPH_CLI_PATH)});
+  p.waitForFinished(60000);
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+          p.readAllStandardError()};
+}
+
+}  // namespace
+
+TEST_F(CliProcess, NamesAreUsedByteForByteOrRefused) {
+  ASSERT_EQ(Cli({"new", "8", "8", "one.lumx"}, dir.path()).status, 0);
+  // Valid UTF-8 names with spaces and quotes are written and read under exactly that name.
+  for (const QString& name : {QString("with space.lumx"), QString("quo\"te's.lumx"),
+                             QString::fromUtf8("caf\xC3\xA9 icon.lumx")}) {
+    ASSERT_EQ(Cli({"apply", "one.lumx", name, "new-layer"}, dir.path()).status, 0);
+    EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name.toStdString();
+    const CliRun info = Cli({"info", name, "--json"}, dir.path());
+    EXPECT_EQ(info.status, 0) << info.err.constData();
+  }
+  const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  // Names with bytes that are no UTF-8: never written as another name, refused with the reason.
+  const struct {
+    const char* script;
+    int status;
+  } rows[] = {
+      {R"sh("$0" apply one.lumx "$(printf 'icon-\351.lumx')" new-layer)sh", 1},
+      {R"sh("$0" apply one.lumx "$(printf 'icon-\350.lumx')" new-layer)sh", 1},
+      {R"sh("$0" new 8 8 "$(printf '\351.lumx')")sh", 1},
+      {R"sh("$0" export one.lumx "$(printf '\351.png')")sh", 1},
+      {R"sh("$0" export-set one.lumx "$(printf 'set\351')")sh", 1},
+      {R"sh("$0" export-set one.lumx set --name "$(printf 'n\351')")sh", 1},
+      {R"sh("$0" info "$(printf '\351.lumx')")sh", 2},
+      {R"sh("$0" export "$(printf '\351.lumx')" out.png)sh", 2},
+      {R"sh("$0" apply one.lumx out.lumx "import=$(printf '\351.png')")sh", 2},
+  };
+  for (const auto& row : rows) {
+    const CliRun r = CliBytes(QString::fromLatin1(row.script), dir.path());
+    EXPECT_EQ(r.status, row.status) << row.script;
+    EXPECT_TRUE(r.err.contains("not valid UTF-8")) << r.err.constData();
+    EXPECT_TRUE(r.err.contains("\\xE")) << r.err.constData();  // the bad byte, shown
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+TEST_F(CliProcess, OnlyRegularFilesAreReadAndThePathIsNamed) {
+  ASSERT_EQ(Cli({"new", "8", "8", "one.lumx"}, dir.path()).status, 0);
+  ASSERT_EQ(mkfifo(QFile::encodeName(Path("pipe.lumx")).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link("/dev/zero", Path("zero.png")));
+  const struct {
+    QStringList args;
+    const char* reason;
+  } rows[] = {
+      {{"info", "pipe.lumx"}, "Is a named pipe, not a file"},
+      {{"export", "/dev/zero", "x.png"}, "Is a device, not a file"},
+      {{"info", "zero.png"}, "Is a device, not a file"},
+      {{"info", "."}, "Is a folder, not a file"},
+      {{"info", "missing.lumx"}, "No such file or directory"},
+      {{"apply", "one.lumx", "x.lumx", "import=pipe.lumx"}, "Is a named pipe, not a file"},
+  };
+  for (const auto& row : rows) {
+    const CliRun r = Cli(row.args, dir.path());
+    EXPECT_EQ(r.status, 2) << row.args.join(' ').toStdString();
+    EXPECT_TRUE(r.err.contains(row.reason)) << r.err.constData();
+  }
+  EXPECT_FALSE(QFile::exists(Path("x.png")));
+  EXPECT_FALSE(QFile::exists(Path("x.lumx")));
+}

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -189,8 +190,9 @@ TEST(ClsStoreRead, MagicMustMatchExactly) {
   EXPECT_FALSE(ClsStore().ParseDocument(QByteArray("lum")));
   EXPECT_FALSE(ClsStore().ParseDocument(QByteArray()));
   QString error;
+  // A file that cannot be read is not called invalid: the system's reason is given.
   EXPECT_FALSE(ClsStore().LoadDocument("/nonexistent/x.lumx", &error));
-  EXPECT_EQ(error, "Invalid File");
+  EXPECT_EQ(error, "No such file or directory");
 }
 
 TEST(ClsStoreRead, VersionAndProductAreIgnored) {
@@ -444,7 +446,8 @@ TEST(ClsStoreSave, FailedSaveKeepsTheOldFileAndTheModifiedFlag) {
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, oldHandler);
 
-  EXPECT_FALSE(error.isEmpty());
+  // The system's reason, not only that the write came up short.
+  EXPECT_TRUE(error.contains("File too large")) << error.toStdString();
   EXPECT_TRUE(doc.Modified);
   EXPECT_TRUE(doc.FileName.isEmpty());
   EXPECT_EQ(ReadAll(path), original);
@@ -502,4 +505,35 @@ TEST(ClsStoreRoundTrip, ALayerWithoutPixelsComesBackEmpty) {
   EXPECT_EQ(doc->Layers[1].ImageWidth, 0);
   EXPECT_TRUE(doc->Layers[1].HitRegion.isEmpty());
   EXPECT_EQ(doc->Layers[0].Image.pixel(1, 1), 0xFF00FF00u);
+}
+
+TEST(ClsStoreSave, ASaveRemovesItsOwnLeftoverTemporaryFilesAndNothingElse) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("doc.lumx");
+  const struct {
+    const char* name;
+    bool removed;
+  } rows[] = {
+      {"doc.lumx.AbCdEf", true},   // what a kill between writing and renaming leaves
+      {"doc.lumx.qwerty", true},
+      {"doc.lumx.AbCdE", false},   // five letters
+      {"doc.lumx.AbCdEfG", false},  // seven
+      {"doc.lumx.AbC1Ef", false},  // not letters only
+      {"doc.lumx.bak", false},
+      {"doc.lumxAbCdEf", false},
+      {"other.lumx.AbCdEf", false},  // another target's
+      {"xdoc.lumx.AbCdEf", false},
+  };
+  for (const auto& row : rows) {
+    QFile f(dir.filePath(row.name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("lumx leftover");
+  }
+  ASSERT_TRUE(QDir(dir.path()).mkdir("doc.lumx.Folder"));  // not a file: kept
+  ASSERT_EQ(ClsStore().SaveDocument(path, 16, 16, 0, SampleLayers()), "");
+  for (const auto& row : rows) {
+    EXPECT_EQ(QFile::exists(dir.filePath(row.name)), !row.removed) << row.name;
+  }
+  EXPECT_TRUE(QFileInfo(dir.filePath("doc.lumx.Folder")).isDir());
+  EXPECT_TRUE(ClsStore().LoadDocument(path, nullptr));
 }

@@ -1,11 +1,18 @@
 #include "files/document_files.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include "core/commands/layer_sliders.h"
+#include "core/document_limits.h"
 #include "files/cls_store.h"
+#include "files/file_names.h"
+#include "files/safe_write.h"
 #include "files/picture_export.h"
 #include "imaging/shape_builders.h"
 #include "test_support.h"
@@ -137,11 +144,130 @@ TEST(OpenOrImport, IconFilesUseTheChosenOrPreselectedImage) {
   EXPECT_FALSE(outOfRange.Document);
   EXPECT_FALSE(outOfRange.Error.isEmpty());
 
-  // Upper-case .ICO is an ordinary picture for Qt's reader, with no chooser.
+  // The content decides: an icon file named in capitals is still an icon file.
   QFile::copy(ico, dir.filePath("UPPER.ICO"));
   const FileOpenResult upper = LoadAnyFile(dir.filePath("UPPER.ICO"));
   ASSERT_TRUE(upper.Document) << upper.Error.toStdString();
-  EXPECT_FALSE(upper.IsIconFile);
+  EXPECT_TRUE(upper.IsIconFile);
+}
+
+TEST(RecognizeFile, TheFirstBytesDecideWhateverTheName) {
+  QTemporaryDir dir;
+  const QImage page = RandomImage(16, 16, 9);
+  QByteArray icon;
+  {
+    const QString ico = dir.filePath("made.ico");
+    ASSERT_EQ(ExportPicture(page, 0, ico), "");
+    QFile f(ico);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    icon = f.readAll();
+  }
+  QByteArray cursor = icon;
+  cursor[2] = 2;  // a cursor: the same images, a hot spot in the directory
+  ASSERT_EQ(SaveDocument(*LoadAnyFile(dir.filePath("made.ico")).Document, dir.filePath("d.lumx")),
+            "");
+  QFile docFile(dir.filePath("d.lumx"));
+  ASSERT_TRUE(docFile.open(QIODevice::ReadOnly));
+  const QByteArray document = docFile.readAll();
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(page.save(&buffer, "png"));
+  }
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    FileKind kind;
+  } rows[] = {
+      {"document.png", document, FileKind::Document},
+      {"document", document, FileKind::Document},
+      {"icon.png", icon, FileKind::IconFile},
+      {"ICON.ICO", icon, FileKind::IconFile},
+      {"cursor.ico", cursor, FileKind::IconFile},
+      {"cursor.cur", cursor, FileKind::IconFile},
+      {"picture.lumx", png, FileKind::Picture},
+      {"picture.ico", png, FileKind::Picture},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QString path = WriteBytes(dir, QString::fromLatin1(row.name), row.bytes);
+    QString error;
+    EXPECT_EQ(RecognizeFile(path, &error), row.kind);
+    const FileOpenResult opened = LoadAnyFile(path);
+    ASSERT_TRUE(opened.Document) << opened.Error.toStdString();
+    EXPECT_EQ(opened.IsIconFile, row.kind == FileKind::IconFile);
+    EXPECT_EQ(opened.Document->PageWidth, 16);
+    EXPECT_EQ(opened.Document->Layers.back().Image, page);
+  }
+}
+
+TEST(RecognizeFile, OnlyRegularFilesAreOpenedAndTheReasonIsNamed) {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath("pipe.lumx");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString toDevice = dir.filePath("zero.png");
+  ASSERT_TRUE(QFile::link("/dev/zero", toDevice));
+  const QString picture = SavePicture(dir, "p.png", RandomImage(4, 4, 1));
+  const QString toPicture = dir.filePath("link.png");
+  ASSERT_TRUE(QFile::link(picture, toPicture));
+  const struct {
+    QString path;
+    QString reason;  // empty: opens
+  } rows[] = {
+      {fifo, "Is a named pipe, not a file"},
+      {"/dev/zero", "Is a device, not a file"},
+      {toDevice, "Is a device, not a file"},
+      {dir.path(), "Is a folder, not a file"},
+      {dir.filePath("missing.lumx"), "No such file or directory"},
+      {toPicture, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.path.toStdString());
+    IconDocument doc;
+    EXPECT_EQ(OpenFile(doc, row.path), row.reason);
+    EXPECT_EQ(LoadAnyFile(row.path).Error, row.reason);
+    QString error;
+    QByteArray bytes;
+    EXPECT_EQ(ReadWholeFile(row.path, 1 << 20, &bytes, &error), row.reason.isEmpty());
+    EXPECT_EQ(error, row.reason);
+  }
+}
+
+TEST(PathRules, SaveAddsTheDocumentExtensionOnlyToANameWithoutOne) {
+  const struct {
+    const char* chosen;
+    const char* saved;
+  } rows[] = {
+      {"/a/b/icon", "/a/b/icon.lumx"},
+      {"/a.d/icon", "/a.d/icon.lumx"},
+      {"/a/icon.lumx", "/a/icon.lumx"},
+      {"/a/icon.LUMX", "/a/icon.LUMX"},
+      {"/a/icon.png", "/a/icon.png"},
+      {"", ""},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(WithDocumentExtension(row.chosen), row.saved) << row.chosen;
+  }
+}
+
+TEST(PathRules, NamesThatAreNotUtf8AreShownByteForByte) {
+  const struct {
+    QByteArray raw;
+    bool exact;
+    const char* shown;
+  } rows[] = {
+      {"plain name \"quoted\".lumx", true, "plain name \"quoted\".lumx"},
+      {"caf\xC3\xA9.lumx", true, "caf\xC3\xA9.lumx"},
+      {"icon-\xE9.lumx", false, "icon-\\xE9.lumx"},
+      {"icon-\xE8.lumx", false, "icon-\\xE8.lumx"},
+      {"\xC3", false, "\\xC3"},
+      {"\xED\xA0\x80", false, "\\xED\\xA0\\x80"},  // an encoded surrogate
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(IsExactFileName(row.raw), row.exact) << row.shown;
+    EXPECT_EQ(ShownFileName(row.raw), QString::fromUtf8(row.shown));
+  }
 }
 
 TEST(LoadDocumentIntoEditor, LoadsTheStackAndSelectsTheTopLayer) {
@@ -191,4 +317,67 @@ TEST(SaveDocument, APageLargerThanItsLayersOpensAgain) {
   EXPECT_EQ(reopened.PageHeight, 1200);
   ASSERT_EQ(reopened.LayerCount(), 1);
   EXPECT_EQ(reopened.Composite.pixel(746, 596), doc.Composite.pixel(746, 596));
+}
+
+namespace {
+
+// A document whose layers hold exactly the document limit, all sharing one blank image.
+IconDocument DocumentAtTheLimit() {
+  IconDocument doc;
+  doc.InitDocument(1000, 1024, false);
+  QImage blank(1000, 1024, QImage::Format_ARGB32);
+  blank.fill(0);
+  const qint64 layers = document_limits::kMaxDocumentPixels / (1000 * 1024);
+  EXPECT_EQ(layers * 1000 * 1024, document_limits::kMaxDocumentPixels);
+  for (qint64 i = 0; i < layers; ++i) doc.Layers.push_back(MakeLayer(blank, 0, 0));
+  // Hidden, so recompositing does not make a premultiplied copy of every layer.
+  for (IconLayer& l : doc.Layers) l.Visible = false;
+  doc.SelectedLayer = doc.LayerCount() - 1;
+  doc.Window.SceneExists = true;
+  doc.DocumentReady = true;
+  return doc;
+}
+
+}  // namespace
+
+TEST(DocumentLimit, ADocumentAtTheLimitSavesAndOpensAndNothingMayPassIt) {
+  QTemporaryDir dir;
+  IconDocument doc = DocumentAtTheLimit();
+  QStringList refusals;
+  doc.Hooks.Refused = [&refusals](const QString& message) { refusals << message; };
+  const QString path = dir.filePath("full.lumx");
+  ASSERT_EQ(SaveDocument(doc, path), "");
+  // The reader takes what was written: every check it makes before decoding passes. (Decoding a
+  // whole gigabyte of pixels is left out to keep this quick; decoding is tested on its own.)
+  QByteArray written;
+  ASSERT_TRUE(ReadWholeFile(path, ClsStore::kMaxFileBytes, &written, nullptr));
+  EXPECT_TRUE(ClsStore::FitsReadLimits(written));
+
+  // One pixel more is refused wherever the document would grow, and nothing changes.
+  const int count = doc.LayerCount();
+  const int undo = doc.Snapshots.UndoPosition;
+  const QString dot = SavePicture(dir, "dot.png", RandomImage(1, 1, 5));
+  EXPECT_FALSE(doc.InsertBlankLayer(1, 1));
+  EXPECT_EQ(refusals, QStringList{document_limits::kTooLargeMessage});
+  EXPECT_EQ(OpenOrImport(doc, dot, true), document_limits::kTooLargeMessage);
+  EXPECT_EQ(doc.LayerCount(), count);
+  EXPECT_EQ(doc.Snapshots.UndoPosition, undo);
+  // Resizing the top layer larger keeps its size and place.
+  ASSERT_TRUE(ScaleSliderPressed(doc));
+  ScaleSliderChanged(doc, 60);
+  ScaleSliderReleased(doc);
+  EXPECT_EQ(doc.Selected()->Image.size(), QSize(1000, 1024));
+  EXPECT_EQ(doc.Selected()->Bounds.Width, 1000.0f);
+  EXPECT_EQ(refusals.size(), 2);
+
+  // A document past the limit (made by hand) is not written: the file on disk stays.
+  const QByteArray before = [&] {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  doc.Layers.push_back(MakeLayer(RandomImage(1, 1, 6), 0, 0));
+  EXPECT_EQ(SaveDocument(doc, path), document_limits::kTooLargeMessage);
+  QFile after(path);
+  ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+  EXPECT_EQ(after.readAll(), before);
 }

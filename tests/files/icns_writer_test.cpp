@@ -27,6 +27,9 @@ TEST(IcnsWriter, ElementTypesPerPageSizeNeverUpscale) {
     int largest;
     V codes;
   } rows[] = {
+      {1024, {"icp4", "icp5", "icp6", "ic07", "ic08", "ic09", "ic11", "ic12", "ic13", "ic14",
+              "ic10"}},
+      {1023, {"icp4", "icp5", "icp6", "ic07", "ic08", "ic09", "ic11", "ic12", "ic13", "ic14"}},
       {512, {"icp4", "icp5", "icp6", "ic07", "ic08", "ic09", "ic11", "ic12", "ic13", "ic14"}},
       {300, {"icp4", "icp5", "icp6", "ic07", "ic08", "ic11", "ic12", "ic13"}},
       {64, {"icp4", "icp5", "icp6", "ic11", "ic12"}},
@@ -35,10 +38,10 @@ TEST(IcnsWriter, ElementTypesPerPageSizeNeverUpscale) {
       {15, {}},
   };
   for (const auto& row : rows) EXPECT_EQ(Codes(IcnsElementTypes(row.largest)), row.codes) << row.largest;
-  for (const IcnsElementType& t : IcnsElementTypes(512)) {
-    // The 2x types carry twice their point size; every pixel size is one of 16 ... 512.
+  for (const IcnsElementType& t : IcnsElementTypes(1024)) {
+    // The 2x types carry twice their point size; every pixel size is one of 16 ... 1024.
     EXPECT_TRUE(t.Pixels == 16 || t.Pixels == 32 || t.Pixels == 64 || t.Pixels == 128 ||
-                t.Pixels == 256 || t.Pixels == 512) << t.Code;
+                t.Pixels == 256 || t.Pixels == 512 || t.Pixels == 1024) << t.Code;
   }
 }
 

@@ -100,10 +100,21 @@ TEST(IconFileReader, HeightIsHalfTheHeaderHeightAndRowsAreFlipped) {
   }
 }
 
+TEST(IconFileReader, ACursorIsReadAsAnIcon) {
+  const QImage image = RandomImage(2, 2, 1);
+  IconBuilder cursor;
+  cursor.type = 2;
+  cursor.Bitmap(2, 4, 32, BottomUpRows(image));
+  const auto contents = ReadIconFile(cursor.Build());
+  ASSERT_TRUE(contents);
+  ASSERT_EQ(contents->Offered.size(), 1u);
+  EXPECT_EQ(contents->OfferedImage(0), image);
+}
+
 TEST(IconFileReader, RefusesWhatIsNotAnIconFile) {
   const QByteArray rows = BottomUpRows(RandomImage(2, 2, 1));
   IconBuilder cursor;
-  cursor.type = 2;
+  cursor.type = 3;  // neither an icon nor a cursor
   cursor.Bitmap(2, 4, 32, rows);
   IconBuilder reserved;
   reserved.reserved = 1;

@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -17,6 +18,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <deque>
+#include <sys/stat.h>
 #include <optional>
 
 #include "controls/ctl_captions.h"
@@ -60,6 +62,7 @@ struct Script {
   QStringList filters;
   QList<FileChooser> choosers;
   QStringList errors;
+  QStringList iconSetQuestions;
   int iconAsks = 0;
   int gifAsks = 0;
   int promptAsks = 0;
@@ -102,6 +105,10 @@ class FileCommandsTest : public ::testing::Test {
       return answer;
     };
     ask.ShowError = [this](const QString& message) { script.errors << message; };
+    ask.ConfirmIconSetOverwrite = [this](const QString& question) {
+      script.iconSetQuestions << question;
+      return window.Files().Ask.ConfirmOverwrite(question);
+    };
     ask.ChooseIconImage = [this](const IconFileContents& icon) -> std::optional<QImage> {
       ++script.iconAsks;
       if (!script.iconPick) return std::nullopt;
@@ -344,11 +351,26 @@ TEST_F(FileCommandsTest, SaveAsAsksBeforeReplacingAFile) {
   EXPECT_EQ(Files().SaveCommand(), FileCommands::SaveOutcome::Saved);
   EXPECT_FALSE(Doc().Modified);
 
-  // A failed write is reported and keeps the work marked as unsaved.
+  // A name without an extension is saved as a document.
+  script.paths = {Path("plain")};
+  EXPECT_EQ(Files().SaveAsCommand(), FileCommands::SaveOutcome::Saved);
+  EXPECT_EQ(Doc().FileName, Path("plain.lumx"));
+  EXPECT_TRUE(ReadAll(Path("plain.lumx")).startsWith("lumx "));
+  EXPECT_FALSE(QFile::exists(Path("plain")));
+  script.paths = {Path("plain")};
+  script.overwrites = {false};  // asked about the name it would really write
+  EXPECT_EQ(Files().SaveAsCommand(), FileCommands::SaveOutcome::Abandoned);
+  EXPECT_TRUE(script.overwrites.empty());
+  script.paths = {other};
+  script.overwrites = {true};
+  ASSERT_EQ(Files().SaveAsCommand(), FileCommands::SaveOutcome::Saved);
+
+  // A failed write is reported with the file and the reason, and keeps the work unsaved.
   Doc().Modified = true;
   script.paths = {Path("no/such/folder/x.lumx")};
   EXPECT_EQ(Files().SaveAsCommand(), FileCommands::SaveOutcome::Failed);
-  EXPECT_EQ(script.errors.size(), 1);
+  ASSERT_EQ(script.errors.size(), 1);
+  EXPECT_TRUE(script.errors[0].startsWith("x.lumx: ")) << script.errors[0].toStdString();
   EXPECT_TRUE(Doc().Modified);
   EXPECT_EQ(Doc().FileName, other);
 }
@@ -406,12 +428,22 @@ TEST_F(FileCommandsTest, ImportOfAnIconGoesThroughTheChooserAndACancelChangesNot
   EXPECT_EQ(added.Image.pixel(3, 3), 0xFF0000CCu);
   EXPECT_EQ(Doc().Snapshots.UndoPosition, steps + 1);
 
-  // ".ICO" in capitals is an ordinary picture: no chooser.
+  // The content decides: an icon file under any name goes through the chooser, and so does a
+  // cursor (its images offered, its hot spot of no use).
   QFile::copy(icon, Path("UPPER.ICO"));
-  script.paths = {Path("UPPER.ICO")};
+  QByteArray cursor = ReadAll(icon);
+  cursor[2] = 2;
+  QFile cursorFile(Path("pointer.ico"));
+  ASSERT_TRUE(cursorFile.open(QIODevice::WriteOnly));
+  cursorFile.write(cursor);
+  cursorFile.close();
+  script.paths = {Path("UPPER.ICO"), Path("pointer.ico")};
   Files().ImportCommand();
-  EXPECT_EQ(script.iconAsks, 2);
-  EXPECT_EQ(Doc().LayerCount(), 5);
+  Files().ImportCommand();
+  EXPECT_EQ(script.iconAsks, 4);
+  EXPECT_EQ(Doc().LayerCount(), 6);
+  EXPECT_EQ(Doc().Selected()->Image.size(), QSize(16, 16));
+  EXPECT_TRUE(script.errors.isEmpty()) << script.errors.join("; ").toStdString();
 }
 
 TEST_F(FileCommandsTest, RefusedFilesAreReportedAndChangeNothing) {
@@ -424,17 +456,26 @@ TEST_F(FileCommandsTest, RefusedFilesAreReportedAndChangeNothing) {
   ASSERT_TRUE(cursor.open(QIODevice::WriteOnly));
   cursor.write(QByteArray("\0\0\2\0\1\0", 6) + QByteArray(40, '\0'));
   cursor.close();
-  script.paths = {Path("bad.png"), Path("cursor.ico")};
-  Files().ImportCommand();
-  Files().ImportCommand();
+  ASSERT_EQ(mkfifo(QFile::encodeName(Path("pipe.lumx")).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link("/dev/zero", Path("zero.png")));
+  script.paths = {Path("bad.png"), Path("cursor.ico"), Path("pipe.lumx"), Path("zero.png"),
+                  dir.path(), Path("missing.png")};
+  for (int i = 0; i < 6; ++i) Files().ImportCommand();
   script.prompts = {FrmPrompt::AnswerNo};
   script.paths = {Path("bad.lumx")};
   QFile::copy(Path("bad.png"), Path("bad.lumx"));
   Files().OpenCommand();
-  ASSERT_EQ(script.errors.size(), 3);
-  EXPECT_EQ(script.errors[0], "bad.png: Invalid File");
-  EXPECT_EQ(script.errors[1], "cursor.ico: Invalid File");
-  EXPECT_EQ(script.errors[2], "bad.lumx: Invalid File");
+  // "Invalid File" is for content that is no document or picture; everything else says what.
+  const QStringList expected = {
+      "bad.png: Invalid File",
+      "cursor.ico: The icon file holds no image that can be opened.",
+      "pipe.lumx: Is a named pipe, not a file",
+      "zero.png: Is a device, not a file",
+      QFileInfo(dir.path()).fileName() + ": Is a folder, not a file",
+      "missing.png: No such file or directory",
+      "bad.lumx: Invalid File",
+  };
+  EXPECT_EQ(script.errors, expected);
   EXPECT_EQ(script.iconAsks, 0);
   EXPECT_EQ(Doc().LayerCount(), 3);
   EXPECT_TRUE(Doc().Window.SceneExists);
@@ -780,6 +821,11 @@ TEST_F(FileCommandsTest, IconSetAsksBeforeReplacingAnExistingFile) {
   script.overwrites = {false};
   item->trigger();
   EXPECT_TRUE(script.overwrites.empty());
+  // The question names the file that exists.
+  ASSERT_EQ(script.iconSetQuestions.size(), 1);
+  EXPECT_EQ(script.iconSetQuestions[0],
+            QDir::toNativeSeparators(Path("set/favicon/favicon.ico")) +
+                " already exists, overwrite it?");
   EXPECT_EQ(ReadAll(Path("set/favicon/favicon.ico")), QByteArray("the user's own"));
   EXPECT_FALSE(QFileInfo::exists(Path("set/icon.ico")));
   script.paths = {Path("set")};
@@ -789,6 +835,16 @@ TEST_F(FileCommandsTest, IconSetAsksBeforeReplacingAnExistingFile) {
   EXPECT_TRUE(script.errors.isEmpty()) << script.errors.join("; ").toStdString();
   EXPECT_NE(ReadAll(Path("set/favicon/favicon.ico")), QByteArray("the user's own"));
   EXPECT_TRUE(QFileInfo::exists(Path("set/icon.ico")));
+  // With the whole set there, the first file is named and the others counted.
+  script.paths = {Path("set")};
+  script.overwrites = {false};
+  item->trigger();
+  ASSERT_EQ(script.iconSetQuestions.size(), 3);
+  EXPECT_TRUE(script.iconSetQuestions[2].startsWith(QDir::toNativeSeparators(Path("set/icon.ico")) +
+                                                    " and "))
+      << script.iconSetQuestions[2].toStdString();
+  EXPECT_TRUE(script.iconSetQuestions[2].endsWith(
+      " more files of the set already exist, overwrite them?"));
 }
 
 // A second start's command line reaches the file commands: the save prompt guards the open

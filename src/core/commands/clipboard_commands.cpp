@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "core/commands/command_support.h"
+#include "core/document_limits.h"
 #include "core/commands/layer_commands.h"
 #include "imaging/bitmap_copy.h"
 #include "imaging/rounding.h"
@@ -76,14 +77,18 @@ QImage CutLayer(IconDocument& doc) {
 }
 
 bool PasteLayer(IconDocument& doc, const SystemClipboard& clipboard) {
-  if (!doc.DocumentReady || !HasRoomFor(doc, 1)) return false;
-  doc.BeginEdit();
-  if (clipboard.Bitmap.isNull()) return true;
+  if (!doc.DocumentReady || doc.LayerCount() >= IconDocument::kMaxLayers) return false;
+  if (clipboard.Bitmap.isNull()) {
+    doc.BeginEdit();
+    return true;
+  }
   // A marker without an internal layer (another copy of the editor put it there) falls back to
   // the bitmap itself.
   IconLayer layer = clipboard.HasMarker && doc.ClipboardLayer
                         ? LayerFromInternal(*doc.ClipboardLayer)
                         : LayerFromOutside(clipboard.Bitmap);
+  if (!doc.HasRoomForPixels(document_limits::LayerPixels({layer}))) return false;
+  doc.BeginEdit();
   const int slot = doc.Selected() ? doc.SelectedLayer + 1 : doc.LayerCount();
   doc.Layers.insert(doc.Layers.begin() + slot, std::move(layer));
   doc.SelectedLayer = slot;

@@ -1,5 +1,7 @@
 #include "command_support.h"
 
+#include <algorithm>
+
 #include "imaging/rounding.h"
 #include "imaging/shape_builders.h"
 
@@ -38,6 +40,13 @@ void UpdateLayerBar(IconDocument& doc) {
   w.LayerBar[LayerMergeDown].Enabled = doc.SelectedLayer >= 1 && visible;
 }
 
-bool HasRoomFor(const IconDocument& doc, int extra) {
-  return doc.LayerCount() + extra <= IconDocument::kMaxLayers;
+bool HasRoomFor(IconDocument& doc, int extra) {
+  if (doc.LayerCount() + extra > IconDocument::kMaxLayers) return false;
+  // A command adding layers makes them about the size of the selected layer or of the page.
+  const IconLayer* selected = doc.Selected();
+  const qint64 page = qint64(doc.PageWidth) * doc.PageHeight;
+  const qint64 layer = selected ? qint64(std::max(selected->ImageWidth, 0) + 4) *
+                                      (std::max(selected->ImageHeight, 0) + 4)
+                                : 0;
+  return doc.HasRoomForPixels(extra * std::max(page, layer));
 }

@@ -31,5 +31,7 @@ QRegion HitRegionAt(const QImage& image, float x, float y);
 // layer's visibility, Set Order and Merge Down need a visible layer (and one below it to merge).
 void UpdateLayerBar(IconDocument& doc);
 
-// True when `extra` more layers still fit the stack.
-bool HasRoomFor(const IconDocument& doc, int extra);
+// True when `extra` more layers still fit the stack and the document's pixel limit, each counted
+// at the larger of the page and the selected layer (with room for a shadow's border). A refusal
+// for the pixels reaches the document's Refused hook.
+bool HasRoomFor(IconDocument& doc, int extra);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/commands/command_support.h"
+#include "core/document_limits.h"
 #include "imaging/draw_image.h"
 #include "imaging/rotate_flip.h"
 #include "imaging/rounding.h"
@@ -111,6 +112,17 @@ bool DeleteIcon(IconDocument& doc, bool refresh) {
 
 bool CombineIcon(IconDocument& doc) {
   if (doc.SelectedLayer < 1 || !doc.Selected()) return false;
+  {
+    // The merged image covers both layers' bounds, which may hold more pixels than the two.
+    const IconLayer& upper = doc.Layers[doc.SelectedLayer];
+    const IconLayer& lower = doc.Layers[doc.SelectedLayer - 1];
+    const LayerBounds u = UnionBounds(upper.Bounds, lower.Bounds);
+    const qint64 merged = qint64(std::max(RoundHalfEven(u.Width), 0)) *
+                          std::max(RoundHalfEven(u.Height), 0);
+    if (!doc.HasRoomForPixels(merged - document_limits::LayerPixels({upper, lower}))) {
+      return false;
+    }
+  }
   BusyScope busy(doc);
   doc.BeginEdit();
   const IconLayer& upper = doc.Layers[doc.SelectedLayer];

@@ -83,9 +83,19 @@ void ScaleSliderChanged(IconDocument& doc, int value) {
 void ScaleSliderReleased(IconDocument& doc) {
   IconLayer* layer = doc.Selected();
   if (!layer) return;
-  doc.AdjustSource = CopyToARGBBitmap(layer->Image, layer->ImageWidth, layer->ImageHeight);
   const int width = RoundHalfEven(layer->Bounds.Width);
   const int height = RoundHalfEven(layer->Bounds.Height);
+  // A layer resampled larger may not take the document past its pixel limit: it keeps its size.
+  const qint64 growth = qint64(std::max(width, 0)) * std::max(height, 0) -
+                        qint64(std::max(layer->ImageWidth, 0)) * std::max(layer->ImageHeight, 0);
+  if (growth > 0 && !doc.HasRoomForPixels(growth)) {
+    layer->Bounds = doc.ScaleStartBounds;
+    doc.Window.ScaleScroll.Value = 50;
+    doc.Window.ScaleValue = QStringLiteral("0");
+    doc.RebuildComposite(5, true);
+    return;
+  }
+  doc.AdjustSource = CopyToARGBBitmap(layer->Image, layer->ImageWidth, layer->ImageHeight);
   layer->ScaleOffset = 0;
   layer->BaseBounds = layer->Bounds;
   doc.Window.ScaleScroll.Value = 50;

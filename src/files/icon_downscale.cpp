@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -94,6 +95,18 @@ using icon_downscale::SincTaps;
 // order of the taps, starting from zero, so the streamed passes give the same bits as filtering
 // whole planes would.
 
+// The four channels of a pixel as one vector: each lane is multiplied and added on its own,
+// exactly as four separate floats would be, only in one instruction.
+typedef float Pixel4 __attribute__((vector_size(16)));
+
+Pixel4 Load(const float* p) {
+  Pixel4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+void Store(float* p, Pixel4 v) { std::memcpy(p, &v, sizeof v); }
+
 // The premultiplying factor of each alpha value.
 struct AlphaFactors {
   float k[256];
@@ -164,7 +177,9 @@ class RowResampler {
       filtered = true;
       const float wt = ys_[y].weights[k];
       float* dst = Row(y);
-      for (int i = 0; i < width_ * 4; ++i) dst[i] += across_[i] * wt;
+      for (int i = 0; i < width_ * 4; i += 4) {
+        Store(dst + i, Load(dst + i) + Load(&across_[size_t(i)]) * wt);
+      }
     }
     for (; next_ < begun_ && Last(ys_[next_]) <= r; ++next_) done(next_, Row(next_));
   }
@@ -175,13 +190,13 @@ class RowResampler {
   void Across(const float* src) {
     for (int x = 0; x < width_; ++x) {
       const Taps& t = xs_[x];
-      float acc[4] = {0, 0, 0, 0};
+      Pixel4 acc = {0, 0, 0, 0};
       const float* in = src + size_t(t.first) * 4;
       for (float wt : t.weights) {
-        for (int c = 0; c < 4; ++c) acc[c] += in[c] * wt;
+        acc += Load(in) * wt;
         in += 4;
       }
-      std::copy(acc, acc + 4, &across_[size_t(x) * 4]);
+      Store(&across_[size_t(x) * 4], acc);
     }
   }
 
@@ -223,9 +238,11 @@ class FootprintRange {
       reduced = true;
       float* lo = &lo_[size_t(y) * width_ * 4];
       float* hi = &hi_[size_t(y) * width_ * 4];
-      for (int i = 0; i < width_ * 4; ++i) {
-        lo[i] = std::min(lo[i], rowLo_[i]);
-        hi[i] = std::max(hi[i], rowHi_[i]);
+      for (int i = 0; i < width_ * 4; i += 4) {
+        const Pixel4 l = Load(lo + i), h = Load(hi + i);
+        const Pixel4 rl = Load(&rowLo_[size_t(i)]), rh = Load(&rowHi_[size_t(i)]);
+        Store(lo + i, rl < l ? rl : l);
+        Store(hi + i, h < rh ? rh : h);
       }
     }
   }
@@ -240,15 +257,14 @@ class FootprintRange {
     for (int x = 0; x < width_; ++x) {
       int x0, x1;
       Footprint(x, srcWidth_, width_, x0, x1);
-      for (int c = 0; c < 4; ++c) {
-        float mn = src[size_t(x0) * 4 + c], mx = mn;
-        for (int xx = x0 + 1; xx <= x1; ++xx) {
-          mn = std::min(mn, src[size_t(xx) * 4 + c]);
-          mx = std::max(mx, src[size_t(xx) * 4 + c]);
-        }
-        rowLo_[size_t(x) * 4 + c] = mn;
-        rowHi_[size_t(x) * 4 + c] = mx;
+      Pixel4 lo = Load(src + size_t(x0) * 4), hi = lo;
+      for (int xx = x0 + 1; xx <= x1; ++xx) {
+        const Pixel4 p = Load(src + size_t(xx) * 4);
+        lo = p < lo ? p : lo;  // std::min and std::max lane by lane
+        hi = hi < p ? p : hi;
       }
+      Store(&rowLo_[size_t(x) * 4], lo);
+      Store(&rowHi_[size_t(x) * 4], hi);
     }
   }
 

@@ -57,7 +57,8 @@ Sample RunOnce(const std::vector<std::string>& args, const fs::path& cwd) {
     std::exit(1);
   }
   Sample s;
-  s.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  s.wallMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   s.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
             (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
   s.peakKiB = double(usage.ru_maxrss);

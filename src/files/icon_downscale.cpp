@@ -150,7 +150,10 @@ void StraightRow(const float* in, int width, uint32_t* out) {
 class RowResampler {
  public:
   RowResampler(std::vector<Taps> xs, std::vector<Taps> ys)
-      : xs_(std::move(xs)), ys_(std::move(ys)), width_(int(xs_.size())), across_(size_t(width_) * 4) {
+      : xs_(std::move(xs)),
+        ys_(std::move(ys)),
+        width_(int(xs_.size())),
+        across_(size_t(width_) * 4) {
     // At most the rows begun before the oldest unfinished one ends are in flight at once.
     const int h = int(ys_.size());
     for (int y = 0, begun = 0; y < h; ++y) {
@@ -159,8 +162,6 @@ class RowResampler {
     }
     rows_.resize(size_t(slots_) * width_ * 4);
   }
-
-  int Width() const { return width_; }
 
   // Source row r, rows in order from 0; `done(y, row)` receives each result row it completes.
   template <class Done>

@@ -10,7 +10,9 @@
 // picture), which is what the work itself costs. Processes are started with posix_spawn from this
 // small program: a fork of a large parent would lend its own peak to every child.
 //
-// Usage: cli_vs_imagemagick [RUNS]   (GLYPH_CONVERT names convert when it is not on PATH)
+// Usage: cli_vs_imagemagick [RUNS]
+// GLYPH_CONVERT names convert when it is not on PATH; GLYPH_BENCH_CLI measures another build of
+// the command line (an older one, to compare).
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -95,7 +97,8 @@ void Ratio(const char* label, double a, double b, double goal) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
-  const std::string cli = GLYPH_CLI;
+  const char* other = std::getenv("GLYPH_BENCH_CLI");
+  const std::string cli = other ? other : GLYPH_CLI;
   const std::string convert = FindConvert();
   if (convert.empty()) {
     std::fprintf(stderr, "ImageMagick's convert was not found (Debian: imagemagick)\n");

@@ -25,9 +25,10 @@ for h in "${harnesses[@]}"; do
   # New inputs go to a scratch copy; the seed corpus in the tree stays small.
   mkdir -p "$work/$h"
   cp "$root/fuzz/files/corpus/$h/"* "$work/$h/"
+  # Inputs stay small (-max_len) so that each run is quick; large cases live in regress/.
   if ! (cd "$work" && QT_QPA_PLATFORM=offscreen "$build/fuzz/files/fuzz_$h" "$work/$h" \
-        -max_total_time="$seconds" -malloc_limit_mb=512 -rss_limit_mb=2048 -timeout=5 \
-        -close_fd_mask=2 -print_final_stats=1 >"$work/$h.log" 2>&1); then
+        -max_total_time="$seconds" -max_len=2048 -malloc_limit_mb=512 -rss_limit_mb=2048 \
+        -timeout=5 -close_fd_mask=2 -print_final_stats=1 >"$work/$h.log" 2>&1); then
     echo "fuzz_$h found a problem:" >&2
     tail -n 60 "$work/$h.log" >&2
     mkdir -p "$root/build-fuzz/crashes"
@@ -35,7 +36,10 @@ for h in "${harnesses[@]}"; do
       2>/dev/null || true
     status=1
   else
-    echo "fuzz_$h: $(grep -E 'stat::number_of_executed_units' "$work/$h.log" | awk '{print $2}') runs, no crash"
+    runs="$(awk '/stat::number_of_executed_units/ {print $2}' "$work/$h.log")"
+    speed="$(awk '/stat::average_exec_per_sec/ {print $2}' "$work/$h.log")"
+    edges="$(grep -oE 'cov: [0-9]+' "$work/$h.log" | tail -n 1 | awk '{print $2}')"
+    echo "fuzz_$h: $runs runs ($speed/s), $edges edges covered, no crash"
   fi
 done
 exit "$status"

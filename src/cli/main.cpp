@@ -1,4 +1,4 @@
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QTextStream>
 
 #include <cstdio>
@@ -6,7 +6,6 @@
 #include "cli/cli_options.h"
 #include "cli/cli_runner.h"
 #include "files/png_codec.h"
-#include "imaging/font_fallback.h"
 
 namespace {
 
@@ -42,12 +41,14 @@ int main(int argc, char** argv) {
     std::puts("glyphsmithy-cli 7.0");
     return 0;
   }
-  // Styles draw text and paths; they need the GUI side of Qt, never a display.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // No command draws text: images, paths and the codecs need no GUI application, so neither a
+  // platform plugin nor the font database is loaded (they were most of the start-up time).
   qInstallMessageHandler(QuietQtMessages);
-  QGuiApplication app(argc, argv);
+  // Without a screen Qt would stamp new images at 100 dpi; written files keep the 96 dpi they
+  // have always carried (the resolution chunk of a PNG is part of the bytes).
+  QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
+  QCoreApplication app(argc, argv);
   InstallDecoderAllocationLimit();
-  InstallFontFallbacks();
   QTextStream out(stdout);
   QTextStream err(stderr);
   return RunCli(options, out, err);

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+using icon_downscale::Taps;
 
 namespace {
 
@@ -15,12 +19,6 @@ constexpr double kKernelScale = 0.9;
 // (alpha) gets none: sharpening it bought almost no crispness for a large loss of fidelity.
 constexpr float kDetailGain = 1.2f;
 constexpr double kPi = 3.14159265358979323846;
-
-// The taps of one result pixel along one axis: source index of the first tap and the weights.
-struct Taps {
-  int first = 0;
-  std::vector<float> weights;
-};
 
 double Sinc(double x) {
   if (x == 0.0) return 1.0;
@@ -42,6 +40,12 @@ std::vector<Taps> Identity(int n) {
   for (int i = 0; i < n; ++i) taps[i] = Taps{i, {1.0f}};
   return taps;
 }
+
+int Last(const Taps& t) { return t.first + int(t.weights.size()) - 1; }
+
+}  // namespace
+
+namespace icon_downscale {
 
 // Result pixel i covers source [i * s, (i + 1) * s); each source pixel weighs by its overlap.
 std::vector<Taps> AreaTaps(int src, int dst) {
@@ -80,61 +84,131 @@ std::vector<Taps> SincTaps(int src, int dst) {
   return taps;
 }
 
-// Premultiplied pixels as floats, four per pixel in the order b, g, r, a.
-struct Plane {
-  int width = 0, height = 0;
-  std::vector<float> v;
-  Plane(int w, int h) : width(w), height(h), v(size_t(w) * h * 4, 0.0f) {}
-  float* At(int x, int y) { return v.data() + (size_t(y) * width + x) * 4; }
-  const float* At(int x, int y) const { return v.data() + (size_t(y) * width + x) * 4; }
+}  // namespace icon_downscale
+
+namespace {
+
+using icon_downscale::AreaTaps;
+using icon_downscale::SincTaps;
+
+// Pixels are four floats, b, g, r, a, premultiplied. Every sum below adds its terms in the
+// order of the taps, starting from zero, so the streamed passes give the same bits as filtering
+// whole planes would.
+
+// The four channels of a pixel as one vector: each lane is multiplied and added on its own,
+// exactly as four separate floats would be, only in one instruction.
+typedef float Pixel4 __attribute__((vector_size(16)));
+
+Pixel4 Load(const float* p) {
+  Pixel4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+void Store(float* p, Pixel4 v) { std::memcpy(p, &v, sizeof v); }
+
+// The premultiplying factor of each alpha value.
+struct AlphaFactors {
+  float k[256];
+  AlphaFactors() {
+    for (int a = 0; a < 256; ++a) k[a] = float(a) / 255.0f;
+  }
 };
 
-Plane Premultiplied(const QImage& src) {
-  Plane p(src.width(), src.height());
-  for (int y = 0; y < src.height(); ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(src.constScanLine(y));
-    float* out = p.At(0, y);
-    for (int x = 0; x < src.width(); ++x, out += 4) {
-      const uint32_t c = row[x];
-      const float a = float(c >> 24);
-      const float k = a / 255.0f;
-      out[0] = float(c & 0xFF) * k;
-      out[1] = float((c >> 8) & 0xFF) * k;
-      out[2] = float((c >> 16) & 0xFF) * k;
-      out[3] = a;
-    }
+void PremultiplyRow(const QImage& page, int y, const AlphaFactors& f, float* out) {
+  const auto* row = reinterpret_cast<const uint32_t*>(page.constScanLine(y));
+  for (int x = 0; x < page.width(); ++x, out += 4) {
+    const uint32_t c = row[x];
+    const float k = f.k[c >> 24];
+    out[0] = float(c & 0xFF) * k;
+    out[1] = float((c >> 8) & 0xFF) * k;
+    out[2] = float((c >> 16) & 0xFF) * k;
+    out[3] = float(c >> 24);
   }
-  return p;
 }
 
-// Horizontal pass, then vertical.
-Plane Resample(const Plane& src, const std::vector<Taps>& xs, const std::vector<Taps>& ys) {
-  const int w = int(xs.size()), h = int(ys.size());
-  Plane across(w, src.height);
-  for (int y = 0; y < src.height; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const Taps& t = xs[x];
-      float acc[4] = {0, 0, 0, 0};
-      const float* in = src.At(t.first, y);
+uint32_t Channel(float v) { return uint32_t(std::clamp(std::nearbyint(v), 0.0f, 255.0f)); }
+
+void StraightRow(const float* in, int width, uint32_t* out) {
+  for (int x = 0; x < width; ++x, in += 4) {
+    const float a = std::clamp(in[3], 0.0f, 255.0f);
+    const uint32_t alpha = Channel(a);
+    if (alpha == 0) {
+      out[x] = 0;
+      continue;
+    }
+    const float k = 255.0f / a;
+    uint32_t px = alpha << 24;
+    for (int c = 0; c < 3; ++c) px |= Channel(std::clamp(in[c], 0.0f, a) * k) << (8 * c);
+    out[x] = px;
+  }
+}
+
+// One separable filter fed with source rows in order: each source row is filtered across once,
+// then added into every result row whose taps include it. A result row is handed on as soon as
+// its last tap row has arrived, so only the rows in flight are held.
+class RowResampler {
+ public:
+  RowResampler(std::vector<Taps> xs, std::vector<Taps> ys)
+      : xs_(std::move(xs)),
+        ys_(std::move(ys)),
+        width_(int(xs_.size())),
+        across_(size_t(width_) * 4) {
+    // At most the rows begun before the oldest unfinished one ends are in flight at once.
+    const int h = int(ys_.size());
+    for (int y = 0, begun = 0; y < h; ++y) {
+      while (begun < h && ys_[begun].first <= Last(ys_[y])) ++begun;
+      slots_ = std::max(slots_, begun - y);
+    }
+    rows_.resize(size_t(slots_) * width_ * 4);
+  }
+
+  // Source row r, rows in order from 0; `done(y, row)` receives each result row it completes.
+  template <class Done>
+  void Feed(int r, const float* src, Done&& done) {
+    const int h = int(ys_.size());
+    for (; begun_ < h && ys_[begun_].first <= r; ++begun_) {
+      std::fill_n(Row(begun_), width_ * 4, 0.0f);
+    }
+    bool filtered = false;
+    for (int y = next_; y < begun_; ++y) {
+      const size_t k = size_t(r - ys_[y].first);
+      if (k >= ys_[y].weights.size()) continue;
+      if (!filtered) Across(src);
+      filtered = true;
+      const float wt = ys_[y].weights[k];
+      float* dst = Row(y);
+      for (int i = 0; i < width_ * 4; i += 4) {
+        Store(dst + i, Load(dst + i) + Load(&across_[size_t(i)]) * wt);
+      }
+    }
+    for (; next_ < begun_ && Last(ys_[next_]) <= r; ++next_) done(next_, Row(next_));
+  }
+
+ private:
+  float* Row(int y) { return rows_.data() + size_t(y % slots_) * width_ * 4; }
+
+  void Across(const float* src) {
+    for (int x = 0; x < width_; ++x) {
+      const Taps& t = xs_[x];
+      Pixel4 acc = {0, 0, 0, 0};
+      const float* in = src + size_t(t.first) * 4;
       for (float wt : t.weights) {
-        for (int c = 0; c < 4; ++c) acc[c] += in[c] * wt;
+        acc += Load(in) * wt;
         in += 4;
       }
-      std::copy(acc, acc + 4, across.At(x, y));
+      Store(&across_[size_t(x) * 4], acc);
     }
   }
-  Plane out(w, h);
-  for (int y = 0; y < h; ++y) {
-    const Taps& t = ys[y];
-    float* dst = out.At(0, y);
-    for (size_t k = 0; k < t.weights.size(); ++k) {
-      const float wt = t.weights[k];
-      const float* in = across.At(0, t.first + int(k));
-      for (int i = 0; i < w * 4; ++i) dst[i] += in[i] * wt;
-    }
-  }
-  return out;
-}
+
+  std::vector<Taps> xs_, ys_;
+  int width_;
+  int slots_ = 1;
+  int begun_ = 0;  // result rows whose first tap row has arrived
+  int next_ = 0;   // the oldest result row not yet handed on
+  std::vector<float> across_;
+  std::vector<float> rows_;
+};
 
 // The source span [first, last] a result pixel covers along one axis.
 void Footprint(int i, int src, int dst, int& first, int& last) {
@@ -142,60 +216,170 @@ void Footprint(int i, int src, int dst, int& first, int& last) {
   last = std::max(first, int((int64_t(i + 1) * src + dst - 1) / dst) - 1);
 }
 
-// Holds every channel of every result pixel within the range its source footprint holds.
-void HoldWithinFootprint(Plane& out, const Plane& src) {
-  const int w = out.width, h = out.height;
-  std::vector<float> lo(size_t(src.width) * 4), hi(size_t(src.width) * 4);
-  for (int y = 0; y < h; ++y) {
+// Lowest and highest value of every channel over the source pixels each result pixel covers.
+class FootprintRange {
+ public:
+  FootprintRange(int srcWidth, int srcHeight, int width, int height)
+      : srcWidth_(srcWidth), srcHeight_(srcHeight), width_(width), height_(height),
+        lo_(size_t(width) * height * 4, std::numeric_limits<float>::infinity()),
+        hi_(size_t(width) * height * 4, -std::numeric_limits<float>::infinity()),
+        rowLo_(size_t(width) * 4), rowHi_(size_t(width) * 4) {}
+
+  void Feed(int r, const float* src) {
     int y0, y1;
-    Footprint(y, src.height, h, y0, y1);
-    std::copy(src.At(0, y0), src.At(0, y0) + src.width * 4, lo.begin());
-    std::copy(src.At(0, y0), src.At(0, y0) + src.width * 4, hi.begin());
-    for (int yy = y0 + 1; yy <= y1; ++yy) {
-      const float* in = src.At(0, yy);
-      for (int i = 0; i < src.width * 4; ++i) {
-        lo[i] = std::min(lo[i], in[i]);
-        hi[i] = std::max(hi[i], in[i]);
-      }
+    for (; next_ < height_; ++next_) {
+      Footprint(next_, srcHeight_, height_, y0, y1);
+      if (y1 >= r) break;
     }
-    for (int x = 0; x < w; ++x) {
-      int x0, x1;
-      Footprint(x, src.width, w, x0, x1);
-      float* p = out.At(x, y);
-      for (int c = 0; c < 4; ++c) {
-        float mn = lo[size_t(x0) * 4 + c], mx = hi[size_t(x0) * 4 + c];
-        for (int xx = x0 + 1; xx <= x1; ++xx) {
-          mn = std::min(mn, lo[size_t(xx) * 4 + c]);
-          mx = std::max(mx, hi[size_t(xx) * 4 + c]);
-        }
-        p[c] = std::clamp(p[c], mn, mx);
+    bool reduced = false;
+    for (int y = next_; y < height_; ++y) {
+      Footprint(y, srcHeight_, height_, y0, y1);
+      if (y0 > r) break;
+      if (!reduced) ReduceRow(src);
+      reduced = true;
+      float* lo = &lo_[size_t(y) * width_ * 4];
+      float* hi = &hi_[size_t(y) * width_ * 4];
+      for (int i = 0; i < width_ * 4; i += 4) {
+        const Pixel4 l = Load(lo + i), h = Load(hi + i);
+        const Pixel4 rl = Load(&rowLo_[size_t(i)]), rh = Load(&rowHi_[size_t(i)]);
+        Store(lo + i, rl < l ? rl : l);
+        Store(hi + i, h < rh ? rh : h);
       }
     }
   }
+
+  // Holds every channel of every pixel of `plane` (width x height) within its range.
+  void Hold(std::vector<float>& plane) const {
+    for (size_t i = 0; i < plane.size(); ++i) plane[i] = std::clamp(plane[i], lo_[i], hi_[i]);
+  }
+
+ private:
+  void ReduceRow(const float* src) {
+    for (int x = 0; x < width_; ++x) {
+      int x0, x1;
+      Footprint(x, srcWidth_, width_, x0, x1);
+      Pixel4 lo = Load(src + size_t(x0) * 4), hi = lo;
+      for (int xx = x0 + 1; xx <= x1; ++xx) {
+        const Pixel4 p = Load(src + size_t(xx) * 4);
+        lo = p < lo ? p : lo;  // std::min and std::max lane by lane
+        hi = hi < p ? p : hi;
+      }
+      Store(&rowLo_[size_t(x) * 4], lo);
+      Store(&rowHi_[size_t(x) * 4], hi);
+    }
+  }
+
+  int srcWidth_, srcHeight_, width_, height_;
+  int next_ = 0;
+  std::vector<float> lo_, hi_, rowLo_, rowHi_;
+};
+
+// One result size being made from the rows of the page.
+class SizeJob {
+ public:
+  virtual ~SizeJob() = default;
+  virtual void Feed(int r, const float* src) = 0;
+  virtual QImage Finish() = 0;
+};
+
+// The plain area average, each result row made straight as soon as it is complete.
+class AreaJob : public SizeJob {
+ public:
+  AreaJob(int srcWidth, int srcHeight, int width, int height)
+      : area_(AreaTaps(srcWidth, width), AreaTaps(srcHeight, height)),
+        image_(width, height, QImage::Format_ARGB32) {}
+
+  void Feed(int r, const float* src) override {
+    if (image_.isNull()) return;
+    area_.Feed(r, src, [this](int y, const float* row) {
+      StraightRow(row, image_.width(), reinterpret_cast<uint32_t*>(image_.scanLine(y)));
+    });
+  }
+  QImage Finish() override { return image_; }
+
+ private:
+  RowResampler area_;
+  QImage image_;
+};
+
+// Stores each finished result row into a whole plane.
+struct KeepRows {
+  std::vector<float>& plane;
+  int width;
+  void operator()(int y, const float* row) const {
+    std::copy(row, row + size_t(width) * 4, &plane[size_t(y) * width * 4]);
+  }
+};
+
+// The crisp shrink: sinc and area average of the same size, their detail combined, each pixel
+// held within its footprint. The results are small, so they are kept whole until the end.
+class CrispJob : public SizeJob {
+ public:
+  CrispJob(int srcWidth, int srcHeight, int width, int height)
+      : width_(width), height_(height),
+        sinc_(SincTaps(srcWidth, width), SincTaps(srcHeight, height)),
+        area_(AreaTaps(srcWidth, width), AreaTaps(srcHeight, height)),
+        range_(srcWidth, srcHeight, width, height),
+        sincPlane_(size_t(width) * height * 4), areaPlane_(size_t(width) * height * 4) {}
+
+  void Feed(int r, const float* src) override {
+    sinc_.Feed(r, src, KeepRows{sincPlane_, width_});
+    area_.Feed(r, src, KeepRows{areaPlane_, width_});
+    range_.Feed(r, src);
+  }
+
+  QImage Finish() override {
+    // The detail is taken on straight colours: a shape of one colour then keeps that colour up
+    // to its outline, where premultiplied detail without the alpha's would tint the edge.
+    for (size_t i = 0; i < sincPlane_.size(); i += 4) {
+      float* l = &sincPlane_[i];
+      const float* b = &areaPlane_[i];
+      if (l[3] < 0.5f || b[3] < 0.5f) continue;
+      for (int c = 0; c < 3; ++c) {
+        const float straight = l[c] / l[3];
+        l[c] = (straight + kDetailGain * (straight - b[c] / b[3])) * l[3];
+      }
+    }
+    range_.Hold(sincPlane_);
+    QImage image(width_, height_, QImage::Format_ARGB32);
+    if (image.isNull()) return image;
+    for (int y = 0; y < height_; ++y) {
+      StraightRow(&sincPlane_[size_t(y) * width_ * 4], width_,
+                  reinterpret_cast<uint32_t*>(image.scanLine(y)));
+    }
+    return image;
+  }
+
+ private:
+  int width_, height_;
+  RowResampler sinc_, area_;
+  FootprintRange range_;
+  std::vector<float> sincPlane_, areaPlane_;
+};
+
+std::unique_ptr<SizeJob> MakeJob(const QImage& src, int width, int height, bool crisp) {
+  if (crisp) return std::make_unique<CrispJob>(src.width(), src.height(), width, height);
+  return std::make_unique<AreaJob>(src.width(), src.height(), width, height);
 }
 
-uint32_t Channel(float v) { return uint32_t(std::clamp(std::nearbyint(v), 0.0f, 255.0f)); }
-
-QImage Straight(const Plane& p) {
-  QImage image(p.width, p.height, QImage::Format_ARGB32);
-  if (image.isNull()) return image;
-  for (int y = 0; y < p.height; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
-    const float* in = p.At(0, y);
-    for (int x = 0; x < p.width; ++x, in += 4) {
-      const float a = std::clamp(in[3], 0.0f, 255.0f);
-      const uint32_t alpha = Channel(a);
-      if (alpha == 0) {
-        row[x] = 0;
-        continue;
-      }
-      const float k = 255.0f / a;
-      uint32_t px = alpha << 24;
-      for (int c = 0; c < 3; ++c) px |= Channel(std::clamp(in[c], 0.0f, a) * k) << (8 * c);
-      row[x] = px;
-    }
+// Feeds every row of `src` (straight ARGB32) once to all jobs and collects their results.
+std::vector<QImage> RunJobs(const QImage& src, std::vector<std::unique_ptr<SizeJob>>& jobs) {
+  std::vector<QImage> results(jobs.size());
+  if (jobs.empty()) return results;
+  static const AlphaFactors factors;
+  std::vector<float> row(size_t(src.width()) * 4);
+  for (int r = 0; r < src.height(); ++r) {
+    PremultiplyRow(src, r, factors, row.data());
+    for (auto& job : jobs) job->Feed(r, row.data());
   }
-  return image;
+  for (size_t i = 0; i < jobs.size(); ++i) results[i] = jobs[i]->Finish();
+  return results;
+}
+
+QImage RunJob(const QImage& src, int width, int height, bool crisp) {
+  std::vector<std::unique_ptr<SizeJob>> jobs;
+  jobs.push_back(MakeJob(src, width, height, crisp));
+  return RunJobs(src, jobs).front();
 }
 
 QImage AsArgb32(const QImage& src) {
@@ -208,46 +392,16 @@ bool Unusable(const QImage& src, int width, int height) {
 
 }  // namespace
 
-struct IconDownscaler::Prepared {
-  Plane premultiplied;
-};
-
-namespace {
-
-QImage AreaOf(const Plane& p, int width, int height) {
-  return Straight(Resample(p, AreaTaps(p.width, width), AreaTaps(p.height, height)));
-}
-
-QImage CrispOf(const Plane& p, int width, int height) {
-  Plane sinc = Resample(p, SincTaps(p.width, width), SincTaps(p.height, height));
-  const Plane area = Resample(p, AreaTaps(p.width, width), AreaTaps(p.height, height));
-  // The detail is taken on straight colours: a shape of one colour then keeps that colour up to
-  // its outline, where premultiplied detail without the alpha's would tint the edge.
-  for (size_t i = 0; i < sinc.v.size(); i += 4) {
-    float* l = &sinc.v[i];
-    const float* b = &area.v[i];
-    if (l[3] < 0.5f || b[3] < 0.5f) continue;
-    for (int c = 0; c < 3; ++c) {
-      const float straight = l[c] / l[3];
-      l[c] = (straight + kDetailGain * (straight - b[c] / b[3])) * l[3];
-    }
-  }
-  HoldWithinFootprint(sinc, p);
-  return Straight(sinc);
-}
-
-}  // namespace
-
 QImage DownscaleArea(const QImage& source, int width, int height) {
   if (Unusable(source, width, height)) return QImage();
   const QImage src = AsArgb32(source);
-  return AreaOf(Premultiplied(src), std::min(width, src.width()), std::min(height, src.height()));
+  return RunJob(src, std::min(width, src.width()), std::min(height, src.height()), false);
 }
 
 QImage DownscaleCrisp(const QImage& source, int width, int height) {
   if (Unusable(source, width, height)) return QImage();
   const QImage src = AsArgb32(source);
-  return CrispOf(Premultiplied(src), std::min(width, src.width()), std::min(height, src.height()));
+  return RunJob(src, std::min(width, src.width()), std::min(height, src.height()), true);
 }
 
 QImage DownscaleForIcon(const QImage& source, int width, int height) {
@@ -255,37 +409,63 @@ QImage DownscaleForIcon(const QImage& source, int width, int height) {
   return IconDownscaler(source).Downscale(width, height);
 }
 
-IconDownscaler::IconDownscaler(const QImage& page)
-    : page_(AsArgb32(page)),
-      prepared_(new Prepared{page_.isNull() ? Plane(0, 0) : Premultiplied(page_)}) {}
-
-IconDownscaler::~IconDownscaler() = default;
+IconDownscaler::IconDownscaler(const QImage& page) : page_(AsArgb32(page)) {}
 
 QImage IconDownscaler::Downscale(int width, int height) const {
   if (Unusable(page_, width, height)) return QImage();
   if (width >= page_.width() && height >= page_.height()) return page_;
   width = std::min(width, page_.width());
   height = std::min(height, page_.height());
-  const Plane& p = prepared_->premultiplied;
-  return std::max(width, height) <= kCrispMaxSide ? CrispOf(p, width, height)
-                                                  : AreaOf(p, width, height);
+  return RunJob(page_, width, height, std::max(width, height) <= kCrispMaxSide);
 }
 
-QImage IconDownscaler::RenderIcon(int size) const {
-  QImage canvas(size, size, QImage::Format_ARGB32);
-  if (canvas.isNull()) return canvas;
-  canvas.fill(0);
-  if (page_.isNull()) return canvas;
-  const FitResult fit =
-      FitRectangle(float(page_.width()), float(page_.height()), float(size), float(size));
-  if (fit.W < 1 || fit.H < 1) return canvas;
-  // On a transparent canvas, drawing the shrunk page source-over is a copy.
-  const QImage shrunk = Downscale(fit.W, fit.H);
-  const int x0 = int(fit.X), y0 = int(fit.Y);
-  for (int y = 0; y < shrunk.height() && y0 + y < size; ++y) {
-    const auto* in = reinterpret_cast<const uint32_t*>(shrunk.constScanLine(y));
-    auto* out = reinterpret_cast<uint32_t*>(canvas.scanLine(y0 + y)) + x0;
-    std::copy(in, in + std::min(shrunk.width(), size - x0), out);
+QImage IconDownscaler::RenderIcon(int size) const { return RenderIcons({size}).front(); }
+
+std::vector<QImage> IconDownscaler::RenderIcons(const std::vector<int>& sizes) const {
+  std::vector<QImage> icons(sizes.size());
+  std::vector<FitResult> fits(sizes.size());
+  std::vector<QImage> shrunk(sizes.size());
+  std::vector<std::unique_ptr<SizeJob>> jobs;
+  std::vector<size_t> jobOf;  // which size each job makes
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    if (page_.isNull() || sizes[i] < 1) continue;
+    fits[i] = FitRectangle(float(page_.width()), float(page_.height()), float(sizes[i]),
+                           float(sizes[i]));
+    const int w = std::min(fits[i].W, page_.width()), h = std::min(fits[i].H, page_.height());
+    if (w < 1 || h < 1) continue;
+    if (w == page_.width() && h == page_.height()) {
+      shrunk[i] = page_;
+      continue;
+    }
+    jobs.push_back(MakeJob(page_, w, h, std::max(w, h) <= kCrispMaxSide));
+    jobOf.push_back(i);
   }
-  return canvas;
+  std::vector<QImage> made = RunJobs(page_, jobs);
+  std::vector<bool> fresh(sizes.size(), false);
+  for (size_t j = 0; j < made.size(); ++j) {
+    shrunk[jobOf[j]] = std::move(made[j]);
+    fresh[jobOf[j]] = true;
+  }
+
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    const int size = sizes[i];
+    // A newly made image that fills the whole square is already the icon (the page itself is
+    // not: it may carry another resolution than a new canvas).
+    if (fresh[i] && shrunk[i].width() == size && shrunk[i].height() == size) {
+      icons[i] = shrunk[i];
+      continue;
+    }
+    QImage canvas(size, size, QImage::Format_ARGB32);
+    if (canvas.isNull()) continue;
+    canvas.fill(0);
+    // On a transparent canvas, drawing the shrunk page source-over is a copy.
+    const int x0 = int(fits[i].X), y0 = int(fits[i].Y);
+    for (int y = 0; y < shrunk[i].height() && y0 + y < size; ++y) {
+      const auto* in = reinterpret_cast<const uint32_t*>(shrunk[i].constScanLine(y));
+      auto* out = reinterpret_cast<uint32_t*>(canvas.scanLine(y0 + y)) + x0;
+      std::copy(in, in + std::min(shrunk[i].width(), size - x0), out);
+    }
+    icons[i] = canvas;
+  }
+  return icons;
 }

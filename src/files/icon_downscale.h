@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include <memory>
+#include <vector>
 
 // Shrinking the page for icon images. Every filter here works on premultiplied pixels, so the
 // colour of a fully transparent surrounding never bleeds into an edge as a dark fringe. Inputs and
@@ -28,20 +28,34 @@ QImage DownscaleCrisp(const QImage& src, int width, int height);
 // Never enlarges: a target side larger than the source side is taken at the source side.
 QImage DownscaleForIcon(const QImage& src, int width, int height);
 
-// Shrinks one page to many sizes, preparing its pixels once; safe to use from several threads.
+// Shrinks one page to many sizes; safe to use from several threads. The page is read row by
+// row and each size keeps only the few rows its filter spans, so no full-page working copy is
+// ever made: memory stays near the size of the results.
 class IconDownscaler {
  public:
   explicit IconDownscaler(const QImage& page);
-  ~IconDownscaler();
 
   // DownscaleForIcon of the page.
   QImage Downscale(int width, int height) const;
   // One icon image: a transparent size x size square with the page fitted into it, shrunk by
   // Downscale and centred with whole-pixel offsets (FitRectangle).
   QImage RenderIcon(int size) const;
+  // RenderIcon of every size, in the order given, reading the page once for all of them.
+  std::vector<QImage> RenderIcons(const std::vector<int>& sizes) const;
 
  private:
-  struct Prepared;
   QImage page_;
-  std::unique_ptr<Prepared> prepared_;
 };
+
+namespace icon_downscale {
+
+// The filter along one axis: result pixel i is the sum over k of source pixel first + k times
+// weights[k]. Exposed so tests can evaluate the filters literally.
+struct Taps {
+  int first = 0;
+  std::vector<float> weights;
+};
+std::vector<Taps> AreaTaps(int src, int dst);
+std::vector<Taps> SincTaps(int src, int dst);
+
+}  // namespace icon_downscale

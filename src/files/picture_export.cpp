@@ -109,10 +109,10 @@ QByteArray EncodeIcon(const QImage& page, QString* error) {
     if (error) *error = QStringLiteral("The page is smaller than 16 pixels; an icon needs 16 x 16.");
     return QByteArray();
   }
-  // The page is prepared for shrinking once, not once per size.
+  // One pass over the page makes every size.
   const IconDownscaler downscaler(page);
   IconWriter writer;
-  for (int s : sizes) writer.AddImage(downscaler.RenderIcon(s));
+  for (const QImage& icon : downscaler.RenderIcons(sizes)) writer.AddImage(icon);
   return writer.Finish(error);
 }
 

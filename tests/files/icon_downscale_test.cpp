@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "test_support.h"
 
@@ -194,4 +197,147 @@ TEST(IconDownscale, FlatColourAndOddSizesAreKept) {
   }
   EXPECT_TRUE(DownscaleForIcon(QImage(), 16, 16).isNull());
   EXPECT_TRUE(DownscaleForIcon(page, 0, 16).isNull());
+}
+
+namespace {
+
+using icon_downscale::Taps;
+
+// Premultiplied float pixels of `src`, computed as the downscale promises: channel times a / 255.
+std::vector<float> PremultipliedFloats(const QImage& src) {
+  std::vector<float> v;
+  for (int y = 0; y < src.height(); ++y) {
+    for (int x = 0; x < src.width(); ++x) {
+      const QRgb c = src.pixel(x, y);
+      const float k = float(qAlpha(c)) / 255.0f;
+      for (float channel : {float(qBlue(c)) * k, float(qGreen(c)) * k, float(qRed(c)) * k,
+                            float(qAlpha(c))}) {
+        v.push_back(channel);
+      }
+    }
+  }
+  return v;
+}
+
+// The separable filter evaluated pixel by pixel: for each tap row, the sum across it from zero,
+// and those sums weighted and added from zero, taps in order.
+std::vector<float> LiteralFilter(const std::vector<float>& src, int srcWidth,
+                                 const std::vector<Taps>& xs, const std::vector<Taps>& ys) {
+  std::vector<float> out;
+  for (const Taps& ty : ys) {
+    for (const Taps& tx : xs) {
+      float sum[4] = {0, 0, 0, 0};
+      for (size_t ky = 0; ky < ty.weights.size(); ++ky) {
+        float across[4] = {0, 0, 0, 0};
+        for (size_t kx = 0; kx < tx.weights.size(); ++kx) {
+          const float* p = &src[(size_t(ty.first + int(ky)) * srcWidth + tx.first + kx) * 4];
+          for (int c = 0; c < 4; ++c) across[c] += p[c] * tx.weights[kx];
+        }
+        for (int c = 0; c < 4; ++c) sum[c] += across[c] * ty.weights[ky];
+      }
+      out.insert(out.end(), sum, sum + 4);
+    }
+  }
+  return out;
+}
+
+uint32_t LiteralChannel(float v) { return uint32_t(std::clamp(std::nearbyint(v), 0.0f, 255.0f)); }
+
+QImage LiteralStraight(const std::vector<float>& v, int w, int h) {
+  QImage image(w, h, QImage::Format_ARGB32);
+  for (int i = 0; i < w * h; ++i) {
+    const float* p = &v[size_t(i) * 4];
+    const float a = std::clamp(p[3], 0.0f, 255.0f);
+    uint32_t px = LiteralChannel(a) << 24;
+    if (px != 0) {
+      for (int c = 0; c < 3; ++c) {
+        px |= LiteralChannel(std::clamp(p[c], 0.0f, a) * (255.0f / a)) << (8 * c);
+      }
+    }
+    image.setPixel(i % w, i / w, px);
+  }
+  return image;
+}
+
+// The source span one result pixel covers along an axis.
+std::pair<int, int> Span(int i, int src, int dst) {
+  const int first = int(int64_t(i) * src / dst);
+  return {first, std::max(first, int((int64_t(i + 1) * src + dst - 1) / dst) - 1)};
+}
+
+QImage LiteralArea(const QImage& src, int w, int h) {
+  const auto p = PremultipliedFloats(src);
+  return LiteralStraight(LiteralFilter(p, src.width(), icon_downscale::AreaTaps(src.width(), w),
+                                       icon_downscale::AreaTaps(src.height(), h)),
+                         w, h);
+}
+
+QImage LiteralCrisp(const QImage& src, int w, int h) {
+  const auto p = PremultipliedFloats(src);
+  auto sinc = LiteralFilter(p, src.width(), icon_downscale::SincTaps(src.width(), w),
+                            icon_downscale::SincTaps(src.height(), h));
+  const auto area = LiteralFilter(p, src.width(), icon_downscale::AreaTaps(src.width(), w),
+                                  icon_downscale::AreaTaps(src.height(), h));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      float* l = &sinc[(size_t(y) * w + x) * 4];
+      const float* b = &area[(size_t(y) * w + x) * 4];
+      if (l[3] >= 0.5f && b[3] >= 0.5f) {
+        for (int c = 0; c < 3; ++c) {
+          const float straight = l[c] / l[3];
+          l[c] = (straight + 1.2f * (straight - b[c] / b[3])) * l[3];
+        }
+      }
+      const auto [y0, y1] = Span(y, src.height(), h);
+      const auto [x0, x1] = Span(x, src.width(), w);
+      for (int c = 0; c < 4; ++c) {
+        float lo = 1e9f, hi = -1e9f;
+        for (int sy = y0; sy <= y1; ++sy) {
+          for (int sx = x0; sx <= x1; ++sx) {
+            lo = std::min(lo, p[(size_t(sy) * src.width() + sx) * 4 + c]);
+            hi = std::max(hi, p[(size_t(sy) * src.width() + sx) * 4 + c]);
+          }
+        }
+        l[c] = std::clamp(l[c], lo, hi);
+      }
+    }
+  }
+  return LiteralStraight(sinc, w, h);
+}
+
+}  // namespace
+
+TEST(IconDownscale, EachSizeIsItsFilterEvaluatedPixelByPixel) {
+  const struct {
+    QSize page, result;
+  } cases[] = {
+      {{512, 512}, {256, 256}}, {{512, 512}, {64, 64}},  {{512, 512}, {48, 48}},
+      {{512, 512}, {16, 16}},   {{300, 200}, {128, 85}}, {{300, 200}, {48, 32}},
+      {{37, 23}, {16, 10}},     {{16, 40}, {6, 16}},     {{40, 16}, {40, 7}},
+      {{33, 9}, {1, 1}},
+  };
+  uint32_t seed = 1;
+  for (const auto& c : cases) {
+    const QImage page = RandomImage(c.page.width(), c.page.height(), seed++);
+    const int w = c.result.width(), h = c.result.height();
+    const std::string name = std::to_string(w) + "x" + std::to_string(h);
+    EXPECT_EQ(DownscaleArea(page, w, h), LiteralArea(page, w, h)) << name;
+    if (std::max(w, h) <= kCrispMaxSide) {
+      EXPECT_EQ(DownscaleCrisp(page, w, h), LiteralCrisp(page, w, h)) << name;
+    }
+  }
+}
+
+TEST(IconDownscale, OnePassForManySizesGivesWhatEachSizeGivesAlone) {
+  for (const QSize pageSize : {QSize(512, 512), QSize(300, 140), QSize(20, 45)}) {
+    const QImage page = RandomImage(pageSize.width(), pageSize.height(), 7);
+    const IconDownscaler downscaler(page);
+    const std::vector<int> sizes = {256, 180, 48, 16, 32, 20, 512};
+    const std::vector<QImage> icons = downscaler.RenderIcons(sizes);
+    ASSERT_EQ(icons.size(), sizes.size());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      EXPECT_EQ(icons[i], downscaler.RenderIcon(sizes[i])) << sizes[i];
+      EXPECT_EQ(icons[i].size(), QSize(sizes[i], sizes[i])) << sizes[i];
+    }
+  }
 }

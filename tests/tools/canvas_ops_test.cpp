@@ -47,6 +47,15 @@ TEST_F(CanvasOpsTest, StrokesDrawOnTheSelectedLayer) {
   EXPECT_EQ(doc.Layers[0].Image.pixel(4, 8), 0xFF0000FFu);
 }
 
+TEST_F(CanvasOpsTest, PencilClickSetsThePixelUnderThePointer) {
+  for (const char* op : {"pencil=10,10", "pencil=10,10;10,10", "pencil=10.7,10.2"}) {
+    Run({op});
+    EXPECT_EQ(Painted(), QRect(10, 10, 1, 1)) << op;
+    EXPECT_EQ(doc.Layers[0].Image.pixel(10, 10), 0xFFFF0000u) << op;
+    Run({"undo"});
+  }
+}
+
 TEST_F(CanvasOpsTest, SelectionsCutAndDeletePixels) {
   Run({"filled-rectangle=1,1,30,30", "select-rectangle=2,3,5,7", "delete"});
   EXPECT_EQ(doc.LayerCount(), 1);

@@ -78,11 +78,10 @@ void IconDocument::InitDocument(int width, int height, bool withBlankLayer) {
   View.StartOpeningAnimation();
 }
 
-bool IconDocument::InsertBlankLayer(int width, int height) {
+bool IconDocument::InsertBlankLayer(int width, int height, bool recordStep) {
   if (LayerCount() >= kMaxLayers) return false;
   if (Hooks.BusyCursor) Hooks.BusyCursor(true);
-  DiscardRedo();
-  PushUndoSnapshot();
+  if (recordStep) BeginEdit();
 
   const int countBefore = LayerCount();
   const int slot = SelectedLayer >= 0 ? SelectedLayer + 1 : countBefore;

@@ -67,8 +67,9 @@ class IconDocument {
   // Discards the current document and starts a new page; see the New command.
   void InitDocument(int width, int height, bool withBlankLayer);
   // Snapshot, then a transparent page-sized layer above the selected one (or on top), selected.
-  // Returns false (and changes nothing) when the stack is full.
-  bool InsertBlankLayer(int width, int height);
+  // Returns false (and changes nothing) when the stack is full. Without `recordStep` the caller
+  // has recorded the step already, so a command stays one step.
+  bool InsertBlankLayer(int width, int height, bool recordStep = true);
   void ResetLayerAdjustments(int index);
   void ShowLayerAdjustments(int index);
   void SetAdjustmentSliders(int hue, int brightness, int saturation, int contrast);

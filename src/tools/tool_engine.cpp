@@ -263,7 +263,7 @@ void ToolEngine::MovePress(float x, float y) {
 
 void ToolEngine::FloatSelection() {
   const int source = doc_.SelectedLayer;
-  doc_.BeginEdit();
+  // The new layer's snapshot is the float's one history step.
   if (!doc_.InsertBlankLayer(0, 0)) return;
   IconLayer& from = doc_.Layers[source];
   const CropSelection::CropResult cut = doc_.Crop.CropImage(

@@ -176,6 +176,7 @@ TEST_F(SelectionTest, MoveToolFloatsTheSelectionIntoANewLayer) {
   SelectPixels({2, 2}, {5, 4});
   tools.SelectTool(1);
   EXPECT_TRUE(doc.Crop.SelectionOK());  // choosing the Move tool keeps it
+  const int steps = doc.Snapshots.UndoPosition;
   Drag(3.5f, 3.5f, 13.5f, 3.5f);
   ASSERT_EQ(doc.LayerCount(), 2);
   EXPECT_FALSE(doc.Crop.SelectionOK());
@@ -187,9 +188,11 @@ TEST_F(SelectionTest, MoveToolFloatsTheSelectionIntoANewLayer) {
   EXPECT_EQ(doc.Layers[0].Image.pixel(3, 3), 0u);
   EXPECT_EQ(doc.Layers[0].Image.pixel(6, 3), 0xFF336699u);
   EXPECT_TRUE(floated.HitRegion.contains(QPoint(13, 3)));
-  // The float, the new layer and the drag are three steps; undoing them restores the layer.
+  // The float and the drag are one step each: the first undo puts the piece back in place.
+  EXPECT_EQ(doc.Snapshots.UndoPosition, steps + 2);
   doc.Undo();
-  doc.Undo();
+  ASSERT_EQ(doc.LayerCount(), 2);
+  EXPECT_EQ(QPointF(doc.Layers[1].Bounds.X, doc.Layers[1].Bounds.Y), QPointF(2, 2));
   doc.Undo();
   EXPECT_EQ(doc.LayerCount(), 1);
   EXPECT_EQ(doc.Layers[0].Image, Filled(20, 20, 0xFF336699u));

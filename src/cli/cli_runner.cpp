@@ -48,8 +48,11 @@ int RunCli(const CliOptions& o, QTextStream& out, QTextStream& err) {
           }
           continue;
         }
-        if (!RunApplyOp(doc, op, &error)) {
-          err << op << ": " << error << "\n" << UsageText();
+        bool refused = false;
+        if (!RunApplyOp(doc, op, &error, &refused)) {
+          err << op << ": " << error << "\n";
+          if (refused) return kRefused;
+          err << UsageText();
           return kUsage;
         }
       }

@@ -19,6 +19,9 @@ CanvasInput::CanvasInput(IconDocument& document, DrawingColors& colors, SceneWid
     scene_->update(shownOverlays_ | now);
     shownOverlays_ = now;
   };
+  tools_.Hooks.Notice = [this](const QString& text) {
+    if (ShowNotice) ShowNotice(text);
+  };
   tools_.Hooks.PopupEditMenu = [this](float x, float y) {
     if (ShowEditMenu) ShowEditMenu(scene_->mapToGlobal(QPoint(int(x), int(y))));
   };

@@ -45,6 +45,10 @@ QString ToolEngine::CursorFor(int mode) {
   }
 }
 
+QString ToolEngine::NoLayerNotice() {
+  return QStringLiteral("There is no layer to draw on: add a layer first.");
+}
+
 void ToolEngine::Changed() const {
   if (Hooks.StateChanged) Hooks.StateChanged();
 }
@@ -207,8 +211,14 @@ void ToolEngine::PointerDown(int button, int shift, float x, float y) {
     Changed();
   }
   if (button == 1) {
+    const bool drawing = IsStrokeTool(ToolMode) || IsEraserTool(ToolMode);
+    if (drawing && doc_.LayerCount() == 0) {
+      if (Hooks.Notice) Hooks.Notice(NoLayerNotice());
+      return;
+    }
     // Before the opening zoom shows the page there is no pixel under the pointer.
     if (doc_.LayerCount() == 0 || !(doc_.View.Zoom > 0.0)) return;
+    if (drawing && !doc_.Selected()) SelectTopLayerForDrawing();
     if (ToolMode == MoveTool) {
       MovePress(x, y);
     } else if (ToolMode == ColorPickTool) {
@@ -240,6 +250,12 @@ void ToolEngine::PointerDown(int button, int shift, float x, float y) {
   }
   if (Hooks.DismissTip) Hooks.DismissTip();
   Changed();
+}
+
+// A drawing press with no layer selected draws on the top layer, selected the way a click in the
+// layer list selects it, so the panel shows which layer changed.
+void ToolEngine::SelectTopLayerForDrawing() {
+  if (SelectLayer(doc_, doc_.LayerCount() - 1)) RefreshLayerPanel(doc_);
 }
 
 void ToolEngine::MovePress(float x, float y) {

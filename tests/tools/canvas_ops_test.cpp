@@ -56,6 +56,32 @@ TEST_F(CanvasOpsTest, PencilClickSetsThePixelUnderThePointer) {
   }
 }
 
+TEST_F(CanvasOpsTest, DrawingOpsTakeTheTopLayerOrRefuseAnEmptyPage) {
+  Run({"new-layer", "select-none"});
+  doc.SelectedLayer = -1;
+  Run({"filled-rectangle=2,2,5,5"});
+  EXPECT_EQ(doc.SelectedLayer, 1);
+  EXPECT_EQ(doc.Layers[1].Image.pixel(3, 3), 0xFFFF0000u);
+  EXPECT_EQ(doc.Layers[0].Image.pixel(3, 3), 0u);
+
+  Run({"delete", "delete"});
+  ASSERT_EQ(doc.LayerCount(), 0);
+  for (const char* op : {"pencil=3,3", "line=1,1,9,9", "filled-ellipse=1,1,9,9",
+                         "pencil-erase=3,3", "brush-erase=3,3"}) {
+    QString error;
+    bool refused = false;
+    EXPECT_FALSE(RunApplyOp(doc, colors, op, &error, &refused)) << op;
+    EXPECT_TRUE(refused) << op;
+    EXPECT_EQ(error, ToolEngine::NoLayerNotice()) << op;
+    EXPECT_EQ(doc.LayerCount(), 0) << op;
+  }
+  // A malformed OP stays a usage error.
+  QString error;
+  bool refused = true;
+  EXPECT_FALSE(RunApplyOp(doc, colors, "pencil=3", &error, &refused));
+  EXPECT_FALSE(refused);
+}
+
 TEST_F(CanvasOpsTest, SelectionsCutAndDeletePixels) {
   Run({"filled-rectangle=1,1,30,30", "select-rectangle=2,3,5,7", "delete"});
   EXPECT_EQ(doc.LayerCount(), 1);
@@ -109,9 +135,8 @@ TEST_F(CanvasOpsTest, BadCanvasOpsAreRefusedAndChangeNothing) {
   EXPECT_FALSE(doc.CanRedo());
   doc.SelectedLayer = -1;
   QString error;
-  EXPECT_FALSE(RunApplyOp(doc, colors, "rectangle=1,1,5,5", &error));
-  EXPECT_EQ(error, "no layer is selected");
   EXPECT_FALSE(RunApplyOp(doc, colors, "cut", &error));
+  EXPECT_EQ(error, "no layer is selected");
 }
 
 }  // namespace

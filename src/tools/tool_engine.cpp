@@ -177,6 +177,8 @@ void ToolEngine::SelectionTypeClicked(int i) {
   if (!doc_.Crop.SelectionOK()) doc_.Crop.CreateCrop();
   if (doc_.LayerCount() > 0) doc_.RenderCanvas(true);
   Cursor = CursorFor(ToolMode);
+  // The chosen type's tip says how to use it (the polygon's says how to close it).
+  ShowTip(doc_, kDrawingTip);
   Changed();
   OverlaysMoved();
 }
@@ -589,7 +591,20 @@ void ToolEngine::ClosePolygon() {
   OverlaysMoved();
 }
 
+void ToolEngine::PointerDoubleClick(int button, int shift, float x, float y) {
+  if (button == 1 && ToolMode == PolygonSelectionTool && !PolygonPoints.empty()) {
+    ClosePolygon();
+    Changed();
+    return;
+  }
+  PointerDown(button, shift, x, y);
+}
+
 void ToolEngine::KeyDown(int keyCode, int) {
+  if (keyCode == KeyEnter) {
+    if (ToolMode == PolygonSelectionTool && !PolygonPoints.empty()) ClosePolygon();
+    return;
+  }
   if (!doc_.Selected()) ShowTip(doc_, kChooseLayerTip);
   if (doc_.LayerCount() == 0 || !doc_.Selected()) return;
   int dx = 0, dy = 0;

@@ -72,7 +72,14 @@ struct ToolHooks {
 class ToolEngine {
  public:
   // Windows key codes the canvas understands.
-  enum Key : int { KeyLeft = 37, KeyUp = 38, KeyRight = 39, KeyDownArrow = 40, KeyDelete = 46 };
+  enum Key : int {
+    KeyEnter = 13,
+    KeyLeft = 37,
+    KeyUp = 38,
+    KeyRight = 39,
+    KeyDownArrow = 40,
+    KeyDelete = 46
+  };
 
   ToolEngine(IconDocument& doc, DrawingColors& colors);
 
@@ -109,6 +116,9 @@ class ToolEngine {
   void PointerDown(int button, int shift, float x, float y);
   void PointerMove(int button, int shift, float x, float y);
   void PointerUp(int button, int shift, float x, float y);
+  // The second press of a double click. It closes a polygon being drawn (its first click already
+  // made the last vertex); for every other tool it is another press.
+  void PointerDoubleClick(int button, int shift, float x, float y);
   void KeyDown(int keyCode, int shift);
 
   // The shown page colour under a canvas point into the active swatch.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QRandomGenerator>
 
 #include "core/commands/clipboard_commands.h"
@@ -95,6 +97,48 @@ TEST_F(SelectionTest, EllipseAndPolygonTakePixelCentres) {
   EXPECT_TRUE(doc.Crop.CropRegion.contains(QPoint(6, 6)));
   EXPECT_FALSE(doc.Crop.CropRegion.contains(QPoint(7, 7)));
   EXPECT_FALSE(doc.Crop.CropRegion.contains(QPoint(11, 11)));
+}
+
+TEST_F(SelectionTest, PolygonClosesByDoubleClickEnterOrTheOtherButton) {
+  const struct {
+    const char* name;
+    std::function<void(ToolHarness&)> close;
+  } closers[] = {
+      // A double click's first click makes the last vertex; its second press closes.
+      {"double click",
+       [](ToolHarness& h) {
+         h.Click(2.5f, 12.5f);
+         h.tools.PointerDoubleClick(1, 0, 2.5f, 12.5f);
+         h.tools.PointerUp(1, 0, 2.5f, 12.5f);
+       }},
+      {"Enter",
+       [](ToolHarness& h) {
+         h.Click(2.5f, 12.5f);
+         h.tools.KeyDown(ToolEngine::KeyEnter, 0);
+       }},
+      {"other button",
+       [](ToolHarness& h) {
+         h.Click(2.5f, 12.5f);
+         h.Click(0, 0, 2);
+       }},
+  };
+  for (const auto& c : closers) {
+    doc.Crop.ClearCrop();
+    tools.SelectTool(2);
+    tools.SelectionTypeClicked(3);
+    Click(2.5f, 2.5f);
+    Click(12.5f, 2.5f);
+    c.close(*this);
+    EXPECT_TRUE(tools.PolygonPoints.empty()) << c.name;
+    ASSERT_TRUE(doc.Crop.SelectionOK()) << c.name;
+    EXPECT_TRUE(doc.Crop.CropRegion.contains(QPoint(6, 6))) << c.name;
+    EXPECT_FALSE(doc.Crop.CropRegion.contains(QPoint(7, 7))) << c.name;
+    EXPECT_EQ(doc.Crop.CropRegion.boundingRect(), QRect(2, 2, 10, 10)) << c.name;
+  }
+  // Enter and a double click without a polygon in progress change nothing.
+  doc.Crop.ClearCrop();
+  tools.KeyDown(ToolEngine::KeyEnter, 0);
+  EXPECT_FALSE(doc.Crop.SelectionOK());
 }
 
 TEST_F(SelectionTest, SingleVertexPolygonIsAnEmptySelection) {

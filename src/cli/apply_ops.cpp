@@ -149,6 +149,15 @@ const std::map<QString, PlainOp>& PlainOps() {
         })}},
       {"select-none", {NeedsAnyLayer, RunSelectNone}},
       {"merge-down", {MergeCheck, Plain(CombineIcon)}},
+      {"crop",
+       {[](const IconDocument& d) {
+          if (!d.Crop.SelectionOK()) return QStringLiteral("there is no selection");
+          const QRect page(0, 0, d.PageWidth, d.PageHeight);
+          return (d.Crop.GetRegionRect() & page).isEmpty()
+                     ? QStringLiteral("the selection covers no pixel of the page")
+                     : QString();
+        },
+        Plain(CropToSelection)}},
       {"to-front", {OrderCheck(false), Plain([](IconDocument& d) {
                       return ChangeLayerOrder(d, LayerOrder::ToFront);
                     })}},
@@ -162,16 +171,16 @@ const std::map<QString, PlainOp>& PlainOps() {
                          return ChangeLayerOrder(d, LayerOrder::ForwardOne);
                        })}},
       {"flip-horizontal", {NeedsEditableLayer, Plain([](IconDocument& d) {
-                             return FlipRotateLayer(d, FlipRotate::FlipHorizontal);
+                             return EditFlipRotate(d, FlipRotate::FlipHorizontal);
                            })}},
       {"flip-vertical", {NeedsEditableLayer, Plain([](IconDocument& d) {
-                           return FlipRotateLayer(d, FlipRotate::FlipVertical);
+                           return EditFlipRotate(d, FlipRotate::FlipVertical);
                          })}},
       {"rotate-cw", {NeedsEditableLayer, Plain([](IconDocument& d) {
-                       return FlipRotateLayer(d, FlipRotate::Rotate90CW);
+                       return EditFlipRotate(d, FlipRotate::Rotate90CW);
                      })}},
       {"rotate-ccw", {NeedsEditableLayer, Plain([](IconDocument& d) {
-                        return FlipRotateLayer(d, FlipRotate::Rotate90CWW);
+                        return EditFlipRotate(d, FlipRotate::Rotate90CWW);
                       })}},
       {"hide", {NeedsLayer, SetVisible(false)}},
       {"show", {NeedsLayer, SetVisible(true)}},

@@ -196,7 +196,7 @@ void IconDocument::RenderCanvas(bool refresh) {
 }
 
 UndoSnapshot IconDocument::CaptureState() const {
-  return UndoSnapshot{LayerCount(), SelectedLayer, Layers};
+  return UndoSnapshot{LayerCount(), SelectedLayer, Layers, PageWidth, PageHeight, false};
 }
 
 void IconDocument::PushUndoSnapshot() {
@@ -212,7 +212,23 @@ void IconDocument::DiscardRedo() {
   Window.Menus.Redo = false;
 }
 
+void IconDocument::PushPageUndoSnapshot() {
+  UndoSnapshot state = CaptureState();
+  state.RestoresPage = true;
+  Modified = true;
+  Snapshots.Push(std::move(state));
+  Window.CommandBar[CmdUndo].Enabled = true;
+  Window.Menus.Undo = true;
+}
+
 void IconDocument::LoadState(const UndoSnapshot& state) {
+  if (state.RestoresPage && state.PageWidth > 0 && state.PageHeight > 0) {
+    PageWidth = std::clamp(state.PageWidth, 1, kMaxPageSide);
+    PageHeight = std::clamp(state.PageHeight, 1, kMaxPageSide);
+    Window.PageWidthBox.Value = PageWidth;
+    Window.PageHeightBox.Value = PageHeight;
+    Window.PageWidthChanged = true;
+  }
   Layers = state.Layers;
   SelectedLayer = state.SelectedLayer;
   if (SelectedLayer >= LayerCount()) SelectedLayer = LayerCount() - 1;
@@ -231,6 +247,8 @@ void IconDocument::Undo() {
     layer->Hue = Window.HUEscroll.Value;
     layer->Saturation = Window.SaturationScroll.Value;
   }
+  // Undoing a step that changed the page lets its redo change the page back.
+  present.RestoresPage = Snapshots.Slot(Snapshots.UndoPosition - 1).RestoresPage;
   const UndoSnapshot* previous = Snapshots.Undo(std::move(present));
   if (!previous) return;
   LoadState(*previous);

@@ -91,6 +91,8 @@ class IconDocument {
 
   // History.
   void PushUndoSnapshot();
+  // A snapshot whose undo also puts the page size back (for a step that changes the page).
+  void PushPageUndoSnapshot();
   void DiscardRedo();
   // The editing protocol's first two steps in one call.
   void BeginEdit() {

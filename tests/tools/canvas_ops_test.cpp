@@ -82,6 +82,26 @@ TEST_F(CanvasOpsTest, DrawingOpsTakeTheTopLayerOrRefuseAnEmptyPage) {
   EXPECT_FALSE(refused);
 }
 
+TEST_F(CanvasOpsTest, CropAndSelectionFlipsRunAsTheirMenuItems) {
+  // Red over columns 0 to 2 of rows 0 and 1; the selected box is columns and rows 1 to 4.
+  Run({"filled-rectangle=1,1,2,1", "select-rectangle=1,1,4,4", "flip-horizontal"});
+  const QImage& image = doc.Layers[0].Image;
+  for (QPoint p : {QPoint(0, 0), QPoint(2, 0), QPoint(0, 1), QPoint(3, 1), QPoint(4, 1)}) {
+    EXPECT_EQ(image.pixel(p), 0xFFFF0000u) << p.x() << "," << p.y();
+  }
+  for (QPoint p : {QPoint(1, 1), QPoint(2, 1), QPoint(3, 0)}) {
+    EXPECT_EQ(image.pixel(p), 0u) << p.x() << "," << p.y();
+  }
+  Run({"crop"});
+  EXPECT_EQ(QSize(doc.PageWidth, doc.PageHeight), QSize(4, 4));
+  EXPECT_EQ(doc.Layers[0].Bounds.X, -1.0f);
+  Run({"undo"});
+  EXPECT_EQ(QSize(doc.PageWidth, doc.PageHeight), QSize(32, 32));
+  QString error;
+  EXPECT_FALSE(RunApplyOp(doc, colors, "crop", &error));
+  EXPECT_EQ(error, "there is no selection");
+}
+
 TEST_F(CanvasOpsTest, SelectionsCutAndDeletePixels) {
   Run({"filled-rectangle=1,1,30,30", "select-rectangle=2,3,5,7", "delete"});
   EXPECT_EQ(doc.LayerCount(), 1);

@@ -80,12 +80,6 @@ Action SetVisible(bool visible) {
   };
 }
 
-// The drawing settings the canvas-tool OPs keep for the whole run, as the window keeps them.
-ToolSettings& RunToolSettings() {
-  static ToolSettings settings;
-  return settings;
-}
-
 // The command line's canvas: the page at zoom 1 with its top-left corner at canvas (0, 0). The
 // document's view is restored afterwards.
 class CliCanvas {
@@ -96,10 +90,10 @@ class CliCanvas {
     doc.View.Vs1 = ScrollBarModel{10, 5, 1, false};
     doc.View.SceneWidth = doc.PageWidth;
     doc.View.SceneHeight = doc.PageHeight;
-    tools.Settings = RunToolSettings();
+    tools.Settings = ApplyOpToolSettings();
   }
   ~CliCanvas() {
-    RunToolSettings() = tools.Settings;
+    ApplyOpToolSettings() = tools.Settings;
     doc_.View = saved_;
   }
   CliCanvas(const CliCanvas&) = delete;
@@ -155,6 +149,15 @@ const std::map<QString, PlainOp>& PlainOps() {
         })}},
       {"select-none", {NeedsAnyLayer, RunSelectNone}},
       {"merge-down", {MergeCheck, Plain(CombineIcon)}},
+      {"crop",
+       {[](const IconDocument& d) {
+          if (!d.Crop.SelectionOK()) return QStringLiteral("there is no selection");
+          const QRect page(0, 0, d.PageWidth, d.PageHeight);
+          return (d.Crop.GetRegionRect() & page).isEmpty()
+                     ? QStringLiteral("the selection covers no pixel of the page")
+                     : QString();
+        },
+        Plain(CropToSelection)}},
       {"to-front", {OrderCheck(false), Plain([](IconDocument& d) {
                       return ChangeLayerOrder(d, LayerOrder::ToFront);
                     })}},
@@ -168,16 +171,16 @@ const std::map<QString, PlainOp>& PlainOps() {
                          return ChangeLayerOrder(d, LayerOrder::ForwardOne);
                        })}},
       {"flip-horizontal", {NeedsEditableLayer, Plain([](IconDocument& d) {
-                             return FlipRotateLayer(d, FlipRotate::FlipHorizontal);
+                             return EditFlipRotate(d, FlipRotate::FlipHorizontal);
                            })}},
       {"flip-vertical", {NeedsEditableLayer, Plain([](IconDocument& d) {
-                           return FlipRotateLayer(d, FlipRotate::FlipVertical);
+                           return EditFlipRotate(d, FlipRotate::FlipVertical);
                          })}},
       {"rotate-cw", {NeedsEditableLayer, Plain([](IconDocument& d) {
-                       return FlipRotateLayer(d, FlipRotate::Rotate90CW);
+                       return EditFlipRotate(d, FlipRotate::Rotate90CW);
                      })}},
       {"rotate-ccw", {NeedsEditableLayer, Plain([](IconDocument& d) {
-                        return FlipRotateLayer(d, FlipRotate::Rotate90CWW);
+                        return EditFlipRotate(d, FlipRotate::Rotate90CWW);
                       })}},
       {"hide", {NeedsLayer, SetVisible(false)}},
       {"show", {NeedsLayer, SetVisible(true)}},
@@ -323,7 +326,7 @@ bool ParseRange(const QString& text, int low, int high, int* value) {
 
 // The canvas-tool OPs; nothing when `name` is none of them.
 std::optional<bool> RunCanvasOp(IconDocument& doc, DrawingColors& colors, const QString& name,
-                                const QString& value, QString* error) {
+                                const QString& value, QString* error, bool* refused) {
   static const std::map<QString, int> strokeButtons = {
       {"pencil", 4},    {"line", 5},      {"ellipse", 6},
       {"filled-ellipse", 7}, {"rectangle", 8}, {"filled-rectangle", 9}};
@@ -398,9 +401,12 @@ std::optional<bool> RunCanvasOp(IconDocument& doc, DrawingColors& colors, const 
                        : name == "pick" ? QStringLiteral("expects X,Y")
                                         : QStringLiteral("expects X,Y[;X,Y...]"));
   }
-  if (doc.LayerCount() == 0) return Fail(error, NeedsAnyLayer(doc));
-  const bool needsLayer = strokeButtons.count(name) || name.endsWith("-erase");
-  if (needsLayer && !doc.Selected()) return Fail(error, NeedsLayer(doc));
+  // Drawing and erasing leave the layer to the tools, as in the window: they take the top layer
+  // when none is selected and refuse a page without layers.
+  const bool drawing = strokeButtons.count(name) || name.endsWith("-erase");
+  if (!drawing && doc.LayerCount() == 0) return Fail(error, NeedsAnyLayer(doc));
+  QString notice;
+  tools.Hooks.Notice = [&notice](const QString& text) { notice = text; };
   if (strokeButtons.count(name)) {
     tools.SelectTool(strokeButtons.at(name));
     canvas.Stroke(points, shift);
@@ -428,11 +434,15 @@ std::optional<bool> RunCanvasOp(IconDocument& doc, DrawingColors& colors, const 
     tools.SelectionTypeClicked(name == "select-ellipse" ? 2 : 1);
     canvas.Stroke(points, shift);
   }
+  if (!notice.isEmpty()) {
+    if (refused) *refused = true;
+    return Fail(error, notice);
+  }
   return true;
 }
 
 bool RunValued(IconDocument& doc, DrawingColors& colors, const QString& name, const QString& value,
-               QString* error) {
+               QString* error, bool* refused) {
   if (IsSlider(name)) {
     int position = 0;
     if (!ParsePosition(value, &position)) {
@@ -475,7 +485,7 @@ bool RunValued(IconDocument& doc, DrawingColors& colors, const QString& name, co
     doc.SetPageHeight(height);
     return true;
   }
-  if (const auto canvas = RunCanvasOp(doc, colors, name, value, error)) return *canvas;
+  if (const auto canvas = RunCanvasOp(doc, colors, name, value, error, refused)) return *canvas;
   if (name == "import") return Fail(error, QStringLiteral("import is run by the file layer"));
   return Fail(error, QStringLiteral("unknown operation"));
 }
@@ -483,13 +493,22 @@ bool RunValued(IconDocument& doc, DrawingColors& colors, const QString& name, co
 }  // namespace
 
 DrawingColors& ApplyOpColors() {
-  static DrawingColors colors;
+  static DrawingColors colors = DrawingDefaults::Colors();
   return colors;
 }
 
-bool RunApplyOp(IconDocument& doc, DrawingColors& colors, const QString& op, QString* error) {
+ToolSettings& ApplyOpToolSettings() {
+  static ToolSettings settings;
+  return settings;
+}
+
+bool RunApplyOp(IconDocument& doc, DrawingColors& colors, const QString& op, QString* error,
+                bool* refused) {
+  if (refused) *refused = false;
   const qsizetype equals = op.indexOf(QLatin1Char('='));
-  if (equals >= 0) return RunValued(doc, colors, op.left(equals), op.mid(equals + 1), error);
+  if (equals >= 0) {
+    return RunValued(doc, colors, op.left(equals), op.mid(equals + 1), error, refused);
+  }
   const auto it = PlainOps().find(op);
   if (it == PlainOps().end()) {
     return Fail(error, IsSlider(op) || op == "select" || op == "page" || op.startsWith("color") ||
@@ -503,6 +522,6 @@ bool RunApplyOp(IconDocument& doc, DrawingColors& colors, const QString& op, QSt
   return true;
 }
 
-bool RunApplyOp(IconDocument& doc, const QString& op, QString* error) {
-  return RunApplyOp(doc, ApplyOpColors(), op, error);
+bool RunApplyOp(IconDocument& doc, const QString& op, QString* error, bool* refused) {
+  return RunApplyOp(doc, ApplyOpColors(), op, error, refused);
 }

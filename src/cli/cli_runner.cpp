@@ -52,12 +52,15 @@ int RunCli(const CliOptions& o, QTextStream& out, QTextStream& err) {
           }
           continue;
         }
-        if (!RunApplyOp(doc, op, &error)) {
+        bool refused = false;
+        if (!RunApplyOp(doc, op, &error, &refused)) {
           if (!refusal.isEmpty()) {
             err << op << ": " << refusal << "\n";
-          } else {
-            err << op << ": " << error << "\n" << UsageText();
+            return kRefused;
           }
+          err << op << ": " << error << "\n";
+          if (refused) return kRefused;
+          err << UsageText();
           return kUsage;
         }
       }

@@ -27,7 +27,8 @@ const char* UsageText() {
          "  filled-rectangle= filled-ellipse=X1,Y1,X2,Y2 pencil-erase= brush-erase=X,Y[;X,Y...]\n"
          "  pick=X,Y select-rectangle= select-ellipse=X1,Y1,X2,Y2 select-polygon=X,Y;X,Y;...\n"
          "  select-none drag=X1,Y1,X2,Y2 nudge=left|right|up|down cut copy paste\n"
-         "  (delete removes the selected pixels when a selection exists)\n"
+         "  crop (the page becomes the selection's bounding box)\n"
+         "  (delete, flips and turns act on the selected pixels when a selection exists)\n"
          "\n"
          "Exit status: 0 done, 1 usage error, 2 input refused, 3 output not written.\n";
 }

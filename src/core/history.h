@@ -12,6 +12,11 @@ struct UndoSnapshot {
   int LayerCount = 0;
   int SelectedLayer = -1;
   std::vector<IconLayer> Layers;
+  // The page size, put back only when the step changed it (a crop). Page size changes without a
+  // step of their own (the page sliders) are not undone by an unrelated step.
+  int PageWidth = 0;
+  int PageHeight = 0;
+  bool RestoresPage = false;
 };
 
 // The linear history of whole-document snapshots. Layer images are shared copy-on-write between

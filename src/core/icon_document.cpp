@@ -92,12 +92,11 @@ bool IconDocument::HasRoomForPixels(qint64 extraPixels) {
   return false;
 }
 
-bool IconDocument::InsertBlankLayer(int width, int height) {
+bool IconDocument::InsertBlankLayer(int width, int height, bool recordStep) {
   if (LayerCount() >= kMaxLayers) return false;
   if (!HasRoomForPixels(qint64(std::max(width, 0)) * std::max(height, 0))) return false;
   if (Hooks.BusyCursor) Hooks.BusyCursor(true);
-  DiscardRedo();
-  PushUndoSnapshot();
+  if (recordStep) BeginEdit();
 
   const int countBefore = LayerCount();
   const int slot = SelectedLayer >= 0 ? SelectedLayer + 1 : countBefore;
@@ -213,7 +212,7 @@ void IconDocument::RenderCanvas(bool refresh) {
 }
 
 UndoSnapshot IconDocument::CaptureState() const {
-  return UndoSnapshot{LayerCount(), SelectedLayer, Layers};
+  return UndoSnapshot{LayerCount(), SelectedLayer, Layers, PageWidth, PageHeight, false};
 }
 
 void IconDocument::PushUndoSnapshot() {
@@ -229,7 +228,23 @@ void IconDocument::DiscardRedo() {
   Window.Menus.Redo = false;
 }
 
+void IconDocument::PushPageUndoSnapshot() {
+  UndoSnapshot state = CaptureState();
+  state.RestoresPage = true;
+  Modified = true;
+  Snapshots.Push(std::move(state));
+  Window.CommandBar[CmdUndo].Enabled = true;
+  Window.Menus.Undo = true;
+}
+
 void IconDocument::LoadState(const UndoSnapshot& state) {
+  if (state.RestoresPage && state.PageWidth > 0 && state.PageHeight > 0) {
+    PageWidth = std::clamp(state.PageWidth, 1, kMaxPageSide);
+    PageHeight = std::clamp(state.PageHeight, 1, kMaxPageSide);
+    Window.PageWidthBox.Value = PageWidth;
+    Window.PageHeightBox.Value = PageHeight;
+    Window.PageWidthChanged = true;
+  }
   Layers = state.Layers;
   SelectedLayer = state.SelectedLayer;
   if (SelectedLayer >= LayerCount()) SelectedLayer = LayerCount() - 1;
@@ -248,6 +263,8 @@ void IconDocument::Undo() {
     layer->Hue = Window.HUEscroll.Value;
     layer->Saturation = Window.SaturationScroll.Value;
   }
+  // Undoing a step that changed the page lets its redo change the page back.
+  present.RestoresPage = Snapshots.Slot(Snapshots.UndoPosition - 1).RestoresPage;
   const UndoSnapshot* previous = Snapshots.Undo(std::move(present));
   if (!previous) return;
   LoadState(*previous);

@@ -73,8 +73,9 @@ class IconDocument {
   bool HasRoomForPixels(qint64 extraPixels);
   // Snapshot, then a transparent page-sized layer above the selected one (or on top), selected.
   // Returns false (and changes nothing) when the stack is full or the pixels would pass the
-  // document limit.
-  bool InsertBlankLayer(int width, int height);
+  // document limit. Without `recordStep` the caller has recorded the step already, so a command
+  // stays one step.
+  bool InsertBlankLayer(int width, int height, bool recordStep = true);
   void ResetLayerAdjustments(int index);
   void ShowLayerAdjustments(int index);
   void SetAdjustmentSliders(int hue, int brightness, int saturation, int contrast);
@@ -96,6 +97,8 @@ class IconDocument {
 
   // History.
   void PushUndoSnapshot();
+  // A snapshot whose undo also puts the page size back (for a step that changes the page).
+  void PushPageUndoSnapshot();
   void DiscardRedo();
   // The editing protocol's first two steps in one call.
   void BeginEdit() {

@@ -9,6 +9,7 @@
 #include "shell/color_swatch.h"
 #include "shell/help_tips.h"
 #include "shell/main_window.h"
+#include "tools/drawing_defaults.h"
 #include "shell/settings_store.h"
 #include "shell/window_frame.h"
 #include "shell/canvas_input.h"
@@ -27,8 +28,10 @@ int32_t Bool(bool value) { return value ? -1 : 0; }
 
 // The slider takes the stored value only when it lies in its range; anything else is the
 // value it shows when nothing was stored.
-int SliderValue(const CtlScroll2* slider, int32_t stored) {
-  const int value = (stored >= slider->MinValue() && stored <= slider->MaxValue()) ? stored : 0;
+// A stored value out of the slider's range, or none, gives the first start's value.
+int SliderValue(const CtlScroll2* slider, int32_t stored, int firstStart) {
+  const int value =
+      (stored >= slider->MinValue() && stored <= slider->MaxValue()) ? stored : firstStart;
   return std::clamp(value, slider->MinValue(), std::max(slider->MinValue(), slider->MaxValue()));
 }
 
@@ -174,8 +177,10 @@ void ApplyAppSettings(MainWindow& window, const AppSettings& v, const QList<QRec
   frame->SetSectionOpen(-1, v.isQuick);
   for (int i = 0; i < 4; ++i) frame->SetSectionOpen(i, v.CtlTitle[i]);
 
-  frame->CtlScroll22->SetValue(SliderValue(frame->CtlScroll22, v.CtlScroll22));
-  frame->CtlScroll23->SetValue(SliderValue(frame->CtlScroll23, v.CtlScroll23));
+  frame->CtlScroll22->SetValue(
+      SliderValue(frame->CtlScroll22, v.CtlScroll22, DrawingDefaults::BrushOpacity));
+  frame->CtlScroll23->SetValue(
+      SliderValue(frame->CtlScroll23, v.CtlScroll23, DrawingDefaults::BrushSize));
 
   window.Tips().SetTipsEnabled(v.TipsControl == 1);
 

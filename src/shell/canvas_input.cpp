@@ -19,6 +19,9 @@ CanvasInput::CanvasInput(IconDocument& document, DrawingColors& colors, SceneWid
     scene_->update(shownOverlays_ | now);
     shownOverlays_ = now;
   };
+  tools_.Hooks.Notice = [this](const QString& text) {
+    if (ShowNotice) ShowNotice(text);
+  };
   tools_.Hooks.PopupEditMenu = [this](float x, float y) {
     if (ShowEditMenu) ShowEditMenu(scene_->mapToGlobal(QPoint(int(x), int(y))));
   };
@@ -48,6 +51,8 @@ int CanvasInput::KeyCode(int qtKey) {
     case Qt::Key_Right: return ToolEngine::KeyRight;
     case Qt::Key_Down: return ToolEngine::KeyDownArrow;
     case Qt::Key_Delete: return ToolEngine::KeyDelete;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return ToolEngine::KeyEnter;
     default: return 0;
   }
 }
@@ -61,13 +66,20 @@ void CanvasInput::ShowToolState() {
 bool CanvasInput::eventFilter(QObject* watched, QEvent* event) {
   if (watched != scene_) return QObject::eventFilter(watched, event);
   switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
+    case QEvent::MouseButtonPress: {
       auto* e = static_cast<QMouseEvent*>(event);
       scene_->setFocus();
       const QPointF at = e->position();
       tools_.PointerDown(ButtonCode(e->button()), ShiftCode(e->modifiers()), float(at.x()),
                          float(at.y()));
+      return true;
+    }
+    case QEvent::MouseButtonDblClick: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      scene_->setFocus();
+      const QPointF at = e->position();
+      tools_.PointerDoubleClick(ButtonCode(e->button()), ShiftCode(e->modifiers()), float(at.x()),
+                                float(at.y()));
       return true;
     }
     case QEvent::MouseMove: {

@@ -25,11 +25,14 @@ class CanvasInput : public QObject {
   // A press with another button than the left one, at a screen position; the window pops up its
   // Edit menu there.
   std::function<void(QPoint globalPos)> ShowEditMenu;
+  // A short text saying why the canvas refused a press (drawing with no layer on the page).
+  std::function<void(const QString& text)> ShowNotice;
 
   // Engine button and shift codes of a Qt event: left 1, right 2, middle 4; Shift 1, Ctrl 2, Alt 4.
   static int ButtonCode(Qt::MouseButtons buttons);
   static int ShiftCode(Qt::KeyboardModifiers modifiers);
-  // Windows key code of a Qt key (arrows 37 to 40, Delete 46); 0 for keys the canvas ignores.
+  // Windows key code of a Qt key (Enter 13, arrows 37 to 40, Delete 46); 0 for keys the canvas
+  // ignores.
   static int KeyCode(int qtKey);
 
   // The outlines: rubber band, pointer marker, polygon segment and the polygon drawn so far.

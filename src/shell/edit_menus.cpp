@@ -11,6 +11,7 @@
 #include "core/commands/menu_states.h"
 #include "core/commands/style_commands.h"
 #include "shell/system_clipboard.h"
+#include "tools/selection_commands.h"
 
 EditMenus::EditMenus(IconDocument& doc, DrawingColors& colors, ClipboardBridge& clipboard,
                      QMenuBar* bar, QObject* parent)
@@ -68,6 +69,7 @@ void EditMenus::BuildEdit() {
   Add(m, "m_Paste", "Paste", [this] { Paste(); }, Qt::CTRL | Qt::Key_V);
   m->addSeparator();
   Add(m, "m_Del", "Delete", [this] { Delete(); }, Qt::Key_Delete);
+  Add(m, "m_CropToSelection", "Crop to Selection", [this] { CropToSelection(doc_); });
   Add(m, "menu_Merge", "Merge Down", [this] { CombineIcon(doc_); }, Qt::CTRL | Qt::Key_E);
   m->addSeparator();
   const struct {
@@ -80,7 +82,7 @@ void EditMenus::BuildEdit() {
                {"m_90CWW", "Rotate 90 CCW", FlipRotate::Rotate90CWW}};
   for (const auto& t : turns) {
     const FlipRotate mode = t.mode;
-    Add(m, t.name, t.caption, [this, mode] { FlipRotateLayer(doc_, mode, false); });
+    Add(m, t.name, t.caption, [this, mode] { EditFlipRotate(doc_, mode); });
   }
   m->addSeparator();
   const struct {
@@ -159,6 +161,7 @@ void EditMenus::UpdateEditStates() {
               {"m_Copy", s.Copy},
               {"m_Paste", s.Paste},
               {"m_Del", s.Delete},
+              {"m_CropToSelection", s.CropToSelection},
               {"menu_Merge", s.MergeDown},
               {"menu_FlipH", s.FlipHorizontal},
               {"menu_FlipV", s.FlipVertical},

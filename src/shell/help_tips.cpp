@@ -67,6 +67,11 @@ std::optional<ToolTexts> TextsForTool(int mode) {
           "Using the mouse Drag & Drop to draw a selection region. Then choose Edit/Cut or "
           "Edit/Copy to cut or copy the selection region.",
           nullptr};
+    case TipPolygonSelectionTool:
+      return ToolTexts{
+          "Click to add each corner of a selection region. Double-click, press Enter or "
+          "right-click to close it, then choose Edit/Cut or Edit/Copy.",
+          nullptr};
     case TipBrushEraserTool:
       return ToolTexts{
           "Single click or Drag & Drop to change pixels to transparent on the selected icon "

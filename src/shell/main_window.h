@@ -14,6 +14,7 @@
 #include "shell/help_links.h"
 #include "shell/settings_store.h"
 #include "shell/system_clipboard.h"
+#include "tools/drawing_defaults.h"
 
 class CanvasInput;
 class CommandBar;
@@ -116,7 +117,7 @@ class MainWindow : public QMainWindow {
   QScrollBar* hs1_ = nullptr;
   QScrollBar* vs1_ = nullptr;
   QTimer timer4_;
-  DrawingColors colors_{{0xFF000000u, 0xFFFFFFFFu}, 0};
+  DrawingColors colors_ = DrawingDefaults::Colors();
   FileCommands* files_ = nullptr;
   CanvasInput* canvasInput_ = nullptr;
   ToolPanel* toolPanel_ = nullptr;

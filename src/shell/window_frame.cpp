@@ -10,6 +10,7 @@
 #include "shell/color_swatch.h"
 #include "shell/help_tips.h"
 #include "shell/scene_widget.h"
+#include "tools/drawing_defaults.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ void WindowFrame::BuildBottomPanel(const FormDefinition& form) {
   PageWidthBox = numeric("CtlScroll1", "Page Width:", 5, 255, 12, 36);
   PageHeightBox = numeric("CtlScroll2", "Page Height:", 5, 255, 12, 64);
   LineWidth = numeric("LineWidth", "Border Width:", 1, 255, 12, 92);
-  LineWidth->SetColorValue(1);
+  LineWidth->SetColorValue(DrawingDefaults::LineWidth);
   LineWidth->SetEnabled(true);
 
   // The groups leave room for a right panel widened by the layer bar's caption (270 here).
@@ -170,8 +171,8 @@ void WindowFrame::BuildBottomPanel(const FormDefinition& form) {
   // The fill group stays within the panel's width at the window's minimum size, so the slider
   // sits under its label.
   Label(QStringLiteral("Fill Color:"), bottomPanel_, 390, 38, 70);
-  SwatchBoxes[0] = new ColorSwatch(0xFF000000u, QString(), bottomPanel_);
-  SwatchBoxes[1] = new ColorSwatch(0xFFFFFFFFu, QString(), bottomPanel_);
+  SwatchBoxes[0] = new ColorSwatch(DrawingDefaults::Color0, QString(), bottomPanel_);
+  SwatchBoxes[1] = new ColorSwatch(DrawingDefaults::Color1, QString(), bottomPanel_);
   SwatchBoxes[1]->setGeometry(460 + 12, 34 + 13, 28, 25);
   SwatchBoxes[0]->setGeometry(460, 34, 28, 25);
   SwapColors = new QToolButton(bottomPanel_);

@@ -2,7 +2,11 @@
 
 #include "core/commands/command_support.h"
 #include "core/commands/layer_commands.h"
+#include "imaging/rotate_flip.h"
 #include "imaging/rounding.h"
+#include "imaging/shape_builders.h"
+
+#include <QPainter>
 
 namespace {
 
@@ -67,4 +71,79 @@ QImage EditCut(IconDocument& doc) {
 bool EditPaste(IconDocument& doc, const SystemClipboard& clipboard) {
   doc.Crop.ClearCrop();
   return PasteLayer(doc, clipboard);
+}
+
+bool CropToSelection(IconDocument& doc) {
+  if (!doc.Crop.SelectionOK()) return false;
+  const QRect box = doc.Crop.GetRegionRect() & QRect(0, 0, doc.PageWidth, doc.PageHeight);
+  if (box.isEmpty()) return false;
+  doc.DiscardRedo();
+  doc.PushPageUndoSnapshot();
+  for (IconLayer& layer : doc.Layers) {
+    layer.Bounds.X -= float(box.x());
+    layer.Bounds.Y -= float(box.y());
+    layer.BaseBounds.X -= float(box.x());
+    layer.BaseBounds.Y -= float(box.y());
+    layer.HitRegion.translate(-box.x(), -box.y());
+  }
+  doc.Crop.ClearCrop();
+  doc.SetPageWidth(box.width());
+  doc.SetPageHeight(box.height());
+  doc.RebuildComposite(5, true);
+  RefreshLayerPanel(doc);
+  return true;
+}
+
+bool EditFlipRotate(IconDocument& doc, FlipRotate mode) {
+  IconLayer* layer = doc.Selected();
+  if (!layer) return false;
+  if (!doc.Crop.SelectionOK()) return FlipRotateLayer(doc, mode);
+  const QRect box = doc.Crop.GetRegionRect() & QRect(0, 0, doc.PageWidth, doc.PageHeight);
+  if (box.isEmpty()) return false;
+  const QPoint at = PositionOf(*layer);
+  const CropSelection::CropResult cut = doc.Crop.CropImage(
+      layer->Image, at, QSize(doc.PageWidth, doc.PageHeight), true, true);
+  if (cut.Piece.isNull()) return false;
+  const int type = RotateFlipTypeOf(mode);
+  const QImage piece = RotateFlip(cut.Piece, type);
+  const QRect from(cut.PiecePosition, cut.Piece.size());
+  // A quarter turn keeps the box's centre (rounded down where the sides differ by an odd count).
+  QRect to(QPoint(), piece.size());
+  to.moveTopLeft(from.topLeft() + QPoint((from.width() - to.width()) / 2,
+                                         (from.height() - to.height()) / 2));
+
+  // The selection turns with its pixels: its mask inside the box goes through the same turn.
+  QImage mask(from.size(), QImage::Format_ARGB32);
+  mask.fill(0);
+  for (int y = 0; y < mask.height(); ++y) {
+    for (int x = 0; x < mask.width(); ++x) {
+      if (doc.Crop.CropRegion.contains(from.topLeft() + QPoint(x, y))) {
+        mask.setPixel(x, y, 0xFFFFFFFFu);
+      }
+    }
+  }
+  const QRegion turned = CreateRegion(RotateFlip(mask, type), 1).translated(to.topLeft());
+
+  doc.BeginEdit();
+  layer = doc.Selected();
+  const QRect layerArea(at, cut.Source.size());
+  const QRect area = layerArea | to;
+  QImage image(area.size(), QImage::Format_ARGB32);
+  image.fill(0);
+  {
+    QPainter p(&image);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(layerArea.topLeft() - area.topLeft(), cut.Source);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.drawImage(to.topLeft() - area.topLeft(), piece);
+  }
+  layer->SetImage(std::move(image));
+  layer->Bounds = LayerBounds{float(area.x()), float(area.y()), float(area.width()),
+                              float(area.height())};
+  layer->BaseBounds = layer->Bounds;
+  layer->HitRegion = HitRegionAt(layer->Image, layer->Bounds.X, layer->Bounds.Y);
+  doc.Crop.CropRegion = turned;
+  doc.RebuildComposite(5, true);
+  RefreshSelectedThumbnail(doc);
+  return true;
 }

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "imaging/path_gradient.h"
 #include "imaging/rounding.h"
@@ -33,15 +32,16 @@ QColor ColorOf(ARGB c) { return QColor::fromRgba(c); }
 
 int HalfOfRounded(float v) { return RoundHalfEven(v) / 2; }
 
-// The brush of the stroke; nothing for a gradient over an empty rectangle. A radial brush paints
-// nothing outside its path: `paintArea` receives the area beyond which it must not tile.
-std::optional<QBrush> BrushOf(const StrokeParams& s, const StrokeBox& b, QRect* paintArea) {
+// The brush of the stroke. A gradient with no extent (a straight line across its direction) has
+// nothing to run between and paints in its first colour. A radial brush paints nothing outside
+// its path: `paintArea` receives the area beyond which it must not tile.
+QBrush BrushOf(const StrokeParams& s, const StrokeBox& b, QRect* paintArea) {
   if (s.Mode == PencilTool || s.Fill == SolidFill) return QBrush(ColorOf(s.Active));
   if (s.Fill == HorizontalGradientFill || s.Fill == VerticalGradientFill) {
     const bool horizontal = s.Fill == HorizontalGradientFill;
     const QRectF area = horizontal ? QRectF(b.gx, b.gy, b.w - 2, b.h)
                                    : QRectF(b.gx, b.gy, b.w, b.h - 2);
-    if (area.width() == 0 || area.height() == 0) return std::nullopt;
+    if (area.width() == 0 || area.height() == 0) return QBrush(ColorOf(s.Start));
     QLinearGradient g(area.topLeft(),
                       horizontal ? area.topRight() : area.bottomLeft());
     g.setColorAt(0, ColorOf(s.Start));
@@ -64,7 +64,7 @@ std::optional<QBrush> BrushOf(const StrokeParams& s, const StrokeBox& b, QRect* 
   const QRect area = path.boundingRect().toAlignedRect();
   const QImage picture = PathGradientImage(
       path, QPointF(b.gx + HalfOfRounded(wr), b.gy + HalfOfRounded(hr)), s.Start, s.End, area);
-  if (picture.isNull()) return std::nullopt;
+  if (picture.isNull()) return QBrush(ColorOf(s.Start));
   *paintArea = area;
   QBrush brush(picture);
   brush.setTransform(QTransform::fromTranslate(area.left(), area.top()));
@@ -75,25 +75,23 @@ std::optional<QBrush> BrushOf(const StrokeParams& s, const StrokeBox& b, QRect* 
 
 void DrawToolStroke(QImage& image, const StrokeParams& s, std::vector<QPointF>& pencilPoints) {
   if (image.isNull() || !IsStrokeTool(s.Mode)) return;
+  bool dot = false;
   if (s.Mode == PencilTool) {
     pencilPoints.push_back(s.To);
-    // A click without movement still leaves a dot.
-    const bool onePoint = std::all_of(pencilPoints.begin(), pencilPoints.end(),
-                                      [&](const QPointF& p) { return p == pencilPoints.front(); });
-    if (s.Final && onePoint) pencilPoints.push_back(s.To + QPointF(0.449, 0.449));
+    dot = std::all_of(pencilPoints.begin(), pencilPoints.end(),
+                      [&](const QPointF& p) { return p == pencilPoints.front(); });
   }
   const StrokeBox b = BoxOf(s);
   QRect paintArea;
-  const std::optional<QBrush> brush = BrushOf(s, b, &paintArea);
-  if (!brush) return;
+  const QBrush brush = BrushOf(s, b, &paintArea);
   if (image.format() != QImage::Format_ARGB32) image.convertTo(QImage::Format_ARGB32);
   QPainter p(&image);
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (!paintArea.isNull()) p.setClipRect(paintArea);
   const bool rectangle = s.Mode == RectangleTool || s.Mode == FilledRectangleTool;
   p.setRenderHint(QPainter::Antialiasing, s.Antialias && !rectangle);
-  QPen pen(*brush, s.Mode == PencilTool ? 1 : std::max(s.LineWidth, 1));
-  // A pencil dot is a segment shorter than a pixel: square ends make sure it covers its pixel.
+  QPen pen(brush, s.Mode == PencilTool ? 1 : std::max(s.LineWidth, 1));
+  // Square ends make the pencil cover the pixels at both ends of its line.
   pen.setCapStyle(s.Mode == PencilTool ? Qt::SquareCap : Qt::FlatCap);
   pen.setJoinStyle(Qt::MiterJoin);
   // Lines and outlines run through pixel centres, so a layer pixel's coordinates name the pixel
@@ -105,6 +103,13 @@ void DrawToolStroke(QImage& image, const StrokeParams& s, std::vector<QPointF>& 
   }
   switch (s.Mode) {
     case PencilTool:
+      // A pen segment shorter than a pixel may rasterise to nothing: a click that never left
+      // its pixel sets that pixel.
+      if (dot) {
+        p.resetTransform();
+        p.fillRect(QRectF(std::floor(s.To.x()), std::floor(s.To.y()), 1, 1), brush);
+        break;
+      }
       p.setPen(pen);
       p.drawPolyline(pencilPoints.data(), int(pencilPoints.size()));
       break;
@@ -123,12 +128,12 @@ void DrawToolStroke(QImage& image, const StrokeParams& s, std::vector<QPointF>& 
       p.drawEllipse(QRectF(b.left, b.top, b.w - 1, b.h - 1));
       break;
     case FilledRectangleTool:
-      p.fillRect(QRectF(b.left, b.top, b.w, b.h), *brush);
+      p.fillRect(QRectF(b.left, b.top, b.w, b.h), brush);
       break;
     case FilledEllipseTool: {
       QPainterPath ellipse;
       ellipse.addEllipse(QRectF(b.left, b.top, b.w, b.h));
-      p.fillPath(ellipse, *brush);
+      p.fillPath(ellipse, brush);
       break;
     }
     default:

@@ -25,9 +25,9 @@ struct StrokeParams {
 };
 
 // Draws the stroke of `params.Mode` (pencil to filled ellipse) into `image`, source-over. The pencil
-// appends `params.To` to `pencilPoints` and draws the polyline through all of them; a final pencil
-// stroke that never left its point leaves a dot. A gradient over a zero-width or zero-height rectangle draws
-// nothing. Rectangles are never anti-aliased.
+// appends `params.To` to `pencilPoints` and draws the polyline through all of them; a pencil
+// stroke that never left its point sets that one pixel. A gradient over a zero-width or
+// zero-height rectangle paints in its start colour. Rectangles are never anti-aliased.
 void DrawToolStroke(QImage& image, const StrokeParams& params, std::vector<QPointF>& pencilPoints);
 
 // A rectangle of image pixels holding every pixel DrawToolStroke may paint for `params` (with

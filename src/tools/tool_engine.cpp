@@ -45,6 +45,10 @@ QString ToolEngine::CursorFor(int mode) {
   }
 }
 
+QString ToolEngine::NoLayerNotice() {
+  return QStringLiteral("There is no layer to draw on: add a layer first.");
+}
+
 void ToolEngine::Changed() const {
   if (Hooks.StateChanged) Hooks.StateChanged();
 }
@@ -173,6 +177,8 @@ void ToolEngine::SelectionTypeClicked(int i) {
   if (!doc_.Crop.SelectionOK()) doc_.Crop.CreateCrop();
   if (doc_.LayerCount() > 0) doc_.RenderCanvas(true);
   Cursor = CursorFor(ToolMode);
+  // The chosen type's tip says how to use it (the polygon's says how to close it).
+  ShowTip(doc_, kDrawingTip);
   Changed();
   OverlaysMoved();
 }
@@ -207,8 +213,14 @@ void ToolEngine::PointerDown(int button, int shift, float x, float y) {
     Changed();
   }
   if (button == 1) {
+    const bool drawing = IsStrokeTool(ToolMode) || IsEraserTool(ToolMode);
+    if (drawing && doc_.LayerCount() == 0) {
+      if (Hooks.Notice) Hooks.Notice(NoLayerNotice());
+      return;
+    }
     // Before the opening zoom shows the page there is no pixel under the pointer.
     if (doc_.LayerCount() == 0 || !(doc_.View.Zoom > 0.0)) return;
+    if (drawing && !doc_.Selected()) SelectTopLayerForDrawing();
     if (ToolMode == MoveTool) {
       MovePress(x, y);
     } else if (ToolMode == ColorPickTool) {
@@ -242,6 +254,12 @@ void ToolEngine::PointerDown(int button, int shift, float x, float y) {
   Changed();
 }
 
+// A drawing press with no layer selected draws on the top layer, selected the way a click in the
+// layer list selects it, so the panel shows which layer changed.
+void ToolEngine::SelectTopLayerForDrawing() {
+  if (SelectLayer(doc_, doc_.LayerCount() - 1)) RefreshLayerPanel(doc_);
+}
+
 void ToolEngine::MovePress(float x, float y) {
   // With no layer selected there is nothing to float the selection out of: it stays for later.
   if (doc_.Crop.SelectionOK() && doc_.Selected()) FloatSelection();
@@ -263,7 +281,7 @@ void ToolEngine::MovePress(float x, float y) {
 
 void ToolEngine::FloatSelection() {
   const int source = doc_.SelectedLayer;
-  doc_.BeginEdit();
+  // The new layer's snapshot is the float's one history step.
   if (!doc_.InsertBlankLayer(0, 0)) return;
   IconLayer& from = doc_.Layers[source];
   const CropSelection::CropResult cut = doc_.Crop.CropImage(
@@ -573,7 +591,20 @@ void ToolEngine::ClosePolygon() {
   OverlaysMoved();
 }
 
+void ToolEngine::PointerDoubleClick(int button, int shift, float x, float y) {
+  if (button == 1 && ToolMode == PolygonSelectionTool && !PolygonPoints.empty()) {
+    ClosePolygon();
+    Changed();
+    return;
+  }
+  PointerDown(button, shift, x, y);
+}
+
 void ToolEngine::KeyDown(int keyCode, int) {
+  if (keyCode == KeyEnter) {
+    if (ToolMode == PolygonSelectionTool && !PolygonPoints.empty()) ClosePolygon();
+    return;
+  }
   if (!doc_.Selected()) ShowTip(doc_, kChooseLayerTip);
   if (doc_.LayerCount() == 0 || !doc_.Selected()) return;
   int dx = 0, dy = 0;

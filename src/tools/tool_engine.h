@@ -13,6 +13,7 @@
 #include "core/commands/drawing_colors.h"
 #include "core/icon_document.h"
 #include "core/window_state.h"
+#include "tools/drawing_defaults.h"
 #include "tools/stroke_drawing.h"
 #include "tools/tool_modes.h"
 
@@ -40,11 +41,11 @@ struct FlyOutBar {
 // What the tools keep between strokes and documents: the Properties panel's drawing settings and
 // the fly-out bars' choices.
 struct ToolSettings {
-  FillMode Fill = SolidFill;
-  SliderState LineWidth{1, false};
-  SliderState ColorOpacity{0, false};  // alpha of the active colour in percent
-  int BrushSize = 1;                   // CtlScroll23
-  int BrushOpacity = 100;              // CtlScroll22
+  FillMode Fill = DrawingDefaults::Fill;
+  SliderState LineWidth{DrawingDefaults::LineWidth, false};
+  SliderState ColorOpacity{DrawingDefaults::FillOpacity, false};  // active colour's alpha, percent
+  int BrushSize = DrawingDefaults::BrushSize;                     // CtlScroll23
+  int BrushOpacity = DrawingDefaults::BrushOpacity;               // CtlScroll22
   QString EraserType;                  // "1" brush, "2" pencil, empty before the first choice
   int SelectionType = 1;               // 1 rectangle, 2 ellipse, 3 polygon
 };
@@ -60,6 +61,8 @@ struct ToolHooks {
   // The brush panel's sliders when the window holds them: read at every stamp and marker, so a
   // value restored or set without a change event still counts. Size first, then opacity.
   std::function<std::pair<int, int>()> ReadBrush;
+  // A press the tool refuses, with the reason for the user (see NoLayerNotice).
+  std::function<void(const QString& text)> Notice;
 };
 
 // The canvas tools without a window: the tool state machine, the Move tool, the stroke tools,
@@ -69,14 +72,21 @@ struct ToolHooks {
 class ToolEngine {
  public:
   // Windows key codes the canvas understands.
-  enum Key : int { KeyLeft = 37, KeyUp = 38, KeyRight = 39, KeyDownArrow = 40, KeyDelete = 46 };
+  enum Key : int {
+    KeyEnter = 13,
+    KeyLeft = 37,
+    KeyUp = 38,
+    KeyRight = 39,
+    KeyDownArrow = 40,
+    KeyDelete = 46
+  };
 
   ToolEngine(IconDocument& doc, DrawingColors& colors);
 
   int ToolMode = MoveTool;
   int ActiveToolButton = 1;
   ToolSettings Settings;
-  FlyOutBar ToolBarvs3;  // fill mode
+  FlyOutBar ToolBarvs3{false, 0, DrawingDefaults::Fill + 1};  // fill mode
   FlyOutBar ToolBarvs5;  // selection type
   FlyOutBar ToolBarvs6{false, 0, 2};  // eraser type
   QString BrushPanelState = QStringLiteral("close");
@@ -106,6 +116,9 @@ class ToolEngine {
   void PointerDown(int button, int shift, float x, float y);
   void PointerMove(int button, int shift, float x, float y);
   void PointerUp(int button, int shift, float x, float y);
+  // The second press of a double click. It closes a polygon being drawn (its first click already
+  // made the last vertex); for every other tool it is another press.
+  void PointerDoubleClick(int button, int shift, float x, float y);
   void KeyDown(int keyCode, int shift);
 
   // The shown page colour under a canvas point into the active swatch.
@@ -129,8 +142,11 @@ class ToolEngine {
   QString BrushOpacityText() const { return QString::number(Settings.BrushOpacity) + '%'; }
 
   static QString CursorFor(int mode);
+  // Why a drawing or erasing press does nothing: the page has no layer at all.
+  static QString NoLayerNotice();
 
  private:
+  void SelectTopLayerForDrawing();
   void MovePress(float x, float y);
   void FloatSelection();
   void HitTest(float x, float y);

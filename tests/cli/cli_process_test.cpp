@@ -36,6 +36,22 @@ TEST_F(CliProcess, NewThenInfoDescribesTheDocument) {
   EXPECT_FALSE(o.contains("iconImages"));
 }
 
+TEST_F(CliProcess, DrawsWithTheFirstStartSettingsAndRefusesAnEmptyPage) {
+  ASSERT_EQ(Cli({"new", "24", "24", "a.lumx"}, dir.path()).status, 0);
+  const CliRun drawn =
+      Cli({"apply", "a.lumx", "b.png", "filled-rectangle=2,2,20,20", "pencil=22,22"}, dir.path());
+  ASSERT_EQ(drawn.status, 0) << drawn.err.constData();
+  const QImage b(Path("b.png"));
+  EXPECT_EQ(b.pixel(10, 10), 0xFF000000u);  // opaque black: colour 0 at full fill opacity
+  EXPECT_EQ(b.pixel(22, 22), 0xFF000000u);
+  EXPECT_EQ(qAlpha(b.pixel(23, 0)), 0);
+
+  const CliRun empty = Cli({"apply", "a.lumx", "c.png", "delete", "pencil=3,3"}, dir.path());
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_EQ(empty.err, "pencil=3,3: There is no layer to draw on: add a layer first.\n");
+  EXPECT_FALSE(QFile::exists(Path("c.png")));
+}
+
 TEST_F(CliProcess, ExportsAnIconLargestFirstAndReadsItBack) {
   QImage picture(64, 64, QImage::Format_ARGB32);
   picture.fill(0xC0FF8000u);

@@ -43,18 +43,18 @@ TEST(ApplyOps, EachOpRunsItsCommandWithItsHistorySteps) {
       {"brightness=70", 1, 2},
       {"contrast=70", 1, 2},
       {"resize=60", 1, 2},
-      {"crystal", 2, 3},
-      {"origami-vertical", 2, 3},
-      {"origami-horizontal", 2, 3},
-      {"ios", 3, 4},
+      {"crystal", 1, 3},
+      {"origami-vertical", 1, 3},
+      {"origami-horizontal", 1, 3},
+      {"ios", 1, 4},
       {"irradiation", 1, 2},
       {"mac", 1, 2},
       {"vista", 1, 3},
       {"blur", 1, 2},
       {"sharpen", 1, 2},
-      {"reflection", 2, 3},
-      {"shade", 2, 3},
-      {"drop-shadow", 2, 3},
+      {"reflection", 1, 3},
+      {"shade", 1, 3},
+      {"drop-shadow", 1, 3},
       {"disabled", 1, 2},
       {"hot", 1, 2},
       {"select=0", 0, 2},
@@ -107,9 +107,7 @@ TEST(ApplyOps, UndoAndRedoWalkTheHistory) {
   QString error;
   ASSERT_TRUE(RunApplyOp(doc, colors, "crystal", &error));
   ASSERT_TRUE(RunApplyOp(doc, colors, "undo", &error));
-  ASSERT_TRUE(RunApplyOp(doc, colors, "undo", &error));
   EXPECT_EQ(doc.LayerCount(), 2);
-  ASSERT_TRUE(RunApplyOp(doc, colors, "redo", &error));
   ASSERT_TRUE(RunApplyOp(doc, colors, "redo", &error));
   EXPECT_EQ(doc.LayerCount(), 3);
   EXPECT_FALSE(RunApplyOp(doc, colors, "redo", &error));

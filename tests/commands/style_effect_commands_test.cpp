@@ -30,31 +30,26 @@ QImage Icon() {
 struct CommandCase {
   std::string name;
   std::function<bool(IconDocument&)> run;
-  int steps;
   int addedLayers;
   int tip;  // the context tip the command shows; 0 for none
-  // IOS takes its third step after the tile is made, so its first undo shows tile and icon.
-  int layersAfterFirstUndo = 1;
 };
 
 std::vector<CommandCase> Commands() {
   return {
-      {"Crystal", ApplyCrystalStyle, 2, 1, 9},
-      {"Origami vertical", [](IconDocument& d) { return ApplyOrigamiStyle(d, 1, kColors); }, 2, 1,
-       9},
-      {"Origami horizontal", [](IconDocument& d) { return ApplyOrigamiStyle(d, 2, kColors); }, 2,
-       1, 9},
-      {"IOS", [](IconDocument& d) { return ApplyIosStyle(d, kColors); }, 3, 2, 14, 2},
-      {"Vista", ApplyVistaStyle, 1, 1, 11},
-      {"Irradiation", ApplyIrradiation, 1, 0, 2},
-      {"Mac", ApplyMacStyle, 1, 0, 2},
-      {"Blur", ApplyBlur, 1, 0, 0},
-      {"Sharpen", ApplySharpen, 1, 0, 0},
-      {"Reflection", ApplyReflection, 2, 1, 8},
-      {"Shade", ApplyShade, 2, 1, 10},
-      {"Drop Shadow", ApplyDropShadow, 2, 1, 0},
-      {"Disabled State", ApplyDisabledState, 1, 0, 2},
-      {"Hot State", ApplyHotState, 1, 0, 2},
+      {"Crystal", ApplyCrystalStyle, 1, 9},
+      {"Origami vertical", [](IconDocument& d) { return ApplyOrigamiStyle(d, 1, kColors); }, 1, 9},
+      {"Origami horizontal", [](IconDocument& d) { return ApplyOrigamiStyle(d, 2, kColors); }, 1, 9},
+      {"IOS", [](IconDocument& d) { return ApplyIosStyle(d, kColors); }, 2, 14},
+      {"Vista", ApplyVistaStyle, 1, 11},
+      {"Irradiation", ApplyIrradiation, 0, 2},
+      {"Mac", ApplyMacStyle, 0, 2},
+      {"Blur", ApplyBlur, 0, 0},
+      {"Sharpen", ApplySharpen, 0, 0},
+      {"Reflection", ApplyReflection, 1, 8},
+      {"Shade", ApplyShade, 1, 10},
+      {"Drop Shadow", ApplyDropShadow, 1, 0},
+      {"Disabled State", ApplyDisabledState, 0, 2},
+      {"Hot State", ApplyHotState, 0, 2},
   };
 }
 
@@ -64,30 +59,28 @@ IconDocument IconDocumentAt(float x, float y) {
   return doc;
 }
 
-TEST(StylesAndEffects, HistoryStepsLayersAndAFullUndo) {
+TEST(StylesAndEffects, OneStepEachAndOneUndoRestoresTheDocument) {
   for (const CommandCase& c : Commands()) {
     IconDocument doc = IconDocumentAt(10, 12);
     const int before = Steps(doc);
     std::vector<int> tips;
     doc.Hooks.ShowTips = [&](int tip, bool) { tips.push_back(tip); };
     ASSERT_TRUE(c.run(doc)) << c.name;
-    EXPECT_EQ(Steps(doc), before + c.steps) << c.name;
+    EXPECT_EQ(Steps(doc), before + 1) << c.name;
     EXPECT_EQ(doc.LayerCount(), 1 + c.addedLayers) << c.name;
     EXPECT_TRUE(doc.Selected()) << c.name;
-    EXPECT_LE(tips.size(), 1u) << c.name;
     EXPECT_EQ(tips, c.tip ? std::vector<int>{c.tip} : std::vector<int>{}) << c.name;
-    // The first undo already shows the document as it was (IOS aside); the rest show the same.
-    for (int i = 0; i < c.steps; ++i) {
-      doc.Undo();
-      if (i == 0 && c.layersAfterFirstUndo != 1) {
-        EXPECT_EQ(doc.LayerCount(), c.layersAfterFirstUndo) << c.name;
-        continue;
-      }
-      ASSERT_EQ(doc.LayerCount(), 1) << c.name << " undo " << i;
-      EXPECT_EQ(doc.Layers[0].Image, Icon()) << c.name << " undo " << i;
-      EXPECT_EQ(doc.Layers[0].Bounds, (LayerBounds{10, 12, 32, 32})) << c.name;
-    }
+    doc.Undo();
     EXPECT_EQ(Steps(doc), before) << c.name;
+    ASSERT_EQ(doc.LayerCount(), 1) << c.name;
+    EXPECT_EQ(doc.SelectedLayer, 0) << c.name;
+    EXPECT_EQ(doc.Layers[0].Image, Icon()) << c.name;
+    EXPECT_EQ(doc.Layers[0].Bounds, (LayerBounds{10, 12, 32, 32})) << c.name;
+    EXPECT_EQ(doc.Layers[0].Opacity, 1.0f) << c.name;
+    EXPECT_FALSE(doc.Layers[0].ClipAbove) << c.name;
+    // Redo brings the command back whole.
+    doc.Redo();
+    EXPECT_EQ(doc.LayerCount(), 1 + c.addedLayers) << c.name;
   }
 }
 

@@ -30,7 +30,8 @@
 namespace {
 
 const std::vector<std::string> kEditItems = {
-    "m_Undo",   "m_Redo", "m_Cut",     "m_Copy",      "m_Paste",  "m_Del",    "menu_Merge",
+    "m_Undo",   "m_Redo", "m_Cut",     "m_Copy",      "m_Paste",  "m_Del",    "m_CropToSelection",
+    "menu_Merge",
     "menu_FlipH", "menu_FlipV", "m_90CW", "m_90CWW", "m_BackOne", "m_FowardOne", "m_ToBack",
     "m_ToFront"};
 const std::vector<std::string> kStyleItems = {
@@ -105,7 +106,8 @@ TEST_F(MenusTest, ItemsCaptionsAndShortcutsInOrderAfterTheFileMenu) {
   };
   EXPECT_EQ(captions(menus()->EditMenu()),
             QStringList({"Undo Ctrl+Z", "Redo Ctrl+Y", "-", "Cut Ctrl+X", "Copy Ctrl+C",
-                         "Paste Ctrl+V", "-", "Delete Del", "Merge Down Ctrl+E", "-",
+                         "Paste Ctrl+V", "-", "Delete Del", "Crop to Selection",
+                         "Merge Down Ctrl+E", "-",
                          "Flip Horizontal", "Flip Vertical", "Rotate 90 CW", "Rotate 90 CCW", "-",
                          "Back One", "Forward One", "To Back", "To Front"}));
   EXPECT_EQ(captions(menus()->StyleMenu()),
@@ -155,6 +157,14 @@ TEST_F(MenusTest, EnablingFollowsTheDocumentWhenAMenuOpens) {
          SelectLayer(d, 0);
        },
        With(kLayerCommands, {"m_Undo", "m_FowardOne", "m_ToFront"}),
+       kAllStyles},
+      {"a selection on the page",
+       [](MenusTest& t, IconDocument& d) {
+         t.Document(1);
+         d.Crop.CreateCrop();
+         d.Crop.SetCropDatas(5, 5, 1, 1, 0);
+       },
+       With(kLayerCommands, {"m_Undo", "m_CropToSelection"}),
        kAllStyles},
       {"hidden layer",
        [](MenusTest& t, IconDocument& d) {
@@ -227,18 +237,18 @@ TEST_F(MenusTest, EachItemRunsItsCommandOnce) {
       {"m_ToFront", 0, 1, 0, selects(2)},
       {"m_Disabled", 2, 1, 0, none},
       {"m_Hot", 2, 1, 0, none},
-      {"m_iosstyle", 2, 3, 2, [](const IconDocument& d) { EXPECT_TRUE(d.Layers[2].ClipAbove); }},
-      {"m_origamistylelevel1", 2, 2, 1, none},
-      {"m_origamistylelevel2", 2, 2, 1, none},
+      {"m_iosstyle", 2, 1, 2, [](const IconDocument& d) { EXPECT_TRUE(d.Layers[2].ClipAbove); }},
+      {"m_origamistylelevel1", 2, 1, 1, none},
+      {"m_origamistylelevel2", 2, 1, 1, none},
       {"m_Macstyle", 2, 1, 0, none},
       {"m_Vistastyle", 2, 1, 1, none},
-      {"m_Crystal", 2, 2, 1, none},
+      {"m_Crystal", 2, 1, 1, none},
       {"m_Blur", 2, 1, 0, none},
       {"m_Sharpen", 2, 1, 0, none},
       {"m_Irradiation", 2, 1, 0, none},
-      {"m_Shade", 2, 2, 1, none},
-      {"m_Reflection", 2, 2, 1, none},
-      {"m_Shadow", 2, 2, 1, selects(2)},
+      {"m_Shade", 2, 1, 1, none},
+      {"m_Reflection", 2, 1, 1, none},
+      {"m_Shadow", 2, 1, 1, selects(2)},
   };
   for (const CommandCase& c : cases) {
     Document(3);

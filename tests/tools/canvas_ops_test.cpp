@@ -47,6 +47,61 @@ TEST_F(CanvasOpsTest, StrokesDrawOnTheSelectedLayer) {
   EXPECT_EQ(doc.Layers[0].Image.pixel(4, 8), 0xFF0000FFu);
 }
 
+TEST_F(CanvasOpsTest, PencilClickSetsThePixelUnderThePointer) {
+  for (const char* op : {"pencil=10,10", "pencil=10,10;10,10", "pencil=10.7,10.2"}) {
+    Run({op});
+    EXPECT_EQ(Painted(), QRect(10, 10, 1, 1)) << op;
+    EXPECT_EQ(doc.Layers[0].Image.pixel(10, 10), 0xFFFF0000u) << op;
+    Run({"undo"});
+  }
+}
+
+TEST_F(CanvasOpsTest, DrawingOpsTakeTheTopLayerOrRefuseAnEmptyPage) {
+  Run({"new-layer", "select-none"});
+  doc.SelectedLayer = -1;
+  Run({"filled-rectangle=2,2,5,5"});
+  EXPECT_EQ(doc.SelectedLayer, 1);
+  EXPECT_EQ(doc.Layers[1].Image.pixel(3, 3), 0xFFFF0000u);
+  EXPECT_EQ(doc.Layers[0].Image.pixel(3, 3), 0u);
+
+  Run({"delete", "delete"});
+  ASSERT_EQ(doc.LayerCount(), 0);
+  for (const char* op : {"pencil=3,3", "line=1,1,9,9", "filled-ellipse=1,1,9,9",
+                         "pencil-erase=3,3", "brush-erase=3,3"}) {
+    QString error;
+    bool refused = false;
+    EXPECT_FALSE(RunApplyOp(doc, colors, op, &error, &refused)) << op;
+    EXPECT_TRUE(refused) << op;
+    EXPECT_EQ(error, ToolEngine::NoLayerNotice()) << op;
+    EXPECT_EQ(doc.LayerCount(), 0) << op;
+  }
+  // A malformed OP stays a usage error.
+  QString error;
+  bool refused = true;
+  EXPECT_FALSE(RunApplyOp(doc, colors, "pencil=3", &error, &refused));
+  EXPECT_FALSE(refused);
+}
+
+TEST_F(CanvasOpsTest, CropAndSelectionFlipsRunAsTheirMenuItems) {
+  // Red over columns 0 to 2 of rows 0 and 1; the selected box is columns and rows 1 to 4.
+  Run({"filled-rectangle=1,1,2,1", "select-rectangle=1,1,4,4", "flip-horizontal"});
+  const QImage& image = doc.Layers[0].Image;
+  for (QPoint p : {QPoint(0, 0), QPoint(2, 0), QPoint(0, 1), QPoint(3, 1), QPoint(4, 1)}) {
+    EXPECT_EQ(image.pixel(p), 0xFFFF0000u) << p.x() << "," << p.y();
+  }
+  for (QPoint p : {QPoint(1, 1), QPoint(2, 1), QPoint(3, 0)}) {
+    EXPECT_EQ(image.pixel(p), 0u) << p.x() << "," << p.y();
+  }
+  Run({"crop"});
+  EXPECT_EQ(QSize(doc.PageWidth, doc.PageHeight), QSize(4, 4));
+  EXPECT_EQ(doc.Layers[0].Bounds.X, -1.0f);
+  Run({"undo"});
+  EXPECT_EQ(QSize(doc.PageWidth, doc.PageHeight), QSize(32, 32));
+  QString error;
+  EXPECT_FALSE(RunApplyOp(doc, colors, "crop", &error));
+  EXPECT_EQ(error, "there is no selection");
+}
+
 TEST_F(CanvasOpsTest, SelectionsCutAndDeletePixels) {
   Run({"filled-rectangle=1,1,30,30", "select-rectangle=2,3,5,7", "delete"});
   EXPECT_EQ(doc.LayerCount(), 1);
@@ -100,9 +155,8 @@ TEST_F(CanvasOpsTest, BadCanvasOpsAreRefusedAndChangeNothing) {
   EXPECT_FALSE(doc.CanRedo());
   doc.SelectedLayer = -1;
   QString error;
-  EXPECT_FALSE(RunApplyOp(doc, colors, "rectangle=1,1,5,5", &error));
-  EXPECT_EQ(error, "no layer is selected");
   EXPECT_FALSE(RunApplyOp(doc, colors, "cut", &error));
+  EXPECT_EQ(error, "no layer is selected");
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <QRandomGenerator>
 
 #include "core/commands/clipboard_commands.h"
+#include "core/commands/menu_states.h"
 #include "core/compositor.h"
 #include "tool_fixtures.h"
 #include "tools/selection_commands.h"
@@ -97,6 +101,48 @@ TEST_F(SelectionTest, EllipseAndPolygonTakePixelCentres) {
   EXPECT_FALSE(doc.Crop.CropRegion.contains(QPoint(11, 11)));
 }
 
+TEST_F(SelectionTest, PolygonClosesByDoubleClickEnterOrTheOtherButton) {
+  const struct {
+    const char* name;
+    std::function<void(ToolHarness&)> close;
+  } closers[] = {
+      // A double click's first click makes the last vertex; its second press closes.
+      {"double click",
+       [](ToolHarness& h) {
+         h.Click(2.5f, 12.5f);
+         h.tools.PointerDoubleClick(1, 0, 2.5f, 12.5f);
+         h.tools.PointerUp(1, 0, 2.5f, 12.5f);
+       }},
+      {"Enter",
+       [](ToolHarness& h) {
+         h.Click(2.5f, 12.5f);
+         h.tools.KeyDown(ToolEngine::KeyEnter, 0);
+       }},
+      {"other button",
+       [](ToolHarness& h) {
+         h.Click(2.5f, 12.5f);
+         h.Click(0, 0, 2);
+       }},
+  };
+  for (const auto& c : closers) {
+    doc.Crop.ClearCrop();
+    tools.SelectTool(2);
+    tools.SelectionTypeClicked(3);
+    Click(2.5f, 2.5f);
+    Click(12.5f, 2.5f);
+    c.close(*this);
+    EXPECT_TRUE(tools.PolygonPoints.empty()) << c.name;
+    ASSERT_TRUE(doc.Crop.SelectionOK()) << c.name;
+    EXPECT_TRUE(doc.Crop.CropRegion.contains(QPoint(6, 6))) << c.name;
+    EXPECT_FALSE(doc.Crop.CropRegion.contains(QPoint(7, 7))) << c.name;
+    EXPECT_EQ(doc.Crop.CropRegion.boundingRect(), QRect(2, 2, 10, 10)) << c.name;
+  }
+  // Enter and a double click without a polygon in progress change nothing.
+  doc.Crop.ClearCrop();
+  tools.KeyDown(ToolEngine::KeyEnter, 0);
+  EXPECT_FALSE(doc.Crop.SelectionOK());
+}
+
 TEST_F(SelectionTest, SingleVertexPolygonIsAnEmptySelection) {
   tools.SelectionTypeClicked(3);
   Click(4.5f, 4.5f);
@@ -176,6 +222,7 @@ TEST_F(SelectionTest, MoveToolFloatsTheSelectionIntoANewLayer) {
   SelectPixels({2, 2}, {5, 4});
   tools.SelectTool(1);
   EXPECT_TRUE(doc.Crop.SelectionOK());  // choosing the Move tool keeps it
+  const int steps = doc.Snapshots.UndoPosition;
   Drag(3.5f, 3.5f, 13.5f, 3.5f);
   ASSERT_EQ(doc.LayerCount(), 2);
   EXPECT_FALSE(doc.Crop.SelectionOK());
@@ -187,9 +234,11 @@ TEST_F(SelectionTest, MoveToolFloatsTheSelectionIntoANewLayer) {
   EXPECT_EQ(doc.Layers[0].Image.pixel(3, 3), 0u);
   EXPECT_EQ(doc.Layers[0].Image.pixel(6, 3), 0xFF336699u);
   EXPECT_TRUE(floated.HitRegion.contains(QPoint(13, 3)));
-  // The float, the new layer and the drag are three steps; undoing them restores the layer.
+  // The float and the drag are one step each: the first undo puts the piece back in place.
+  EXPECT_EQ(doc.Snapshots.UndoPosition, steps + 2);
   doc.Undo();
-  doc.Undo();
+  ASSERT_EQ(doc.LayerCount(), 2);
+  EXPECT_EQ(QPointF(doc.Layers[1].Bounds.X, doc.Layers[1].Bounds.Y), QPointF(2, 2));
   doc.Undo();
   EXPECT_EQ(doc.LayerCount(), 1);
   EXPECT_EQ(doc.Layers[0].Image, Filled(20, 20, 0xFF336699u));
@@ -303,6 +352,129 @@ TEST(CompositeCache, RefusedWhenAClipStartsAtOrBelowTheEditedLayer) {
   layers[1].ClipAbove = true;
   EXPECT_TRUE(cache.Begin(layers, 0, 8, 8));
   EXPECT_EQ(cache.Compose(layers, 8, 8), ComposeLayers(layers, 8, 8));
+}
+
+}  // namespace
+
+namespace {
+
+class CropAndTurnTest : public ::testing::Test, protected ToolHarness {
+ protected:
+  void SetUp() override { NewPage(doc, 20, 20, false); }
+  void Select(QRect r) {
+    doc.Crop.CreateCrop();
+    doc.Crop.SetCropDatas(r.right() + 1, r.bottom() + 1, r.left(), r.top(), 0);
+  }
+};
+
+TEST_F(CropAndTurnTest, CropMakesTheSelectionBoxThePageAsOneStep) {
+  AddLayer(doc, Filled(20, 20, 0xFF336699u), 0, 0);
+  doc.Layers[0].Image.setPixel(4, 6, 0xFFFF0000u);
+  AddLayer(doc, Filled(3, 3, 0xFF00FF00u), 16, 16);  // wholly outside the box
+  Select(QRect(4, 6, 10, 4));
+  const int steps = doc.Snapshots.UndoPosition;
+  EXPECT_TRUE(ComputeEditMenu(doc, false).CropToSelection);
+
+  ASSERT_TRUE(CropToSelection(doc));
+  EXPECT_EQ(QSize(doc.PageWidth, doc.PageHeight), QSize(10, 4));
+  EXPECT_EQ(doc.Snapshots.UndoPosition, steps + 1);
+  EXPECT_FALSE(doc.Crop.SelectionOK());
+  EXPECT_FALSE(ComputeEditMenu(doc, false).CropToSelection);
+  // Every layer moved with the page and kept all its pixels; the outside one is off the page.
+  EXPECT_EQ(doc.Layers[0].Bounds, (LayerBounds{-4, -6, 20, 20}));
+  EXPECT_EQ(doc.Layers[0].Image.size(), QSize(20, 20));
+  EXPECT_EQ(doc.Layers[1].Bounds, (LayerBounds{12, 10, 3, 3}));
+  EXPECT_EQ(doc.Composite.size(), QSize(10, 4));
+  EXPECT_EQ(doc.Composite.pixel(0, 0), 0xFFFF0000u);
+  EXPECT_TRUE(doc.Layers[0].HitRegion.contains(QPoint(0, 0)));
+  EXPECT_FALSE(doc.Layers[0].HitRegion.contains(QPoint(-5, 0)));
+
+  doc.Undo();
+  EXPECT_EQ(QSize(doc.PageWidth, doc.PageHeight), QSize(20, 20));
+  EXPECT_EQ(doc.Layers[0].Bounds, (LayerBounds{0, 0, 20, 20}));
+  EXPECT_EQ(doc.Layers[1].Bounds, (LayerBounds{16, 16, 3, 3}));
+  doc.Redo();
+  EXPECT_EQ(QSize(doc.PageWidth, doc.PageHeight), QSize(10, 4));
+  EXPECT_EQ(doc.Layers[0].Bounds.X, -4.0f);
+}
+
+TEST_F(CropAndTurnTest, PageSizeChangedWithoutAStepIsNotUndoneByAnotherStep) {
+  AddLayer(doc, Filled(20, 20, 0xFF336699u), 0, 0);
+  doc.BeginEdit();
+  doc.SetPageWidth(12);
+  doc.Undo();
+  EXPECT_EQ(doc.PageWidth, 12);
+}
+
+TEST_F(CropAndTurnTest, NothingToCropWithoutASelection) {
+  AddLayer(doc, Filled(20, 20, 0xFF336699u), 0, 0);
+  const int steps = doc.Snapshots.UndoPosition;
+  EXPECT_FALSE(ComputeEditMenu(doc, false).CropToSelection);
+  EXPECT_FALSE(CropToSelection(doc));
+  // A selection with no area (a polygon of one vertex) covers no page pixel.
+  doc.Crop.CreateCrop();
+  doc.Crop.AddCropPolygon({QPointF(3, 3)});
+  EXPECT_FALSE(CropToSelection(doc));
+  EXPECT_EQ(doc.Snapshots.UndoPosition, steps);
+  EXPECT_EQ(doc.PageWidth, 20);
+}
+
+TEST_F(CropAndTurnTest, FlipsAndTurnsActOnTheSelectedPixelsAsOneStep) {
+  // A 3 x 2 box at (2, 2): A B C over D E F, on a grey layer.
+  constexpr QRgb A = 0xFF000001u, B = 0xFF000002u, C = 0xFF000003u, D = 0xFF000004u,
+                 E = 0xFF000005u, F = 0xFF000006u, G = 0xFF808080u;
+  struct Case {
+    FlipRotate mode;
+    QRect box;                   // the selection afterwards
+    std::vector<QRgb> rows;      // the box's pixels afterwards, row by row
+    std::vector<QPoint> emptied; // pixels of the old box now outside the new one
+  };
+  const Case cases[] = {
+      {FlipRotate::FlipHorizontal, {2, 2, 3, 2}, {C, B, A, F, E, D}, {}},
+      {FlipRotate::FlipVertical, {2, 2, 3, 2}, {D, E, F, A, B, C}, {}},
+      {FlipRotate::Rotate90CW, {2, 2, 2, 3}, {D, A, E, B, F, C}, {{4, 2}, {4, 3}}},
+      {FlipRotate::Rotate90CWW, {2, 2, 2, 3}, {A, D, B, E, C, F}, {{4, 2}, {4, 3}}},
+  };
+  for (const Case& c : cases) {
+    NewPage(doc, 20, 20, false);
+    QImage image = Filled(20, 20, G);
+    const QRgb before[] = {A, B, C, D, E, F};
+    for (int i = 0; i < 6; ++i) image.setPixel(2 + i % 3, 2 + i / 3, before[i]);
+    AddLayer(doc, image, 0, 0);
+    Select(QRect(2, 2, 3, 2));
+    const int steps = doc.Snapshots.UndoPosition;
+    ASSERT_TRUE(EditFlipRotate(doc, c.mode));
+    SCOPED_TRACE(int(c.mode));
+    const QImage& after = doc.Layers[0].Image;
+    ASSERT_EQ(after.size(), QSize(20, 20));
+    for (int i = 0; i < 6; ++i) {
+      const QPoint p = c.box.topLeft() + QPoint(i % c.box.width(), i / c.box.width());
+      EXPECT_EQ(after.pixel(p), c.rows[i]) << p.x() << "," << p.y();
+    }
+    for (QPoint p : c.emptied) EXPECT_EQ(after.pixel(p), 0u) << p.x() << "," << p.y();
+    EXPECT_EQ(after.pixel(1, 2), G);
+    EXPECT_EQ(after.pixel(10, 10), G);
+    EXPECT_TRUE(SameArea(doc.Crop.CropRegion, QRegion(c.box)));
+    EXPECT_EQ(doc.Snapshots.UndoPosition, steps + 1);
+    doc.Undo();
+    EXPECT_EQ(doc.Layers[0].Image, image);
+  }
+}
+
+TEST_F(CropAndTurnTest, ATurnReachingPastTheLayerGrowsIt) {
+  AddLayer(doc, Filled(6, 2, 0xFF808080u), 4, 4);
+  Select(QRect(4, 4, 6, 2));
+  ASSERT_TRUE(EditFlipRotate(doc, FlipRotate::Rotate90CW));
+  // The 6 x 2 box turns about its centre into 2 x 6 at (6, 2).
+  EXPECT_EQ(doc.Layers[0].Bounds, (LayerBounds{4, 2, 6, 6}));
+  EXPECT_EQ(doc.Composite.pixel(7, 2), 0xFF808080u);
+  EXPECT_EQ(doc.Composite.pixel(4, 4), 0u);
+  // Without a selection the whole layer turns, as before: its column band becomes a row band.
+  doc.Crop.ClearCrop();
+  ASSERT_TRUE(EditFlipRotate(doc, FlipRotate::Rotate90CW));
+  EXPECT_EQ(doc.Layers[0].Bounds, (LayerBounds{4, 2, 6, 6}));
+  EXPECT_EQ(doc.Composite.pixel(4, 4), 0xFF808080u);
+  EXPECT_EQ(doc.Composite.pixel(7, 2), 0u);
 }
 
 }  // namespace

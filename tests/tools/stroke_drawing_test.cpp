@@ -69,23 +69,27 @@ TEST(StrokeDrawing, ShapesCoverTheirBoxes) {
   }
 }
 
-TEST(StrokeDrawing, PencilClickLeavesOneDotInTheActiveColour) {
-  QImage image = Blank();
+TEST(StrokeDrawing, PencilClickSetsExactlyItsPixel) {
+  // The engine starts the point list with the press, so a click arrives with the point twice.
+  for (size_t already : {0u, 1u, 3u}) {
+    QImage image = Blank();
+    std::vector<QPointF> points(already, QPointF(7, 9));
+    StrokeParams s = Spec(PencilTool, {7, 9}, {7, 9});
+    s.Fill = RadialGradientFill;  // the pencil ignores fills and the border width
+    s.LineWidth = 9;
+    DrawToolStroke(image, s, points);
+    EXPECT_EQ(Painted(image), QRect(7, 9, 1, 1)) << already;
+    EXPECT_EQ(image.pixel(7, 9), kRed) << already;
+  }
   std::vector<QPointF> points;
   StrokeParams s = Spec(PencilTool, {7, 9}, {7, 9});
-  s.Fill = RadialGradientFill;  // the pencil ignores fills and the border width
-  s.LineWidth = 9;
-  DrawToolStroke(image, s, points);
-  EXPECT_EQ(Painted(image), QRect(7, 9, 1, 1));
-  EXPECT_EQ(image.pixel(7, 9), kRed);
-  EXPECT_EQ(points.size(), 2u);
 
-  // A dragged pencil line stays one pixel wide and solid.
+  // A dragged pencil line starts at the press pixel and stays one pixel wide and solid.
   QImage line = Blank();
-  points.clear();
+  points.assign(1, QPointF(7, 9));
   s.To = QPointF(15, 9);
   DrawToolStroke(line, s, points);
-  EXPECT_EQ(Painted(line).height(), 1);
+  EXPECT_EQ(Painted(line), QRect(7, 9, 9, 1));
   EXPECT_EQ(CountIf(line, [](QRgb p) { return p != 0 && p != kRed; }), 0);
 }
 
@@ -126,16 +130,34 @@ TEST(StrokeDrawing, GradientsRunFromSwatchZeroToSwatchOne) {
   EXPECT_TRUE(QRect(4, 4, 25, 5).contains(Painted(radial)));
 }
 
-TEST(StrokeDrawing, DegenerateGradientDrawsNothing) {
-  for (FillMode fill : {HorizontalGradientFill, VerticalGradientFill}) {
-    QImage image = Blank();
-    std::vector<QPointF> points;
-    // Straight below the press for the horizontal gradient, straight beside it for the vertical.
-    const QPointF to = fill == HorizontalGradientFill ? QPointF(10, 30) : QPointF(30, 10);
-    StrokeParams s = Spec(FilledRectangleTool, {10, 10}, to);
-    s.Fill = fill;
-    DrawToolStroke(image, s, points);
-    EXPECT_TRUE(Painted(image).isEmpty()) << fill;
+TEST(StrokeDrawing, DegenerateGradientPaintsInItsStartColour) {
+  // A drag straight along one axis leaves the gradient running across it no extent: the
+  // horizontal one on a vertical drag, the vertical one on a horizontal drag, the radial one on
+  // either (except for the line, whose radial square takes the longer side).
+  const QPointF down(10, 30), across(30, 10);
+  const struct {
+    FillMode fill;
+    QPointF to;
+  } degenerate[] = {{HorizontalGradientFill, down},
+                    {VerticalGradientFill, across},
+                    {RadialGradientFill, down},
+                    {RadialGradientFill, across}};
+  for (const auto& d : degenerate) {
+    for (ToolMode mode : {LineTool, RectangleTool, EllipseTool, FilledRectangleTool,
+                          FilledEllipseTool}) {
+      if (d.fill == RadialGradientFill && mode == LineTool) continue;
+      QImage image = Blank();
+      std::vector<QPointF> points;
+      StrokeParams s = Spec(mode, {10, 10}, d.to);
+      s.Fill = d.fill;
+      DrawToolStroke(image, s, points);
+      const QPoint mid = ((QPointF(10, 10) + d.to) / 2).toPoint();
+      EXPECT_EQ(image.pixel(mid) & 0xFFFFFFu, kRed & 0xFFFFFFu) << d.fill << " mode " << mode;
+      EXPECT_GT(qAlpha(image.pixel(mid)), 200) << d.fill << " mode " << mode << " to " << d.to.x();
+      // Smoothed edges may be translucent, but every painted pixel is the start colour.
+      EXPECT_EQ(CountIf(image, [](QRgb p) { return qAlpha(p) && (p & 0xFFFFFF) != 0xFF0000; }), 0)
+          << d.fill << " mode " << mode << " to " << d.to.x();
+    }
   }
 }
 

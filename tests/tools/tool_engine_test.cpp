@@ -122,18 +122,6 @@ TEST_F(ToolEngineTest, StrokeIsOneStepAndPreviewsNeverAccumulate) {
   EXPECT_EQ(doc.Layers[0].Image.pixel(11, 11), 0u);
 }
 
-TEST_F(ToolEngineTest, DrawingToolsNeedASelectedLayer) {
-  AddLayer(doc, Filled(32, 32, 0), 0, 0);
-  doc.SelectedLayer = -1;
-  for (int b : {4, 9, 12}) {
-    tools.SelectTool(b);
-    Drag(5, 5, 20, 20);
-    EXPECT_FALSE(tools.PointerCaptured);
-  }
-  EXPECT_FALSE(doc.CanUndo());
-  EXPECT_EQ(doc.Layers[0].Image.pixel(10, 10), 0u);
-}
-
 TEST_F(ToolEngineTest, PencilEraserClearsExactlyThePixelsUnderMoves) {
   AddLayer(doc, Filled(32, 32, 0xFF808080u), 0, 0);
   tools.SelectTool(12);
@@ -249,7 +237,7 @@ TEST_F(ToolEngineTest, EraserTypeChoiceDecidesTheEraseButton) {
   EXPECT_EQ(tools.ToolMode, BrushEraserTool);
   EXPECT_EQ(tools.BrushPanelState, "open");
   EXPECT_EQ(slides, 4);  // choose button 12, the type, leaving 12, choosing it again
-  EXPECT_EQ(tools.BrushOpacityText(), "100%");
+  EXPECT_EQ(tools.BrushOpacityText(), QString::number(DrawingDefaults::BrushOpacity) + "%");
 }
 
 TEST_F(ToolEngineTest, PickColorReadsTheCompositeOnly) {
@@ -333,6 +321,70 @@ TEST_F(ToolEngineTest, BrushMarkerIsCentredOnThePixel) {
   tools.SelectTool(4);
   tools.PointerMove(0, 0, 23, 21);
   EXPECT_EQ(tools.Shape2.Rect, QRectF(22, 20, 2, 2));
+}
+
+}  // namespace
+
+namespace {
+
+// The drawing and erasing tools as the tool bar chooses them: button, then eraser type (0: none).
+struct DrawingTool {
+  int button;
+  int eraserType;
+};
+constexpr DrawingTool kDrawingTools[] = {{4, 0}, {5, 0}, {6, 0}, {7, 0},
+                                         {8, 0}, {9, 0}, {12, 1}, {12, 2}};
+
+class DrawingTargetTest : public ::testing::Test, protected ToolHarness {
+ protected:
+  void Choose(const DrawingTool& t) {
+    tools.SelectTool(t.button);
+    if (t.eraserType) tools.EraserTypeClicked(t.eraserType);
+  }
+};
+
+TEST_F(DrawingTargetTest, WithoutASelectedLayerTheTopLayerIsDrawnOn) {
+  for (const DrawingTool& t : kDrawingTools) {
+    NewPage(doc, 32, 32, false);
+    AddLayer(doc, Filled(32, 32, 0xFF00FF00u), 0, 0);
+    // Erasers need pixels to take away; the drawing tools draw on a blank layer.
+    AddLayer(doc, Filled(32, 32, t.eraserType ? 0xFF00FF00u : 0u), 0, 0);
+    const QImage bottom = doc.Layers[0].Image;
+    const QImage top = doc.Layers[1].Image;
+    doc.SelectedLayer = -1;
+    int panelReloads = 0;
+    doc.Hooks.LayerPanelChanged = [&] { ++panelReloads; };
+    Choose(t);
+    tools.SetBrushOpacity(100);
+    Drag(6, 6, 14, 10);
+    EXPECT_EQ(doc.SelectedLayer, 1) << t.button << "/" << t.eraserType;
+    EXPECT_GT(panelReloads, 0) << t.button << "/" << t.eraserType;
+    EXPECT_NE(doc.Layers[1].Image, top) << t.button << "/" << t.eraserType;
+    EXPECT_EQ(doc.Layers[0].Image, bottom) << t.button << "/" << t.eraserType;
+  }
+}
+
+TEST_F(DrawingTargetTest, APageWithoutLayersRefusesWithTheReason) {
+  NewPage(doc, 32, 32, false);
+  std::vector<QString> notices;
+  tools.Hooks.Notice = [&](const QString& text) { notices.push_back(text); };
+  for (const DrawingTool& t : kDrawingTools) {
+    notices.clear();
+    Choose(t);
+    const int steps = doc.Snapshots.UndoPosition;
+    Drag(6, 6, 14, 10);
+    EXPECT_EQ(notices, std::vector<QString>{ToolEngine::NoLayerNotice()})
+        << t.button << "/" << t.eraserType;
+    EXPECT_EQ(doc.LayerCount(), 0);
+    EXPECT_EQ(doc.Snapshots.UndoPosition, steps);
+  }
+  // Tools that do not draw stay silent.
+  notices.clear();
+  for (int button : {1, 2, 11}) {
+    tools.SelectTool(button);
+    Drag(6, 6, 14, 10);
+  }
+  EXPECT_TRUE(notices.empty());
 }
 
 }  // namespace

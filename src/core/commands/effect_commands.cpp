@@ -23,11 +23,10 @@ void ShowOpacity(IconDocument& doc, float opacity) {
   doc.Window.CtlScroll21.Value = RoundHalfEven(opacity * 100.0);
 }
 
-// Records the command's step and inserts the blank layer N above the selected layer L; returns
-// L's index, or -1 when there is no room.
+// Inserts the blank layer N above the selected layer L, which records the command's only step;
+// returns L's index.
 int BeginEffectLayer(IconDocument& doc) {
   const int icon = doc.SelectedLayer;
-  doc.BeginEdit();
   const IconLayer& l = doc.Layers[icon];
   doc.InsertBlankLayer(l.ImageWidth, l.ImageHeight);
   return icon;

@@ -3,8 +3,8 @@
 #include "core/icon_document.h"
 
 // The Style menu's effects. Reflection, Shade and Drop Shadow act on the selected layer and add a
-// layer (two history steps: their own and the new layer's); Disabled State and Hot State change
-// every layer in place (one step). Each returns false and leaves the document alone when there is
+// layer; Disabled State and Hot State change every layer in place. Each is one history step and
+// returns false and leaves the document alone when there is
 // nothing to act on or the new layer would not fit the stack.
 
 // A faded, flipped copy under the icon's lowest opaque row, in a new layer above the icon.

@@ -60,19 +60,6 @@ void ShowMergedLayer(IconDocument& doc) {
   }
 }
 
-int LibraryType(FlipRotate mode) {
-  switch (mode) {
-    case FlipRotate::FlipHorizontal:
-      return RotateNoneFlipX;
-    case FlipRotate::FlipVertical:
-      return RotateNoneFlipY;
-    case FlipRotate::Rotate90CWW:
-      return Rotate90FlipX;
-    case FlipRotate::Rotate90CW:
-      return Rotate90FlipNone;
-  }
-  return RotateNoneFlipX;
-}
 
 void MoveSelected(IconDocument& doc, int to) {
   int& s = doc.SelectedLayer;
@@ -180,12 +167,26 @@ bool ChangeLayerOrder(IconDocument& doc, LayerOrder mode) {
   return true;
 }
 
+int RotateFlipTypeOf(FlipRotate mode) {
+  switch (mode) {
+    case FlipRotate::FlipHorizontal:
+      return RotateNoneFlipX;
+    case FlipRotate::FlipVertical:
+      return RotateNoneFlipY;
+    case FlipRotate::Rotate90CWW:
+      return Rotate90FlipX;
+    case FlipRotate::Rotate90CW:
+      return Rotate90FlipNone;
+  }
+  return RotateNoneFlipX;
+}
+
 bool FlipRotateLayer(IconDocument& doc, FlipRotate mode, bool noRefresh) {
   if (!doc.Selected()) return false;
   doc.BeginEdit();
   IconLayer& layer = *doc.Selected();
   const QSize before = layer.Image.size();
-  layer.SetImage(RotateFlip(layer.Image, LibraryType(mode)));
+  layer.SetImage(RotateFlip(layer.Image, RotateFlipTypeOf(mode)));
   if (layer.Image.size() != before) std::swap(layer.Bounds.Width, layer.Bounds.Height);
   layer.HitRegion = HitRegionAt(layer.Image, layer.Bounds.X, layer.Bounds.Y);
   if (!noRefresh) {

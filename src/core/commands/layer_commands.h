@@ -31,6 +31,8 @@ bool ChangeLayerOrder(IconDocument& doc, LayerOrder mode);
 // Flips or turns the selected layer's image in place and rebuilds its hit region. A quarter turn
 // of a non-square layer exchanges its width and height so bounds and image stay the same size.
 bool FlipRotateLayer(IconDocument& doc, FlipRotate mode, bool noRefresh = false);
+// The imaging library's rotate-flip type (imaging/rotate_flip.h) of a command.
+int RotateFlipTypeOf(FlipRotate mode);
 
 // A click on a row of the layer list: selects layer `index` and shows it in the right panel.
 bool SelectLayer(IconDocument& doc, int index);

@@ -3,6 +3,7 @@
 EditMenuState ComputeEditMenu(const IconDocument& doc, bool clipboardHasBitmap) {
   EditMenuState m;
   m.Paste = doc.DocumentReady && clipboardHasBitmap;
+  m.CropToSelection = doc.DocumentReady && doc.Crop.SelectionOK();
   const IconLayer* layer = doc.Selected();
   if (!layer) return m;
   const bool e = !layer->ClipAbove && layer->Visible;

@@ -9,6 +9,7 @@ struct EditMenuState {
   bool Copy = false;
   bool Paste = false;
   bool Delete = false;
+  bool CropToSelection = false;
   bool MergeDown = false;
   bool FlipHorizontal = false;
   bool FlipVertical = false;

@@ -61,7 +61,7 @@ bool ChangeIcon(IconDocument& doc, int tip, Change&& change) {
 bool ApplyCrystalStyle(IconDocument& doc) {
   if (!doc.Selected() || !HasRoomFor(doc, 1)) return false;
   BusyScope busy(doc);
-  doc.BeginEdit();
+  // The new layer's snapshot is the command's only history step.
   AddOverlay(doc, [](QImage& icon) { return ClsFilters().CrystalOverlay(icon); });
   Finish(doc, kOverlayTip);
   return true;
@@ -70,7 +70,6 @@ bool ApplyCrystalStyle(IconDocument& doc) {
 bool ApplyOrigamiStyle(IconDocument& doc, int menuIndex, const DrawingColors& colors) {
   if (!doc.Selected() || !HasRoomFor(doc, 1)) return false;
   BusyScope busy(doc);
-  doc.BeginEdit();
   const ARGB color = colors.SwatchColors[0];
   AddOverlay(doc,
              [&](QImage& icon) { return ClsFilters().OrigamiOverlay(icon, menuIndex, color); });
@@ -94,7 +93,8 @@ bool ApplyIosStyle(IconDocument& doc, const DrawingColors& colors) {
   doc.BeginEdit();
   const int tileIndex = doc.SelectedLayer;
   const IconLayer& l = doc.Layers[tileIndex];
-  doc.InsertBlankLayer(l.ImageWidth, l.ImageHeight);
+  // One step for the whole style: neither inserted layer records another.
+  doc.InsertBlankLayer(l.ImageWidth, l.ImageHeight, false);
 
   IconLayer& tile = doc.Layers[tileIndex];
   IconLayer icon = tile;  // the icon as it was; its pixels are shared until either side writes
@@ -109,9 +109,10 @@ bool ApplyIosStyle(IconDocument& doc, const DrawingColors& colors) {
   tile.HitRegion = HitRegionAt(tile.Image, 0, 0);
   doc.Layers[tileIndex + 1] = std::move(icon);
 
-  // The layer tool bar's first button puts a blank layer between the tile and the icon.
+  // A blank layer between the tile and the icon, as the layer tool bar's first button makes it.
   doc.SelectedLayer = tileIndex;
-  LayerBarNewLayer(doc);
+  doc.InsertBlankLayer(doc.PageWidth, doc.PageHeight, false);
+  UpdateLayerBar(doc);
   Finish(doc, kIosTip);
   return true;
 }

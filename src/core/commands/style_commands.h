@@ -7,8 +7,7 @@
 // false and leaves the document alone when no layer is selected or the layers it adds would not
 // fit the stack.
 //
-// History steps: Crystal and Origami 2 (their own and the new layer's), IOS 3 (its own and two
-// new layers), Vista 1 (only the new layer's), Irradiation, Mac and Blur 1.
+// Each command is one history step, whatever layers it adds, so one Undo takes it back.
 
 // A white highlight layer over the upper part of the icon, directly above it.
 bool ApplyCrystalStyle(IconDocument& doc);

@@ -238,6 +238,7 @@ void MainWindow::WireHelp() {
     tips_->DismissOnPress();
   };
   files_->ShowNotice = [this](const QString& text) { tips_->ShowNotice(text); };
+  canvasInput_->ShowNotice = [this](const QString& text) { tips_->ShowNotice(text); };
   ToolEngine& tools = canvasInput_->Tools();
   tips_->CurrentToolMode = [&tools] { return int(tools.ToolMode); };
   tools.Hooks.DismissTip = [this] { tips_->DismissOnPress(); };

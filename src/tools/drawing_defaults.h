@@ -14,9 +14,10 @@ struct DrawingDefaults {
   static constexpr int FillOpacity = 100;
   static constexpr FillMode Fill = SolidFill;
   static constexpr int LineWidth = 1;
-  // A brush value never stored reads as 0, which the sliders raise to their least value.
-  static constexpr int BrushSize = 1;
-  static constexpr int BrushOpacity = 1;
+  // A brush that visibly erases at once; the sliders' least values (1 and 1) would erase nothing,
+  // since the strength is half the opacity.
+  static constexpr int BrushSize = 20;
+  static constexpr int BrushOpacity = 100;
 
   static DrawingColors Colors() { return DrawingColors{{Color0, Color1}, ActiveSwatch}; }
 };

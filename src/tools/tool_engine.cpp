@@ -281,6 +281,8 @@ void ToolEngine::MovePress(float x, float y) {
 
 void ToolEngine::FloatSelection() {
   const int source = doc_.SelectedLayer;
+  // The piece is at most the page; a float that could pass the document limit is refused.
+  if (!doc_.HasRoomForPixels(qint64(doc_.PageWidth) * doc_.PageHeight)) return;
   // The new layer's snapshot is the float's one history step.
   if (!doc_.InsertBlankLayer(0, 0)) return;
   IconLayer& from = doc_.Layers[source];

@@ -31,12 +31,12 @@ TEST_F(CliExportSet, WritesEveryPlatformsFilesNamedAfterTheInput) {
   EXPECT_TRUE(r.err.isEmpty());
   QStringList files;
   QDir out(Path("out"));
-  for (const QString& f : {"logo.ico", "logo.icns", "hicolor/16x16/apps/logo.png",
+  for (const char* f : {"logo.ico", "logo.icns", "hicolor/16x16/apps/logo.png",
                            "hicolor/22x22/apps/logo.png", "hicolor/24x24/apps/logo.png",
                            "hicolor/32x32/apps/logo.png", "hicolor/48x48/apps/logo.png",
                            "hicolor/64x64/apps/logo.png", "favicon/favicon.ico",
                            "favicon/site.webmanifest"}) {
-    EXPECT_TRUE(QFile::exists(out.filePath(f))) << f.toStdString();
+    EXPECT_TRUE(QFile::exists(out.filePath(f))) << f;
   }
   // Nothing larger than the page: no 128 px, no web icons of 180 and up.
   EXPECT_FALSE(QDir(out.filePath("hicolor/128x128")).exists());

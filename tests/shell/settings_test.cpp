@@ -11,6 +11,7 @@
 #include "shell/main_window.h"
 #include "shell/settings_store.h"
 #include "shell/window_frame.h"
+#include "tools/drawing_defaults.h"
 
 namespace {
 
@@ -113,8 +114,9 @@ TEST_F(SettingsTest, CleanAccountGivesCentredMinimumLayerSectionAndTipsOn) {
   EXPECT_EQ(window.size(), window.minimumSizeHint().expandedTo(window.minimumSize()));
   const QRect screen = AvailableScreens().first();
   EXPECT_EQ(window.pos().x(), screen.left() + std::max((screen.width() - window.width()) / 2, 0));
-  // The brush sliders start at their lowest value, the colours as the window made them.
-  EXPECT_EQ(frame->CtlScroll22->Value(), frame->CtlScroll22->MinValue());
+  // The brush and colours start from the shared first-start drawing settings.
+  EXPECT_EQ(frame->CtlScroll22->Value(), DrawingDefaults::BrushOpacity);
+  EXPECT_EQ(frame->CtlScroll23->Value(), DrawingDefaults::BrushSize);
   EXPECT_EQ(window.Colors().SwatchColors[0], 0xFF000000u);
   EXPECT_EQ(frame->ColorOpacity->Value(), 100);
 }
@@ -140,7 +142,7 @@ TEST_F(SettingsTest, StoredValuesAreAppliedAndHostileOnesFallBack) {
   EXPECT_FALSE(frame->SectionOpen(2));
   EXPECT_TRUE(frame->SectionOpen(3));
   EXPECT_EQ(frame->CtlScroll22->Value(), 55);
-  EXPECT_EQ(frame->CtlScroll23->Value(), frame->CtlScroll23->MinValue());
+  EXPECT_EQ(frame->CtlScroll23->Value(), DrawingDefaults::BrushSize);
   EXPECT_TRUE(window.Tips().TipsEnabled());
   EXPECT_EQ(window.Colors().SwatchColors[0], 0x800080FFu);
   EXPECT_EQ(frame->ColorOpacity->Value(), 50);

@@ -615,7 +615,7 @@ TEST_F(TipsWindowTest, NoticeShowsInTheTipBarAndTheBarReturns) {
   HelpTips& tips = window.Tips();
   TipBar* bar = tips.Bar();
   const int panelTop = window.Frame()->Layout().bottomPanel.top();
-  ASSERT_FALSE(tips.TipsEnabled());
+  tips.SetTipsEnabled(false);
   ASSERT_EQ(bar->y(), panelTop);  // behind the bottom panel
 
   tips.ShowNotice(QStringLiteral("Exported icon.ico"));
@@ -727,3 +727,23 @@ TEST_F(TipsWindowTest, ExportsConfirmWhatTheyWrote) {
 }
 
 }  // namespace
+
+// Drawing on a page without layers says why nothing happens, in the tip bar.
+TEST_F(TipsWindowTest, DrawingOnAnEmptyPageShowsTheReasonInTheTipBar) {
+  MainWindow window(store);
+  window.show();
+  window.StartNewDocument(32, 32);
+  IconDocument& doc = window.Document();
+  doc.View.Animating = false;
+  window.Timer4().stop();
+  while (doc.LayerCount() > 0) {
+    doc.Layers.pop_back();
+  }
+  doc.SelectedLayer = -1;
+  doc.RenderCanvas(true);
+  window.Input()->Tools().SelectTool(4);  // the pencil
+  SceneWidget* scene = window.Scene();
+  QTest::mouseClick(scene, Qt::LeftButton, {}, scene->rect().center());
+  EXPECT_EQ(window.Tips().Bar()->Notice(), ToolEngine::NoLayerNotice());
+  EXPECT_EQ(doc.LayerCount(), 0);
+}

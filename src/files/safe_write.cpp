@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -25,6 +26,7 @@ QString KindReason(mode_t mode) {
 }
 #endif
 
+#ifndef Q_OS_UNIX
 // The short write's cause: a second attempt at the rest returns the system's error (a full disk,
 // a size limit) where the first one only came up short.
 QString ShortWriteReason(QSaveFile& file, const QByteArray& bytes, qint64 written) {
@@ -36,23 +38,119 @@ QString ShortWriteReason(QSaveFile& file, const QByteArray& bytes, qint64 writte
   }
   return QStringLiteral("The file could not be written completely.");
 }
+#endif
 
 void RemoveLeftovers(const QString& path) {
   for (const QString& leftover : LeftoverTemporaryFiles(path)) QFile::remove(leftover);
 }
+
+// Our temporary files carry a name no user file is likely to have: a hidden name made of the
+// target's, the program's name and six random characters, so a later save can tell its own
+// leftovers from the user's files ("doc.lumx.backup" stays).
+const QString kTemporaryInfix = QStringLiteral(".glyphsmithy-");
+constexpr int kRandomCharacters = 6;
+
+QString TemporaryPrefix(const QFileInfo& target) {
+  return QStringLiteral(".") + target.fileName() + kTemporaryInfix;
+}
+
+#ifdef Q_OS_UNIX
+QString SystemReason(int error) { return qt_error_string(error); }
+
+// Creates a new temporary file beside the target; the system's umask applies as it would to the
+// target itself. Returns the descriptor, or -1 with the reason in `error`.
+int CreateTemporary(const QFileInfo& target, QByteArray* name, QString* error) {
+  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const QString prefix = target.absoluteDir().filePath(TemporaryPrefix(target));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    QByteArray candidate = QFile::encodeName(prefix);
+    for (int i = 0; i < kRandomCharacters; ++i) {
+      candidate += kChars[QRandomGenerator::global()->bounded(int(sizeof(kChars) - 1))];
+    }
+    const int fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      *name = candidate;
+      return fd;
+    }
+    if (errno != EEXIST) {
+      *error = SystemReason(errno);
+      return -1;
+    }
+  }
+  *error = SystemReason(EEXIST);
+  return -1;
+}
+
+// Writes every byte, retrying after interruptions; false with errno set on a failure.
+bool WriteAll(int fd, const QByteArray& bytes, qint64* written) {
+  *written = 0;
+  while (*written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.constData() + *written, size_t(bytes.size() - *written));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    *written += n;
+  }
+  return true;
+}
+
+QString WriteThroughTemporary(const QString& path, const QByteArray& bytes) {
+  QFileInfo target(path);
+  // A link is followed, so the file it names is replaced and the link stays.
+  if (target.isSymLink() && target.exists()) target = QFileInfo(target.canonicalFilePath());
+  QByteArray temporary;
+  QString error;
+  const int fd = CreateTemporary(target, &temporary, &error);
+  if (fd < 0) return error;
+  struct stat old {};
+  const QByteArray finalName = QFile::encodeName(target.absoluteFilePath());
+  if (::stat(finalName.constData(), &old) == 0 && S_ISREG(old.st_mode)) {
+    ::fchmod(fd, old.st_mode & 07777);  // the file keeps who may read it
+  }
+  qint64 written = 0;
+  QString failure;
+  if (!WriteAll(fd, bytes, &written)) {
+    failure = QStringLiteral("The file could not be written completely: ") + SystemReason(errno);
+  } else if (::fsync(fd) != 0) {
+    failure = QStringLiteral("The file could not be written completely: ") + SystemReason(errno);
+  }
+  if (::close(fd) != 0 && failure.isEmpty()) {
+    failure = QStringLiteral("The file could not be written completely: ") + SystemReason(errno);
+  }
+  if (failure.isEmpty() && ::rename(temporary.constData(), finalName.constData()) != 0) {
+    failure = SystemReason(errno);
+  }
+  if (!failure.isEmpty()) {
+    ::unlink(temporary.constData());
+    return failure;
+  }
+  // The rename itself is on disk once the folder is.
+  const int folder = ::open(QFile::encodeName(target.absolutePath()).constData(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+  return QString();
+}
+#endif
 
 }  // namespace
 
 QStringList LeftoverTemporaryFiles(const QString& path) {
   const QFileInfo target(path);
   const QDir folder = target.absoluteDir();
-  // QSaveFile names its temporary file after the target, a dot and six random letters.
-  const QRegularExpression pattern(QStringLiteral("^") +
-                                   QRegularExpression::escape(target.fileName()) +
-                                   QStringLiteral("\\.[A-Za-z]{6}$"));
+  const QString prefix = TemporaryPrefix(target);
+  const QRegularExpression pattern(QStringLiteral("^") + QRegularExpression::escape(prefix) +
+                                   QStringLiteral("[A-Za-z0-9]{%1}$").arg(kRandomCharacters));
   QStringList found;
-  const QStringList names = folder.entryList({target.fileName() + QStringLiteral(".*")},
-                                             QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+  const QStringList names =
+      folder.entryList({prefix + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
   for (const QString& name : names) {
     if (pattern.match(name).hasMatch()) found << folder.filePath(name);
   }
@@ -60,9 +158,10 @@ QStringList LeftoverTemporaryFiles(const QString& path) {
 }
 
 QString WriteFileAtomically(const QString& path, const QByteArray& bytes) {
-  // Before opening: where the system makes no unnamed files, the new temporary file has a name
-  // of the same pattern.
   RemoveLeftovers(path);
+#ifdef Q_OS_UNIX
+  return WriteThroughTemporary(path, bytes);
+#else
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return file.errorString();
   // QSaveFile would commit a short file after a partial write, so every step is checked and
@@ -80,6 +179,7 @@ QString WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     return message.isEmpty() ? QStringLiteral("The file could not be written.") : message;
   }
   return QString();
+#endif
 }
 
 QString NotARegularFileReason(const QString& path) {

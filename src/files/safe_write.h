@@ -11,7 +11,8 @@
 QString WriteFileAtomically(const QString& path, const QByteArray& bytes);
 
 // The temporary files of earlier writes to `path` still beside it: exactly the names the writer
-// makes for that target (the target's name, a dot and six letters), regular files only.
+// makes for that target (a dot, the target's name, ".glyphsmithy-" and six letters or digits),
+// regular files only.
 QStringList LeftoverTemporaryFiles(const QString& path);
 
 // Empty when `path` names a regular file (or a link to one); otherwise why it cannot be read as a

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 
 #include "files/document_files.h"
 #include "files/png_codec.h"
+#include "files/safe_write.h"
 #include "imaging/shape_builders.h"
 #include "test_support.h"
 
@@ -483,6 +485,32 @@ TEST(ClsStoreSave, SaveInterruptedByTheSystemLeavesTheOriginal) {
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
   EXPECT_EQ(ReadAll(path), original);
+  // The killed writer's temporary file is gone after the next save of the same target.
+  EXPECT_EQ(LeftoverTemporaryFiles(path).size(), 1);
+  ASSERT_EQ(ClsStore().SaveDocument(path, 16, 16, 0, SampleLayers()), "");
+  EXPECT_TRUE(LeftoverTemporaryFiles(path).isEmpty());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"doc.lumx"});
+}
+
+TEST(ClsStoreSave, ASaveKeepsTheFilesPermissionsAndTheLinkToIt) {
+  QTemporaryDir dir;
+  const QString real = dir.filePath("real.lumx");
+  const QString link = dir.filePath("link.lumx");
+  ASSERT_EQ(ClsStore().SaveDocument(real, 16, 16, 0, SampleLayers()), "");
+  const mode_t mask = umask(0);
+  umask(mask);
+  struct stat st {};
+  ASSERT_EQ(stat(QFile::encodeName(real).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);  // a new file: as the user's umask says
+  ASSERT_EQ(chmod(QFile::encodeName(real).constData(), 0640), 0);
+  ASSERT_TRUE(QFile::link(real, link));
+  ASSERT_EQ(ClsStore().SaveDocument(link, 8, 8, 0, SampleLayers()), "");
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  ASSERT_EQ(stat(QFile::encodeName(real).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640);
+  const auto loaded = ClsStore().LoadDocument(real, nullptr);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->PageWidth, 8);
 }
 
 TEST(ClsStoreRoundTrip, ALayerWithoutPixelsComesBackEmpty) {
@@ -514,26 +542,27 @@ TEST(ClsStoreSave, ASaveRemovesItsOwnLeftoverTemporaryFilesAndNothingElse) {
     const char* name;
     bool removed;
   } rows[] = {
-      {"doc.lumx.AbCdEf", true},   // what a kill between writing and renaming leaves
-      {"doc.lumx.qwerty", true},
-      {"doc.lumx.AbCdE", false},   // five letters
-      {"doc.lumx.AbCdEfG", false},  // seven
-      {"doc.lumx.AbC1Ef", false},  // not letters only
+      {".doc.lumx.glyphsmithy-AbC1eF", true},  // what a kill between writing and renaming leaves
+      {".doc.lumx.glyphsmithy-qwerty", true},
+      {".doc.lumx.glyphsmithy-AbCdE", false},    // five characters
+      {".doc.lumx.glyphsmithy-AbCdEfG", false},  // seven
+      {".doc.lumx.glyphsmithy-AbC-Ef", false},
+      {"doc.lumx.backup", false},                // the user's own files
+      {"doc.lumx.AbCdEf", false},
       {"doc.lumx.bak", false},
-      {"doc.lumxAbCdEf", false},
-      {"other.lumx.AbCdEf", false},  // another target's
-      {"xdoc.lumx.AbCdEf", false},
+      {".other.lumx.glyphsmithy-AbCdEf", false},  // another target's
+      {".xdoc.lumx.glyphsmithy-AbCdEf", false},
   };
   for (const auto& row : rows) {
     QFile f(dir.filePath(row.name));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("lumx leftover");
   }
-  ASSERT_TRUE(QDir(dir.path()).mkdir("doc.lumx.Folder"));  // not a file: kept
+  ASSERT_TRUE(QDir(dir.path()).mkdir(".doc.lumx.glyphsmithy-Folder"));  // not a file: kept
   ASSERT_EQ(ClsStore().SaveDocument(path, 16, 16, 0, SampleLayers()), "");
   for (const auto& row : rows) {
     EXPECT_EQ(QFile::exists(dir.filePath(row.name)), !row.removed) << row.name;
   }
-  EXPECT_TRUE(QFileInfo(dir.filePath("doc.lumx.Folder")).isDir());
+  EXPECT_TRUE(QFileInfo(dir.filePath(".doc.lumx.glyphsmithy-Folder")).isDir());
   EXPECT_TRUE(ClsStore().LoadDocument(path, nullptr));
 }

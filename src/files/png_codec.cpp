@@ -53,6 +53,7 @@ QImage DecodePng(const QByteArray& bytes) {
   if (!buffer.open(QIODevice::ReadOnly)) return QImage();
   QImageReader reader(&buffer, "png");
   reader.setDecideFormatFromContent(false);
+  reader.setAutoDetectImageFormat(false);
   reader.setAutoTransform(false);
   return ReadBounded(reader, bytes.size(), nullptr);
 }
@@ -83,7 +84,9 @@ QImage DecodePicture(const QByteArray& bytes, QString* error) {
     return QImage();
   }
   QImageReader reader(&buffer, format);
+  // Both off: otherwise Qt loads every image plugin to ask it about the bytes or the format.
   reader.setDecideFormatFromContent(false);
+  reader.setAutoDetectImageFormat(false);
   reader.setAutoTransform(false);
   if (!reader.canRead()) {
     if (error) *error = QStringLiteral("The picture format is not supported.");

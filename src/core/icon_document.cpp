@@ -185,8 +185,11 @@ void IconDocument::RebuildComposite(int /*interpolation*/, bool refresh) {
 
 const QImage& IconDocument::PageComposite() {
   if (compositeStale_) {
-    // The same bytes as the shown page's straight copy, without keeping the shown page.
+    // The same bytes as the shown page's straight copy, without keeping the shown page. The
+    // layers' premultiplied copies serve repeated composites, which a page nobody shows does not
+    // have: they go, so a writer that reads the page next does not carry them.
     Composite = ComposeLayers(Layers, PageWidth, PageHeight);
+    for (IconLayer& layer : Layers) layer.ReleaseCache();
     compositeStale_ = false;
   } else if (compositeDeferred_) {
     Composite = StraightCopy(ShownComposite);

@@ -230,6 +230,10 @@ TEST(ComposeOnDemand, ThePageIsMadeOnlyWhenReadAndMatchesTheShownOne) {
     }
     ASSERT_FALSE(shown.Composite.isNull());
     EXPECT_EQ(unshown.PageComposite(), shown.Composite);
+    // Flattened on demand, the page keeps no premultiplied layer copies behind.
+    if (s.leavesPageUnmade) {
+      for (const IconLayer& layer : unshown.Layers) EXPECT_EQ(layer.CacheBytes(), 0);
+    }
     EXPECT_EQ(shown.PageComposite(), shown.Composite);
   }
 }

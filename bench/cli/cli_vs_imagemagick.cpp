@@ -5,14 +5,18 @@
 // peak resident memory of each, then the ratios we hold ourselves to:
 //   - ICO export of a 512 x 512 page (7 sizes) against convert making the same 7 sizes:
 //     CPU at most 0.5x, peak memory at most 1x;
-//   - `info` of a 16 x 16 picture against `--version`: at most 2x.
+//   - `info` of a 16 x 16 picture against `--version`: at most 2x. `--version` is answered by the
+//     launcher, which never loads Qt, so `info` is also given against the engine's own start
+//     (`glyphsmithy-cli-engine --version`: Qt's libraries loaded, nothing else) and against an
+//     empty program that starts a QCoreApplication with Qt Gui loaded, the floor of any command.
 // Peak memory is also given above each program's own floor (the same export of a 16 x 16
-// picture), which is what the work itself costs. Processes are started with posix_spawn from this
-// small program: a fork of a large parent would lend its own peak to every child.
+// picture) and above the empty Qt Gui program, which is what the work itself costs. Processes are
+// started with posix_spawn from this small program: a fork of a large parent would lend its own
+// peak to every child.
 //
 // Usage: cli_vs_imagemagick [RUNS]
-// GLYPH_CONVERT names convert when it is not on PATH; GLYPH_BENCH_CLI measures another build of
-// the command line (an older one, to compare).
+// GLYPH_CONVERT names convert when it is not on PATH; GLYPH_BENCH_CLI names another build of
+// the command line (an older one), measured in the same run beside ours as "base".
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -97,8 +101,8 @@ void Ratio(const char* label, double a, double b, double goal) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
-  const char* other = std::getenv("GLYPH_BENCH_CLI");
-  const std::string cli = other ? other : GLYPH_CLI;
+  const std::string cli = GLYPH_CLI;
+  const char* base = std::getenv("GLYPH_BENCH_CLI");
   const std::string convert = FindConvert();
   if (convert.empty()) {
     std::fprintf(stderr, "ImageMagick's convert was not found (Debian: imagemagick)\n");
@@ -119,28 +123,37 @@ int main(int argc, char** argv) {
   }
 
   const std::string sizes = "icon:auto-resize=256,128,64,48,32,24,16";
-  const struct {
-    const char* name;
+  struct Command {
+    std::string name;
     std::vector<std::string> args;
-  } commands[] = {
+  };
+  std::vector<Command> commands = {
       {"cli --version", {cli, "--version"}},
+      {"engine --version", {GLYPH_CLI_ENGINE, "--version"}},
+      {"empty Qt Gui", {GLYPH_EMPTY_QTGUI}},
       {"cli info 16px", {cli, "info", "page16.png"}},
       {"cli ico 512", {cli, "export", "page512.png", "ours.ico"}},
       {"cli ico 16", {cli, "export", "page16.png", "ours16.ico"}},
       {"convert ico 512", {convert, "page512.png", "-define", sizes, "theirs.ico"}},
       {"convert ico 16", {convert, "page16.png", "-define", sizes, "theirs16.ico"}},
   };
-  constexpr int kCommands = sizeof commands / sizeof commands[0];
-  std::vector<Sample> samples[kCommands];
+  if (base) {
+    commands.push_back({"base info 16px", {base, "info", "page16.png"}});
+    commands.push_back({"base ico 512", {base, "export", "page512.png", "base.ico"}});
+    commands.push_back({"base ico 16", {base, "export", "page16.png", "base16.ico"}});
+  }
+  std::vector<std::vector<Sample>> samples(commands.size());
   for (int r = 0; r < runs; ++r) {
-    for (int c = 0; c < kCommands; ++c) samples[c].push_back(RunOnce(commands[c].args, dir));
+    for (size_t c = 0; c < commands.size(); ++c) {
+      samples[c].push_back(RunOnce(commands[c].args, dir));
+    }
   }
   fs::remove_all(dir);
 
-  Sample med[kCommands];
+  std::vector<Sample> med(commands.size());
   std::printf("%-18s %8s %8s %9s   (%d runs each, medians)\n", "command", "cpu ms", "wall ms",
               "peak KiB", runs);
-  for (int c = 0; c < kCommands; ++c) {
+  for (size_t c = 0; c < commands.size(); ++c) {
     std::vector<double> cpu, wall, peak;
     for (const Sample& s : samples[c]) {
       cpu.push_back(s.cpuMs);
@@ -148,18 +161,40 @@ int main(int argc, char** argv) {
       peak.push_back(s.peakKiB);
     }
     med[c] = {Median(cpu), Median(wall), Median(peak)};
-    std::printf("%-18s %8.1f %8.1f %9.0f\n", commands[c].name, med[c].cpuMs, med[c].wallMs,
-                med[c].peakKiB);
+    std::printf("%-18s %8.1f %8.1f %9.0f\n", commands[c].name.c_str(), med[c].cpuMs,
+                med[c].wallMs, med[c].peakKiB);
   }
-  enum { kVersion, kInfo, kIco, kIco16, kConvert, kConvert16 };
+  const auto of = [&](const char* name) -> const Sample& {
+    for (size_t c = 0; c < commands.size(); ++c) {
+      if (commands[c].name == name) return med[c];
+    }
+    std::fprintf(stderr, "no command %s\n", name);
+    std::exit(1);
+  };
+  const Sample &ico = of("cli ico 512"), &ico16 = of("cli ico 16"), &info = of("cli info 16px");
+  const Sample &theirs = of("convert ico 512"), &theirs16 = of("convert ico 16");
+  const Sample& floor = of("empty Qt Gui");
   std::printf("\n");
-  Ratio("ico 512: cpu / convert's cpu", med[kIco].cpuMs, med[kConvert].cpuMs, 0.5);
-  Ratio("ico 512: wall / convert's wall", med[kIco].wallMs, med[kConvert].wallMs, 0.5);
-  Ratio("ico 512: peak / convert's peak", med[kIco].peakKiB, med[kConvert].peakKiB, 1.0);
+  Ratio("ico 512: cpu / convert's cpu", ico.cpuMs, theirs.cpuMs, 0.5);
+  Ratio("ico 512: wall / convert's wall", ico.wallMs, theirs.wallMs, 0.5);
+  Ratio("ico 512: peak / convert's peak", ico.peakKiB, theirs.peakKiB, 1.0);
   std::printf("%-40s %6.0f KiB, convert %.0f KiB\n", "ico 512: peak above the 16 px export",
-              med[kIco].peakKiB - med[kIco16].peakKiB,
-              med[kConvert].peakKiB - med[kConvert16].peakKiB);
-  Ratio("info 16px: cpu / --version cpu", med[kInfo].cpuMs, med[kVersion].cpuMs, 2.0);
-  Ratio("info 16px: wall / --version wall", med[kInfo].wallMs, med[kVersion].wallMs, 2.0);
+              ico.peakKiB - ico16.peakKiB, theirs.peakKiB - theirs16.peakKiB);
+  std::printf("%-40s %6.0f KiB (16 px export: %.0f KiB)\n", "ico 512: peak above empty Qt Gui",
+              ico.peakKiB - floor.peakKiB, ico16.peakKiB - floor.peakKiB);
+  Ratio("info 16px: cpu / --version cpu", info.cpuMs, of("cli --version").cpuMs, 2.0);
+  Ratio("info 16px: wall / --version wall", info.wallMs, of("cli --version").wallMs, 2.0);
+  Ratio("info 16px: cpu / engine --version cpu", info.cpuMs, of("engine --version").cpuMs, 2.0);
+  Ratio("info 16px: cpu / empty Qt Gui cpu", info.cpuMs, floor.cpuMs, 2.0);
+  if (base) {
+    std::printf("\nagainst %s:\n", base);
+    for (const char* what : {"info 16px", "ico 512", "ico 16"}) {
+      const Sample& ours = of(("cli " + std::string(what)).c_str());
+      const Sample& older = of(("base " + std::string(what)).c_str());
+      std::printf("  %-10s cpu %6.2fx  wall %6.2fx  peak %6.0f KiB (%+.0f)\n", what,
+                  ours.cpuMs / older.cpuMs, ours.wallMs / older.wallMs, ours.peakKiB,
+                  ours.peakKiB - older.peakKiB);
+    }
+  }
   return 0;
 }

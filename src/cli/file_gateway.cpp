@@ -9,7 +9,8 @@
 #include <QFileInfo>
 
 OpenedFile OpenForCli(const QString& path, std::optional<int> iconIndex) {
-  FileOpenResult loaded = LoadAnyFile(path, iconIndex);
+  // Nothing shows the page here: it is flattened once, when a writer asks for it.
+  FileOpenResult loaded = LoadAnyFile(path, iconIndex, true);
   OpenedFile opened;
   opened.error = loaded.Error;
   opened.isIconFile = loaded.IsIconFile;
@@ -37,23 +38,20 @@ bool ImportForCli(IconDocument& doc, const QString& path, QString* error) {
 QString WriteForCli(IconDocument& doc, const QString& out, int gifThreshold) {
   if (IsNativeDocumentPath(out)) return SaveDocument(doc, out);
   if (QFileInfo(out).suffix().toLower() == QLatin1String("icns")) {
-    doc.RebuildComposite(5, false);
     QString error;
-    const QByteArray bytes = EncodeIcns(doc.Composite, &error);
+    const QByteArray bytes = EncodeIcns(doc.PageComposite(), &error);
     return bytes.isEmpty() ? error : WriteFileAtomically(out, bytes);
   }
   if (!ExportTypeForPath(out)) {
     return QStringLiteral(
         "unknown output type (use .lumx, .ico, .icns, .png, .gif, .jpg, .jpeg or .bmp)");
   }
-  doc.RebuildComposite(5, false);
-  return ExportPicture(doc.Composite, doc.BackgroundColor, out, gifThreshold);
+  return ExportPicture(doc.PageComposite(), doc.BackgroundColor, out, gifThreshold);
 }
 
 QString WriteIconSetForCli(IconDocument& doc, const QString& file, const QString& folder,
                            const QString& name) {
-  doc.RebuildComposite(5, false);
   const QString base = name.isEmpty() ? QFileInfo(file).completeBaseName() : name;
   if (!IsIconSetName(base)) return file + QStringLiteral(": no file name to name the icons by");
-  return ExportIconSet(doc.Composite, doc.BackgroundColor, folder, base);
+  return ExportIconSet(doc.PageComposite(), doc.BackgroundColor, folder, base);
 }

@@ -11,7 +11,8 @@
 
 QImage MakeThumbnail(IconDocument& doc, int size) {
   doc.RebuildComposite(5, false);
-  const QImage page = RenderExportCanvas(doc.Composite, doc.BackgroundColor, ExportType::PNG);
+  const QImage page =
+      RenderExportCanvas(doc.PageComposite(), doc.BackgroundColor, ExportType::PNG);
   const int side = std::max(page.width(), page.height());
   if (page.isNull() || side <= 0) {
     QImage empty(size, size, QImage::Format_ARGB32);

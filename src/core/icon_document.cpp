@@ -165,16 +165,37 @@ void IconDocument::RebuildComposite(int /*interpolation*/, bool refresh) {
   // Every caller asks for nearest neighbour, the only interpolation the compositor uses.
   PageWidth = std::max(PageWidth, 1);
   PageHeight = std::max(PageHeight, 1);
+  compositeStale_ = false;
   if (EditCache.Active()) {
     // Unpremultiplying every step of a drag would cost more than the rest of it together.
     ShownComposite = EditCache.ComposePremultiplied(Layers, PageWidth, PageHeight);
     compositeDeferred_ = true;
+  } else if (ComposeOnDemand) {
+    Composite = QImage();
+    ShownComposite = QImage();
+    compositeDeferred_ = false;
+    compositeStale_ = true;
   } else {
     ShownComposite = ComposeLayersPremultiplied(Layers, PageWidth, PageHeight);
     Composite = StraightCopy(ShownComposite);
     compositeDeferred_ = false;
   }
   RenderCanvas(refresh);
+}
+
+const QImage& IconDocument::PageComposite() {
+  if (compositeStale_) {
+    // The same bytes as the shown page's straight copy, without keeping the shown page. The
+    // layers' premultiplied copies serve repeated composites, which a page nobody shows does not
+    // have: they go, so a writer that reads the page next does not carry them.
+    Composite = ComposeLayers(Layers, PageWidth, PageHeight);
+    for (IconLayer& layer : Layers) layer.ReleaseCache();
+    compositeStale_ = false;
+  } else if (compositeDeferred_) {
+    Composite = StraightCopy(ShownComposite);
+    compositeDeferred_ = false;
+  }
+  return Composite;
 }
 
 void IconDocument::BeginFastEdit() {

@@ -52,10 +52,14 @@ class IconDocument {
   std::optional<IconLayer> ClipboardLayer;  // the internal copy made by Copy and Cut
   QImage AdjustSource;  // pristine copy of the selected image during a slider drag or stroke
   LayerBounds ScaleStartBounds;
-  QImage Composite;  // the flattened page, straight ARGB32
+  QImage Composite;  // the flattened page, straight ARGB32 (see ComposeOnDemand)
   QImage ShownComposite;  // the same page premultiplied, as the canvas paints it
   CropSelection Crop;  // the selection of the selection tools
   CompositeCache EditCache;  // the layers below the one a drag or stroke is changing
+  // For a caller that never shows the page (the command line): RebuildComposite then only marks
+  // the page stale and releases it, and PageComposite() flattens it once, when something reads
+  // it. Composite and ShownComposite stay empty until then.
+  bool ComposeOnDemand = false;
 
   CanvasView View;
   History Snapshots;
@@ -83,6 +87,8 @@ class IconDocument {
   void ShowSelectedLayerInPanel();
 
   void RebuildComposite(int interpolation = 5, bool refresh = true);
+  // The flattened page as it stands now (Composite), made here if it was left stale.
+  const QImage& PageComposite();
   // Starts and ends a drag or stroke on the selected layer: in between, recomposites start from
   // the flattened layers below it, and only the shown page is kept current (Composite follows at
   // the end).
@@ -136,6 +142,7 @@ class IconDocument {
   void LoadState(const UndoSnapshot& state);
   void AfterHistoryMove();
   bool compositeDeferred_ = false;
+  bool compositeStale_ = false;
   void Notify(const std::function<void()>& hook) const {
     if (hook) hook();
   }

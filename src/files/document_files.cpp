@@ -274,9 +274,11 @@ void MarkDocumentSaved(IconDocument& doc, const QString& path) {
   doc.Modified = false;
 }
 
-FileOpenResult LoadAnyFile(const QString& path, std::optional<int> iconIndex) {
+FileOpenResult LoadAnyFile(const QString& path, std::optional<int> iconIndex,
+                           bool composeOnDemand) {
   FileOpenResult result;
   auto doc = std::make_unique<IconDocument>();
+  doc->ComposeOnDemand = composeOnDemand;
   QString reason;
   const FileKind kind = RecognizeFile(path, &reason);
   if (kind == FileKind::Unreadable) {

@@ -96,7 +96,9 @@ struct FileOpenResult {
   std::vector<OfferedImageInfo> Offered;
   QString Error;
 };
-FileOpenResult LoadAnyFile(const QString& path, std::optional<int> iconIndex = std::nullopt);
+// `composeOnDemand` makes the document with IconDocument::ComposeOnDemand set.
+FileOpenResult LoadAnyFile(const QString& path, std::optional<int> iconIndex = std::nullopt,
+                           bool composeOnDemand = false);
 
 inline const QString kNoIconImageMessage =
     QStringLiteral("The icon file holds no image that can be opened.");

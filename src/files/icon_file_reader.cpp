@@ -202,13 +202,6 @@ qint64 IconDecodeBudget(qint64 fileBytes) {
 
 namespace {
 
-// PNG, BMP, GIF and JPEG start with bytes an icon header never has (its first two are zero).
-bool LooksLikePicture(const QByteArray& bytes) {
-  return bytes.startsWith(QByteArray(kPngSignature, 8)) || bytes.startsWith("BM") ||
-         bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a") ||
-         bytes.startsWith(QByteArray("\xFF\xD8\xFF", 3));
-}
-
 std::optional<IconFileContents> ReadPictureBytes(const QByteArray& bytes) {
   QImage image = DecodePicture(bytes, nullptr);
   if (image.isNull()) return std::nullopt;
@@ -236,7 +229,7 @@ int PreselectedIndex(const IconFileContents& contents) {
 }  // namespace
 
 std::optional<IconFileContents> ReadIconFile(const QByteArray& bytes) {
-  if (LooksLikePicture(bytes)) return ReadPictureBytes(bytes);
+  if (PictureFormatOf(bytes)) return ReadPictureBytes(bytes);
   const Span file{reinterpret_cast<const uchar*>(bytes.constData()), bytes.size()};
   if (!file.Has(0, kHeaderBytes)) return std::nullopt;
   const int16_t reserved = static_cast<int16_t>(U16(file.data));

@@ -53,16 +53,40 @@ QImage DecodePng(const QByteArray& bytes) {
   if (!buffer.open(QIODevice::ReadOnly)) return QImage();
   QImageReader reader(&buffer, "png");
   reader.setDecideFormatFromContent(false);
+  reader.setAutoDetectImageFormat(false);
   reader.setAutoTransform(false);
   return ReadBounded(reader, bytes.size(), nullptr);
 }
 
+const char* PictureFormatOf(const QByteArray& bytes) {
+  static const struct {
+    QByteArrayView start;
+    const char* format;
+  } kStarts[] = {
+      {QByteArrayView("\x89PNG\r\n\x1a\n", 8), "png"},
+      {QByteArrayView("BM", 2), "bmp"},
+      {QByteArrayView("GIF87a", 6), "gif"},
+      {QByteArrayView("GIF89a", 6), "gif"},
+      {QByteArrayView("\xFF\xD8\xFF", 3), "jpeg"},
+  };
+  for (const auto& s : kStarts) {
+    if (bytes.startsWith(s.start)) return s.format;
+  }
+  return nullptr;
+}
+
 QImage DecodePicture(const QByteArray& bytes, QString* error) {
+  const char* format = PictureFormatOf(bytes);
   QBuffer buffer;
   buffer.setData(bytes);
-  if (!buffer.open(QIODevice::ReadOnly)) return QImage();
-  QImageReader reader(&buffer);
-  reader.setDecideFormatFromContent(true);
+  if (!format || !buffer.open(QIODevice::ReadOnly)) {
+    if (error) *error = QStringLiteral("The picture format is not supported.");
+    return QImage();
+  }
+  QImageReader reader(&buffer, format);
+  // Both off: otherwise Qt loads every image plugin to ask it about the bytes or the format.
+  reader.setDecideFormatFromContent(false);
+  reader.setAutoDetectImageFormat(false);
   reader.setAutoTransform(false);
   if (!reader.canRead()) {
     if (error) *error = QStringLiteral("The picture format is not supported.");

@@ -26,6 +26,11 @@ QByteArray EncodePng(const QImage& image, int quality = -1);
 // returns a null image. The result is ARGB32.
 QImage DecodePng(const QByteArray& bytes);
 
-// Decodes picture bytes of any format Qt reads, checking the header size the same way first.
-// `error` receives a short reason on failure.
+// The reader format of a PNG, BMP, GIF or JPEG picture, known by its first bytes (an icon
+// header never starts like one); nullptr for anything else.
+const char* PictureFormatOf(const QByteArray& bytes);
+
+// Decodes a PNG, BMP, GIF or JPEG picture with the reader of the format its first bytes name
+// (no content sniffing, so no other format's reader is loaded or tried), checking the header size
+// the same way first. `error` receives a short reason on failure.
 QImage DecodePicture(const QByteArray& bytes, QString* error);

@@ -639,7 +639,7 @@ void ToolEngine::PickColor(float x, float y) {
   const QPoint origin = v.PageOrigin(shownW, shownH);
   const int cx = RoundHalfEven(x), cy = RoundHalfEven(y);
   ARGB picked = 0;
-  const QImage& page = doc_.Composite;
+  const QImage& page = doc_.PageComposite();
   const bool onCanvas = cx >= 0 && cy >= 0 && cx < v.SceneWidth && cy < v.SceneHeight;
   if (onCanvas && !page.isNull() && shownW > 0 && shownH > 0 && cx >= origin.x() &&
       cy >= origin.y() && cx < origin.x() + shownW && cy < origin.y() + shownH) {

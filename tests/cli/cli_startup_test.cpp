@@ -59,4 +59,36 @@ TEST(CliStartup, PicturesRecordNinetySixDpi) {
   }
 }
 
+// Opening a picture starts the one image reader its first bytes name: the others are never
+// loaded (the dynamic loader's own log tells which image plugins a run initialised).
+TEST(CliStartup, OpeningAPictureLoadsOnlyItsOwnReader) {
+  QTemporaryDir dir;
+  QByteArray err;
+  ASSERT_EQ(RunWithoutPlatform({"new", "20", "20", "a.lumx"}, dir.path(), &err), 0);
+  for (const char* name : {"a.png", "a.jpg", "a.gif"}) {
+    ASSERT_EQ(RunWithoutPlatform({"export", "a.lumx", name}, dir.path(), &err), 0) << name;
+  }
+  const struct {
+    const char* file;
+    QStringList plugins;
+  } rows[] = {{"a.png", {}}, {"a.jpg", {"libqjpeg"}}, {"a.gif", {"libqgif"}}};
+  for (const auto& row : rows) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral(GLYPH_CLI_PATH), {"info", row.file});
+    p.waitForFinished(60000);
+    ASSERT_EQ(p.exitCode(), 0) << row.file;
+    QStringList loaded;
+    for (const QByteArray& line : p.readAllStandardError().split('\n')) {
+      const qsizetype at = line.indexOf("calling init: ");
+      if (at < 0 || !line.contains("/imageformats/")) continue;
+      loaded << QString::fromLatin1(line.mid(line.lastIndexOf('/') + 1)).section('.', 0, 0);
+    }
+    EXPECT_EQ(loaded, row.plugins) << row.file;
+  }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/icon_document.h"
 
 namespace {
@@ -179,6 +181,61 @@ TEST(PageSize, BoxesClampAndMarkTheChange) {
   doc.SuppressPageSizeEvents = true;
   doc.SetPageWidth(10);
   EXPECT_EQ(doc.PageWidth, 512);
+}
+
+// A document nobody shows leaves the page unmade through every change and flattens it when read,
+// to the same bytes a shown document keeps current.
+TEST(ComposeOnDemand, ThePageIsMadeOnlyWhenReadAndMatchesTheShownOne) {
+  QImage soft(16, 16, QImage::Format_ARGB32);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) soft.setPixel(x, y, MakeARGB(x * 17, 200, y * 16, 40));
+  }
+  const struct {
+    const char* step;
+    std::function<void(IconDocument&)> run;
+    bool leavesPageUnmade;
+  } steps[] = {
+      {"new", [](IconDocument& d) { d.InitDocument(16, 16, true); }, true},
+      {"pixels", [&](IconDocument& d) { d.Layers[0].SetImage(soft); d.RebuildComposite(); }, true},
+      {"layer", [](IconDocument& d) { d.InsertBlankLayer(16, 16); d.RebuildComposite(); }, true},
+      {"opacity",
+       [&](IconDocument& d) {
+         d.Layers[1].SetImage(soft.mirrored(true, false));
+         d.Layers[1].Opacity = 0.5f;
+         d.RebuildComposite();
+       },
+       true},
+      {"stroke",
+       [](IconDocument& d) {
+         d.BeginFastEdit();
+         QImage image = d.Layers[1].Image;
+         image.setPixel(3, 4, 0xFF0000FFu);
+         d.Layers[1].SetImage(image);
+         d.RebuildCompositeArea(QRect(3, 4, 1, 1));
+         d.FinishFastEdit();
+       },
+       false},
+      {"page width", [](IconDocument& d) { d.SetPageWidth(11); }, true},
+      {"undo", [](IconDocument& d) { d.Undo(); }, true},
+  };
+  IconDocument shown;
+  IconDocument unshown;
+  unshown.ComposeOnDemand = true;
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    s.run(shown);
+    s.run(unshown);
+    if (s.leavesPageUnmade) {
+      EXPECT_TRUE(unshown.Composite.isNull());
+    }
+    ASSERT_FALSE(shown.Composite.isNull());
+    EXPECT_EQ(unshown.PageComposite(), shown.Composite);
+    // Flattened on demand, the page keeps no premultiplied layer copies behind.
+    if (s.leavesPageUnmade) {
+      for (const IconLayer& layer : unshown.Layers) EXPECT_EQ(layer.CacheBytes(), 0);
+    }
+    EXPECT_EQ(shown.PageComposite(), shown.Composite);
+  }
 }
 
 TEST(Capacity, AFullStackRefusesAnotherLayer) {

@@ -14,6 +14,7 @@
 #include "files/file_names.h"
 #include "files/safe_write.h"
 #include "files/picture_export.h"
+#include "files/png_codec.h"
 #include "imaging/shape_builders.h"
 #include "test_support.h"
 
@@ -380,4 +381,50 @@ TEST(DocumentLimit, ADocumentAtTheLimitSavesAndOpensAndNothingMayPassIt) {
   QFile after(path);
   ASSERT_TRUE(after.open(QIODevice::ReadOnly));
   EXPECT_EQ(after.readAll(), before);
+}
+
+// Pictures are told apart by their first bytes and decoded by that format's reader alone, so a
+// format Qt could read but Open does not offer stays refused, and a picture's name never matters.
+TEST(OpenPicture, TheFirstBytesChooseTheReader) {
+  QTemporaryDir dir;
+  const QImage pixels = RandomImage(5, 3, 7);
+  const auto bytesOf = [&](const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(pixels.save(&buffer, format)) << format;
+    return bytes;
+  };
+  const struct {
+    QByteArray bytes;
+    const char* format;  // nullptr: refused
+    QString name;
+  } rows[] = {
+      {bytesOf("png"), "png", "a.jpg"},
+      {bytesOf("bmp"), "bmp", "b.png"},
+      {bytesOf("jpeg"), "jpeg", "c.gif"},
+      {QByteArray("GIF87a"), "gif", "d.gif"},
+      {QByteArray("GIF89a"), "gif", "e.gif"},
+      {bytesOf("ppm"), nullptr, "f.png"},
+      {bytesOf("xpm"), nullptr, "g.png"},
+      {QByteArray("\x89PNG\r\n\x1a", 7), nullptr, "h.png"},
+      {QByteArray(), nullptr, "i.png"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name.toStdString());
+    const char* format = PictureFormatOf(row.bytes);
+    EXPECT_STREQ(format ? format : "none", row.format ? row.format : "none");
+    if (row.bytes.size() <= 6) continue;
+    QFile file(dir.filePath(row.name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(row.bytes);
+    file.close();
+    const FileOpenResult opened = LoadAnyFile(file.fileName());
+    if (!row.format) {
+      EXPECT_EQ(opened.Error, ClsStore::kInvalidFile);
+      continue;
+    }
+    ASSERT_TRUE(opened.Document);
+    EXPECT_EQ(opened.Document->Layers.at(0).Image.size(), pixels.size());
+  }
 }

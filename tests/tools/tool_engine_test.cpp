@@ -344,6 +344,9 @@ class DrawingTargetTest : public ::testing::Test, protected ToolHarness {
 };
 
 TEST_F(DrawingTargetTest, WithoutASelectedLayerTheTopLayerIsDrawnOn) {
+  // Outlives the loop: the hook stays installed while the next page is made.
+  int panelReloads = 0;
+  doc.Hooks.LayerPanelChanged = [&] { ++panelReloads; };
   for (const DrawingTool& t : kDrawingTools) {
     NewPage(doc, 32, 32, false);
     AddLayer(doc, Filled(32, 32, 0xFF00FF00u), 0, 0);
@@ -352,8 +355,7 @@ TEST_F(DrawingTargetTest, WithoutASelectedLayerTheTopLayerIsDrawnOn) {
     const QImage bottom = doc.Layers[0].Image;
     const QImage top = doc.Layers[1].Image;
     doc.SelectedLayer = -1;
-    int panelReloads = 0;
-    doc.Hooks.LayerPanelChanged = [&] { ++panelReloads; };
+    panelReloads = 0;
     Choose(t);
     tools.SetBrushOpacity(100);
     Drag(6, 6, 14, 10);

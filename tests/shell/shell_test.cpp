@@ -237,7 +237,7 @@ TEST_F(ShellTest, CollapsingASectionMovesTheOnesBelowUp) {
                          window.geometry().top() - window.frameGeometry().top(),
                          window.frameGeometry().right() - window.geometry().right(),
                          window.frameGeometry().bottom() - window.geometry().bottom());
-  EXPECT_EQ(window.minimumSize(), MainWindow::MinimumWindowSize(MinimumClientSize(), margins));
+  EXPECT_EQ(window.minimumSize(), MainWindow::MinimumWindowSize(MinimumOuterSize(), margins));
 }
 
 // Each panel slider dragged past its right end, with the width the window gives it.

@@ -1,5 +1,6 @@
 #include "files/icon_downscale.h"
 
+#include "files/export_resolution.h"
 #include "files/picture_export.h"
 
 #include <algorithm>
@@ -343,6 +344,7 @@ class CrispJob : public SizeJob {
     range_.Hold(sincPlane_);
     QImage image(width_, height_, QImage::Format_ARGB32);
     if (image.isNull()) return image;
+    StampExportResolution(image);
     for (int y = 0; y < height_; ++y) {
       StraightRow(&sincPlane_[size_t(y) * width_ * 4], width_,
                   reinterpret_cast<uint32_t*>(image.scanLine(y)));
@@ -457,6 +459,7 @@ std::vector<QImage> IconDownscaler::RenderIcons(const std::vector<int>& sizes) c
     }
     QImage canvas(size, size, QImage::Format_ARGB32);
     if (canvas.isNull()) continue;
+    StampExportResolution(canvas);
     canvas.fill(0);
     // On a transparent canvas, drawing the shrunk page source-over is a copy.
     const int x0 = int(fits[i].X), y0 = int(fits[i].Y);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "files/export_resolution.h"
 #include "files/gif_export.h"
 #include "files/icon_downscale.h"
 #include "files/icon_writer.h"
@@ -127,6 +128,7 @@ QImage RenderExportCanvas(const QImage& page, ARGB background, ExportType type) 
   const QImage& src = AsArgb32(page, holder);
   QImage canvas(src.width(), src.height(), QImage::Format_ARGB32);
   if (canvas.isNull()) return canvas;
+  StampExportResolution(canvas);
   switch (type) {
     case ExportType::BMP:
     case ExportType::JPEG:

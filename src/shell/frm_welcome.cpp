@@ -38,6 +38,20 @@ void FrmWelcome::ShowAgain() {
   Centre();
   show();
   raise();
+  qApp->installEventFilter(this);
+}
+
+void FrmWelcome::HideShownAgain() {
+  qApp->removeEventFilter(this);
+  hide();
+}
+
+bool FrmWelcome::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+    const auto* widget = static_cast<QWidget*>(watched);
+    if (widget->isWindow() && widget->windowModality() != Qt::NonModal) HideShownAgain();
+  }
+  return false;
 }
 
 void FrmWelcome::Tick() {
@@ -62,7 +76,7 @@ void FrmWelcome::paintEvent(QPaintEvent*) {
 
 void FrmWelcome::mousePressEvent(QMouseEvent*) {
   if (splashTicks_ <= kTicks) return;
-  hide();
+  HideShownAgain();
   if (Hidden) Hidden();
 }
 

@@ -26,7 +26,9 @@ class FrmWelcome : public QWidget {
   std::function<void()> Hidden;
 
   void Start();       // shows the splash and starts Timer1
-  void ShowAgain();   // Help > About
+  // Help > About. The splash stays on top, and a modal window blocks clicks on it, so one that
+  // opens meanwhile (a shortcut's dialog) hides the splash.
+  void ShowAgain();
   void Tick();        // one tick of Timer1
   int SplashTicks() const { return splashTicks_; }
   QTimer& Timer1() { return timer1_; }
@@ -36,9 +38,11 @@ class FrmWelcome : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Centre();
+  void HideShownAgain();
 
   QImage picture_;
   QTimer timer1_;

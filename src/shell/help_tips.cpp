@@ -25,7 +25,7 @@ const QString kQuote = QStringLiteral("\"");
 
 QString Quoted(const char* word) { return kQuote + QLatin1String(word) + kQuote; }
 
-// Tip 4's two texts per drawing tool; an empty second text leaves the lower balloon's text.
+// Tip 4's two texts per drawing tool; without a second text the lower balloon is hidden.
 struct ToolTexts {
   const char* upper;
   const char* lower;
@@ -96,7 +96,8 @@ QSize BalloonSize(const TipGeometry& g, int direction, const std::optional<QStri
 }
 
 void PlanToolTip(const TipRequest& r, const TipGeometry& g, TipPlan& plan, Targets& targets) {
-  if (const std::optional<ToolTexts> texts = TextsForTool(r.toolMode)) {
+  const std::optional<ToolTexts> texts = TextsForTool(r.toolMode);
+  if (texts) {
     plan.text1 = QString::fromLatin1(texts->upper);
     if (texts->lower) plan.text2 = QString::fromLatin1(texts->lower);
   }
@@ -117,7 +118,9 @@ void PlanToolTip(const TipRequest& r, const TipGeometry& g, TipPlan& plan, Targe
     targets.lower = QRect(g.bottomPanel.left() + g.swatch0.left(), g.bottomPanel.top(),
                           g.swatch0.width(), g.propertiesTitleHeight);
   }
-  plan.show2 = r.toolMode != TipPencilEraserTool && r.toolMode != TipRectangleSelectionTool;
+  // A tool that has its own upper text but none below hides the lower balloon, which would
+  // otherwise still show the previous tool's text; tools without texts keep both balloons.
+  plan.show2 = !texts || texts->lower != nullptr;
   plan.show1 = r.layerCount != 0;
 }
 

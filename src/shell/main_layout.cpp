@@ -7,7 +7,7 @@ constexpr int kTwipsPerPixel = 15;  // 1440 twips per inch at 96 pixels per inch
 constexpr int kSectionGap = 15;
 }  // namespace
 
-QSize MinimumClientSize() { return QSize(12500 / kTwipsPerPixel, 10000 / kTwipsPerPixel); }
+QSize MinimumOuterSize() { return QSize(12500 / kTwipsPerPixel, 10000 / kTwipsPerPixel); }
 
 MainLayout ComputeMainLayout(const MainLayoutInput& in) {
   MainLayout out;

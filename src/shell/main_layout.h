@@ -5,8 +5,6 @@
 
 #include <array>
 
-QSize MinimumClientSize();  // see below
-
 // Where the regions of the editor window go for a client size and the open sections: command
 // bar on top, tool bar down the left, right panel of stacked sections, bottom "Properties" panel,
 // canvas with its scroll bars in the rest. Pure geometry, so it is tested without widgets.
@@ -24,8 +22,10 @@ struct MainLayoutInput {
   std::array<bool, 4> sectionOpen{};
   std::array<int, 4> sectionContentHeight{60, 150, 70, 0};  // Layer fills what is left
   int layerToolBarHeight = 28;
-  // The layout never goes below this size; the window passes what its outer minimum leaves.
-  QSize minimumClient = MinimumClientSize();
+  // The layout never goes below this size. The window's minimum is its outer size, frame
+  // included, so only the window knows what that leaves for the client; by default the layout
+  // simply fills the client it is given.
+  QSize minimumClient{0, 0};
 };
 
 struct MainLayout {
@@ -44,7 +44,7 @@ struct MainLayout {
   QRect layerList;
 };
 
-// The smallest client size the window accepts: 12500 x 10000 twips at 96 dots per inch.
-QSize MinimumClientSize();
+// The smallest outer window, frame included: 12500 x 10000 twips at 96 dots per inch.
+QSize MinimumOuterSize();
 
 MainLayout ComputeMainLayout(const MainLayoutInput& in);

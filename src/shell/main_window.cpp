@@ -52,7 +52,7 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
     if (!document_.ZoomAnimationTick()) timer4_.stop();
   });
   resize(1000, 720);
-  setMinimumSize(MinimumClientSize());
+  setMinimumSize(MinimumOuterSize());
   MirrorState();
   // Keys (arrows, Delete, the Edit shortcuts) go to the canvas until the user clicks elsewhere.
   scene_->setFocus();
@@ -292,7 +292,7 @@ void MainWindow::ApplyMinimumSize() {
   const QRect inner = geometry();
   const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
-  const QSize minimum = MinimumWindowSize(MinimumClientSize(), frame);
+  const QSize minimum = MinimumWindowSize(MinimumOuterSize(), frame);
   if (minimumSize() != minimum) setMinimumSize(minimum);
 }
 

@@ -211,8 +211,8 @@ void WindowFrame::resizeEvent(QResizeEvent* event) {
 void WindowFrame::Relayout() {
   MainLayoutInput in;
   in.client = size();
-  // The window's minimum is its outer size; the frame gets what the title and menu bars leave.
-  in.minimumClient = QSize(0, 0);
+  // The window's minimum is its outer size; the frame lays out exactly what the window's frame
+  // and menu bar leave, so the layout takes no minimum of its own.
   in.commandBarHeight = std::max(ToolBarvs1->sizeHint().height(), 40);
   in.toolBarWidth = std::max(ToolBarvs2->sizeHint().width(), 30);
   // The layer bar's "Merge Down" caption is measured in the font actually found, which may be

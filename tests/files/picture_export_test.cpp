@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 
 #include "files/icon_file_reader.h"
+#include "files/icon_set_export.h"
 #include "test_support.h"
 
 using namespace testing_files;
@@ -186,6 +187,33 @@ TEST(PictureExport, BackgroundsPerFormat) {
   const QByteArray bmp = ReadAll(dir.filePath("x.bmp"));
   ASSERT_GT(bmp.size(), 30);
   EXPECT_EQ(qFromLittleEndian<uint16_t>(bmp.constData() + 28), 24);
+}
+
+// The resolution is part of a picture's bytes: whatever this process's screen says, exports and
+// the icon set's pictures record 96 dpi, as the command line writes them.
+TEST(PictureExport, PicturesRecordNinetySixDpi) {
+  const QImage page = RandomImage(300, 200, 5);
+  QTemporaryDir dir;
+  std::vector<std::pair<QString, QByteArray>> written;
+  for (const char* name : {"x.png", "x.jpg", "x.bmp"}) {
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    ASSERT_EQ(ExportPicture(page, 0, path), "");
+    written.emplace_back(path, ReadAll(path));
+  }
+  QString error;
+  for (const IconSetFile& file : BuildIconSet(page, 0, QStringLiteral("x"), &error)) {
+    if (file.Path.endsWith(QLatin1String(".png"))) written.emplace_back(file.Path, file.Bytes);
+  }
+  ASSERT_EQ(error, "");
+  ASSERT_GT(written.size(), 6u);
+  for (const auto& [path, bytes] : written) {
+    SCOPED_TRACE(path.toStdString());
+    const QImage back = QImage::fromData(bytes);
+    ASSERT_FALSE(back.isNull());
+    // JPEG keeps whole dots per inch, which read back as 3779 dots per metre.
+    EXPECT_NEAR(back.dotsPerMeterX(), 3780, 1);
+    EXPECT_NEAR(back.dotsPerMeterY(), 3780, 1);
+  }
 }
 
 TEST(PictureExport, JpegIsWrittenAtQuality99) {

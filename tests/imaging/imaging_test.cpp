@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -118,6 +119,53 @@ TEST(DrawCaptionText, ShadowLiesExactlyOneRowBelowTheText) {
   }
   EXPECT_GT(textPixels, 10);
   EXPECT_GT(shadowBelow, 0);
+}
+
+// Wrapped text is drawn in exactly the lines measured, so at a scaled screen no line falls
+// below the returned box (where callers' room ends) and the last line is still drawn.
+TEST(DrawCaptionText, ScaledScreensDrawTheMeasuredLines) {
+  const QString text = QStringLiteral(
+      "Pick a tool on the left, then drag on the page to draw; hold Shift for straight lines "
+      "and press Ctrl+Z to take back the last step.");
+  struct Case { const char* font; double size; float width; bool shadow; };
+  const Case cases[] = {{"Verdana", 10, 150, false}, {"Tahoma", 8, 120, false},
+                        {"Verdana", 8, 170, true}};
+  for (const Case& c : cases) {
+    QRectF atOne;
+    for (double dpr : {1.0, 1.25, 1.5, 2.0}) {
+      SCOPED_TRACE(testing::Message() << c.font << " " << c.width << " at " << dpr);
+      QImage shot((QSizeF(260, 200) * dpr).toSize(), QImage::Format_ARGB32);
+      shot.setDevicePixelRatio(dpr);
+      shot.fill(0);
+      QRectF box;
+      {
+        QPainter p(&shot);
+        box = DrawCaptionText(p, text, 10, 12, c.font, c.size, 0xFF0000FFu, FontRegular, c.shadow,
+                              c.width, true);
+      }
+      if (dpr == 1.0) atOne = box;
+      EXPECT_EQ(box, atOne);  // measuring does not depend on the screen's scale
+      ASSERT_GT(box.height(), 40);  // several lines
+      const QFontMetricsF metrics(MakeFont(c.font, c.size, FontRegular), &shot);
+      // Antialiased edges may touch one pixel beyond the box; the text sits one row higher
+      // than a shadow.
+      const QRectF allowed = box.adjusted(-1, c.shadow ? -2 : -1, 1, 1);
+      const QRectF lastLine(box.left(), box.bottom() - metrics.height(), box.width(),
+                            metrics.height());
+      int outside = 0;
+      int onLastLine = 0;
+      for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+          if (qAlpha(shot.pixel(x, y)) == 0) continue;
+          const QPointF at((x + 0.5) / dpr, (y + 0.5) / dpr);
+          outside += !allowed.contains(at);
+          onLastLine += lastLine.contains(at);
+        }
+      }
+      EXPECT_EQ(outside, 0);
+      EXPECT_GT(onLastLine, 20 * dpr * dpr);
+    }
+  }
 }
 
 TEST(DrawSeparatorLines, DrawsTheEtchedPairAboveTheButtons) {

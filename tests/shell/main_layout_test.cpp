@@ -43,10 +43,25 @@ TEST(MainLayout, ClosedSectionsLeaveOnlyTheirTitles) {
 TEST(MainLayout, PropertiesPanelOpensTo170AndTheWindowKeepsItsMinimum) {
   MainLayoutInput in = Input(QSize(100, 100));
   in.propertiesOpen = true;
+  in.minimumClient = QSize(829, 600);
   const MainLayout l = ComputeMainLayout(in);
   EXPECT_EQ(l.bottomPanel.height(), 170);
-  EXPECT_EQ(l.commandBar.width(), MinimumClientSize().width());
-  EXPECT_EQ(MinimumClientSize(), QSize(833, 666));
+  EXPECT_EQ(l.commandBar.width(), 829);
+  EXPECT_EQ(l.rightPanel.bottom(), 599);
+  EXPECT_EQ(MinimumOuterSize(), QSize(833, 666));
+}
+
+// The minimum belongs to the outer window, frame included, so at that size the client is
+// narrower than 833 (829 under a two-pixel frame): the layout fills the client it is given and
+// no region reaches past it.
+TEST(MainLayout, FillsAClientNarrowerThanTheOuterMinimum) {
+  for (QSize client : {QSize(829, 632), QSize(825, 610)}) {
+    const MainLayout l = ComputeMainLayout(Input(client));
+    EXPECT_EQ(l.commandBar.width(), client.width());
+    EXPECT_EQ(l.rightPanel.right(), client.width() - 1);
+    EXPECT_EQ(l.bottomPanel.bottom(), client.height() - 1);
+    EXPECT_EQ(l.tipBar.right(), l.rightPanel.left() - 3);
+  }
 }
 
 }  // namespace

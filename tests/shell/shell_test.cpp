@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include <cmath>
+#include <functional>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -164,6 +165,38 @@ TEST_F(ShellTest, ClickingTheAboutSplashAwayGivesTheKeyboardBackToTheCanvas) {
   EXPECT_EQ(window.Document().LayerCount(), 0);
 }
 
+// The About splash stays on top and a modal window blocks clicks on it, so a shortcut that opens
+// one while the splash shows would leave the user behind a splash that cannot be clicked away.
+TEST_F(ShellTest, AWindowOpenedOverTheAboutSplashHidesIt) {
+  MainWindow window(settings);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.StartNewDocument(16, 16);
+  FrmWelcome& splash = window.Welcome();
+  for (int i = 0; i <= FrmWelcome::kTicks; ++i) splash.Tick();  // the start's count is through
+  window.ShowAbout();
+  ASSERT_TRUE(splash.isVisible());
+  QApplication::processEvents();
+  ASSERT_TRUE(splash.isVisible());  // showing it alone does not hide it
+  bool modalSeen = false;
+  bool splashShownWithModal = true;
+  std::function<void()> answer = [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) {
+      QTimer::singleShot(20, answer);
+      return;
+    }
+    QTest::qWait(50);
+    modalSeen = true;
+    splashShownWithModal = splash.isVisible();
+    modal->close();
+  };
+  QTimer::singleShot(20, answer);
+  window.NewCommand();  // as Ctrl+N: a modal window opens
+  ASSERT_TRUE(modalSeen);
+  EXPECT_FALSE(splashShownWithModal);
+}
+
 TEST_F(ShellTest, AFileNamedAtStartOpensAsADocument) {
   QImage picture(30, 20, QImage::Format_ARGB32);
   picture.fill(0xFF102030u);
@@ -237,7 +270,7 @@ TEST_F(ShellTest, CollapsingASectionMovesTheOnesBelowUp) {
                          window.geometry().top() - window.frameGeometry().top(),
                          window.frameGeometry().right() - window.geometry().right(),
                          window.frameGeometry().bottom() - window.geometry().bottom());
-  EXPECT_EQ(window.minimumSize(), MainWindow::MinimumWindowSize(MinimumClientSize(), margins));
+  EXPECT_EQ(window.minimumSize(), MainWindow::MinimumWindowSize(MinimumOuterSize(), margins));
 }
 
 // Each panel slider dragged past its right end, with the width the window gives it.

@@ -147,6 +147,12 @@ TEST(PlanTip, ToolTipsByMode) {
        "Using the mouse Drag & Drop to draw a selection region. Then choose Edit/Cut or "
        "Edit/Copy to cut or copy the selection region.",
        false, 0},
+      // A tool with its own upper text but none for the lower balloon hides the lower one
+      // rather than leave the previous tool's text beside it.
+      {TipPolygonSelectionTool,
+       "Click to add each corner of a selection region. Double-click, press Enter or "
+       "right-click to close it, then choose Edit/Cut or Edit/Copy.",
+       false, 0},
       {TipBrushEraserTool,
        "Single click or Drag & Drop to change pixels to transparent on the selected icon "
        "layer.",

@@ -15,7 +15,24 @@ void InstallDecoderAllocationLimit() {
   QImageReader::setAllocationLimit(DecoderAllocationLimitMiB());
 }
 
+namespace {
+
+// Qt finds its image plugins on first use. Our encoders and decoders run on several threads at
+// once, and that first search raced between them (heap corruption seen at exit); a function-local
+// static makes the first caller do it while the others wait.
+void PrepareImageIo() {
+  static const bool ready = [] {
+    QImageWriter::supportedImageFormats();
+    QImageReader::supportedImageFormats();
+    return true;
+  }();
+  (void)ready;
+}
+
+}  // namespace
+
 QByteArray EncodePng(const QImage& image, int quality) {
+  PrepareImageIo();
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -48,6 +65,7 @@ QImage ReadBounded(QImageReader& reader, qint64 sourceBytes, QString* error) {
 }  // namespace
 
 QImage DecodePng(const QByteArray& bytes) {
+  PrepareImageIo();
   QBuffer buffer;
   buffer.setData(bytes);
   if (!buffer.open(QIODevice::ReadOnly)) return QImage();

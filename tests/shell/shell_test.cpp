@@ -24,6 +24,18 @@ class ShellTest : public ::testing::Test {
  protected:
   QTemporaryDir dir;
   SettingsStore settings{dir.filePath("settings.ini")};
+
+  // Help > About over a new page in an active window, after the start's splash count is through.
+  static FrmWelcome& ShowAboutOverANewPage(MainWindow& window) {
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.StartNewDocument(16, 16);
+    FrmWelcome& splash = window.Welcome();
+    for (int i = 0; i <= FrmWelcome::kTicks; ++i) splash.Tick();
+    window.ShowAbout();
+    EXPECT_TRUE(splash.isVisible());
+    return splash;
+  }
 };
 
 TEST_F(ShellTest, NewDialogRefusesBadSizesAndRemembersTheAcceptedOne) {
@@ -146,12 +158,7 @@ TEST_F(ShellTest, ScrollBarsShowAThumbOnlyWhenThereIsSomethingToScroll) {
 // canvas again without a click on it.
 TEST_F(ShellTest, ClickingTheAboutSplashAwayGivesTheKeyboardBackToTheCanvas) {
   MainWindow window(settings);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  window.StartNewDocument(16, 16);
-  FrmWelcome& splash = window.Welcome();
-  for (int i = 0; i <= FrmWelcome::kTicks; ++i) splash.Tick();  // the start's count is through
-  window.ShowAbout();
+  FrmWelcome& splash = ShowAboutOverANewPage(window);
   ASSERT_TRUE(splash.isVisible());
   splash.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&splash));
@@ -169,12 +176,7 @@ TEST_F(ShellTest, ClickingTheAboutSplashAwayGivesTheKeyboardBackToTheCanvas) {
 // one while the splash shows would leave the user behind a splash that cannot be clicked away.
 TEST_F(ShellTest, AWindowOpenedOverTheAboutSplashHidesIt) {
   MainWindow window(settings);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  window.StartNewDocument(16, 16);
-  FrmWelcome& splash = window.Welcome();
-  for (int i = 0; i <= FrmWelcome::kTicks; ++i) splash.Tick();  // the start's count is through
-  window.ShowAbout();
+  FrmWelcome& splash = ShowAboutOverANewPage(window);
   ASSERT_TRUE(splash.isVisible());
   QApplication::processEvents();
   ASSERT_TRUE(splash.isVisible());  // showing it alone does not hide it

@@ -236,9 +236,11 @@ UndoSnapshot IconDocument::CaptureState() const {
   return UndoSnapshot{LayerCount(), SelectedLayer, Layers, PageWidth, PageHeight, false};
 }
 
-void IconDocument::PushUndoSnapshot() {
+void IconDocument::PushUndoSnapshot(bool restoresPage) {
+  UndoSnapshot state = CaptureState();
+  state.RestoresPage = restoresPage;
   Modified = true;
-  Snapshots.Push(CaptureState());
+  Snapshots.Push(std::move(state));
   Window.CommandBar[CmdUndo].Enabled = true;
   Window.Menus.Undo = true;
 }
@@ -247,15 +249,6 @@ void IconDocument::DiscardRedo() {
   Snapshots.DiscardRedo();
   Window.CommandBar[CmdRedo].Enabled = false;
   Window.Menus.Redo = false;
-}
-
-void IconDocument::PushPageUndoSnapshot() {
-  UndoSnapshot state = CaptureState();
-  state.RestoresPage = true;
-  Modified = true;
-  Snapshots.Push(std::move(state));
-  Window.CommandBar[CmdUndo].Enabled = true;
-  Window.Menus.Undo = true;
 }
 
 void IconDocument::LoadState(const UndoSnapshot& state) {

@@ -102,9 +102,8 @@ class IconDocument {
   void RenderCanvas(bool refresh = true);
 
   // History.
-  void PushUndoSnapshot();
-  // A snapshot whose undo also puts the page size back (for a step that changes the page).
-  void PushPageUndoSnapshot();
+  // With `restoresPage`, undoing the step also puts the page size back (a step that changes it).
+  void PushUndoSnapshot(bool restoresPage = false);
   void DiscardRedo();
   // The editing protocol's first two steps in one call.
   void BeginEdit() {

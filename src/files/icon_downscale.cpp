@@ -206,7 +206,7 @@ class RowResampler {
   int width_;
   int slots_ = 1;
   int begun_ = 0;  // result rows whose first tap row has arrived
-  int next_ = 0;   // the oldest result row not yet handed on
+  int next_ = 0;   // the oldest result row `done` has not received
   std::vector<float> across_;
   std::vector<float> rows_;
 };

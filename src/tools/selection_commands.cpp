@@ -78,7 +78,7 @@ bool CropToSelection(IconDocument& doc) {
   const QRect box = doc.Crop.GetRegionRect() & QRect(0, 0, doc.PageWidth, doc.PageHeight);
   if (box.isEmpty()) return false;
   doc.DiscardRedo();
-  doc.PushPageUndoSnapshot();
+  doc.PushUndoSnapshot(/*restoresPage=*/true);
   for (IconLayer& layer : doc.Layers) {
     layer.Bounds.X -= float(box.x());
     layer.Bounds.Y -= float(box.y());

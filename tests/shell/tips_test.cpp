@@ -392,6 +392,15 @@ class TipsWindowTest : public ::testing::Test {
  protected:
   QTemporaryDir dir;
   SettingsStore store{dir.filePath("settings.ini")};
+
+  // The window shown with tips on and a new 32 x 32 page.
+  static HelpTips& ShowWithTipsOn(MainWindow& window) {
+    window.show();
+    HelpTips& tips = window.Tips();
+    tips.SetTipsEnabled(true);
+    window.StartNewDocument(32, 32);
+    return tips;
+  }
 };
 
 TEST_F(TipsWindowTest, BalloonLivesItsReadingTimeAndTipsOffShowNothing) {
@@ -439,10 +448,7 @@ TEST_F(TipsWindowTest, BalloonLivesItsReadingTimeAndTipsOffShowNothing) {
 // Move tool's tip does not go on to the layer list's tip as an import does.
 TEST_F(TipsWindowTest, CanvasToolsShowTheirTips) {
   MainWindow window(store);
-  window.show();
-  HelpTips& tips = window.Tips();
-  tips.SetTipsEnabled(true);
-  window.StartNewDocument(32, 32);
+  HelpTips& tips = ShowWithTipsOn(window);
   ToolEngine& tools = window.Input()->Tools();
   tools.SelectTool(4);
   tips.Timer2().stop();
@@ -556,10 +562,7 @@ QRect InFrame(const QWidget* widget, const WindowFrame* frame) {
 // keeps its balloons and their close marks inside the window and off the controls they point at.
 TEST_F(TipsWindowTest, BalloonsStayInsideTheWindowAndOffTheirControls) {
   MainWindow window(store);
-  window.show();
-  HelpTips& tips = window.Tips();
-  tips.SetTipsEnabled(true);
-  window.StartNewDocument(32, 32);
+  HelpTips& tips = ShowWithTipsOn(window);
   WindowFrame* frame = window.Frame();
   frame->SetSectionOpen(3, true);
   int mode = TipMoveTool;

@@ -99,7 +99,8 @@ void BM_SaveDocument(benchmark::State& state) {
     // A fresh copy of each image: no reuse of earlier encodings.
     std::vector<IconLayer> fresh = layers;
     for (IconLayer& l : fresh) l.Image = l.Image.copy();
-    ours = Millis([&] { ClsStore().SaveDocument(path, 512, 512, 0, fresh); });
+    ours = Millis(
+        [&] { benchmark::DoNotOptimize(ClsStore().SaveDocument(path, 512, 512, 0, fresh)); });
     qt = QtSerialEncodeMs(layers);
   }
   size = QFileInfo(path).size();
@@ -113,12 +114,13 @@ void BM_SaveAfterOneLayerEdit(benchmark::State& state) {
   std::vector<IconLayer> layers = Layers(int(state.range(0)));
   QTemporaryDir dir;
   const QString path = dir.filePath("bench.lumx");
-  ClsStore().SaveDocument(path, 512, 512, 0, layers);
+  (void)ClsStore().SaveDocument(path, 512, 512, 0, layers);
   double ours = 0;
   int round = 0;
   for (auto _ : state) {
     layers[layers.size() / 2].Image.setPixel(5, 5, 0xFF000000u | uint32_t(++round));
-    ours = Millis([&] { ClsStore().SaveDocument(path, 512, 512, 0, layers); });
+    ours = Millis(
+        [&] { benchmark::DoNotOptimize(ClsStore().SaveDocument(path, 512, 512, 0, layers)); });
   }
   Report(state, ours, QtSerialEncodeMs(layers));
 }
@@ -128,13 +130,13 @@ void BM_LoadDocument(benchmark::State& state) {
   const std::vector<IconLayer> layers = Layers(int(state.range(0)));
   QTemporaryDir dir;
   const QString path = dir.filePath("bench.lumx");
-  ClsStore().SaveDocument(path, 512, 512, 0, layers);
+  (void)ClsStore().SaveDocument(path, 512, 512, 0, layers);
   // The same pixels as the file holds them, for Qt's serial decode.
   std::vector<QByteArray> pngs;
   for (const IconLayer& l : layers) pngs.push_back(ClsStore::EncodeLayerPng(l));
   double ours = 0, qt = 0;
   for (auto _ : state) {
-    ours = Millis([&] { benchmark::DoNotOptimize(ClsStore().LoadDocument(path, nullptr)); });
+    ours = Millis([&] { benchmark::DoNotOptimize(ClsStore().LoadDocument(path)); });
     qt = QtSerialDecodeMs(pngs);
   }
   Report(state, ours, qt);
@@ -146,8 +148,7 @@ void BM_Export(benchmark::State& state) {
   const QImage page = Artwork(512, 7);
   double ours = 0, qt = 0;
   for (auto _ : state) {
-    QString error;
-    ours = Millis([&] { benchmark::DoNotOptimize(EncodeExport(page, 0, type, 130, &error)); });
+    ours = Millis([&] { benchmark::DoNotOptimize(EncodeExport(page, 0, type, 130)); });
     qt = Millis([&] { benchmark::DoNotOptimize(EncodePng(page)); });
   }
   Report(state, ours, qt);
@@ -166,9 +167,8 @@ void BM_ExportSet(benchmark::State& state) {
   for (auto _ : state) {
     const double c0 = cpuMs();
     ours += Millis([&] {
-      QString error;
       std::vector<IconSetFile> files;
-      build += Millis([&] { files = BuildIconSet(page, 0, "bench", &error); });
+      build += Millis([&] { files = BuildIconSet(page, 0, "bench").value_or({}); });
       benchmark::DoNotOptimize(WriteIconSet(dir.path(), files));
     });
     const double c1 = cpuMs();

@@ -50,6 +50,89 @@ CliParseResult ParseCommandLine(const QStringList& args, const std::vector<bool>
 
 namespace {
 
+// The options after the verb into `o`; the other arguments, in order, into `positional` with
+// their indices. The refusal's message, if any.
+std::optional<QString> ParseOptions(const QStringList& args, CliOptions& o, QStringList& positional,
+                                    QList<int>* positionalAt) {
+  for (int i = 1; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a == "--icon-index" || a == "--gif-threshold") {
+      if (i + 1 >= args.size()) return a + " needs a number";
+      const std::optional<int> n = ParseInt(args[++i]);
+      if (!n || *n < 0) return a + " needs a number of 0 or more";
+      if (a == "--icon-index") o.iconIndex = n;
+      else if (*n > 255) return QStringLiteral("--gif-threshold must lie between 0 and 255");
+      else o.gifThreshold = *n;
+    } else if (a == "--name") {
+      if (i + 1 >= args.size()) return QStringLiteral("--name needs a name");
+      o.name = args[++i];
+      if (o.name.isEmpty() || o.name.contains('/') || o.name.contains('\\') || o.name == "." ||
+          o.name == "..") {
+        return QStringLiteral("--name must be a plain file name");
+      }
+    } else if (a == "--json") {
+      o.json = true;
+    } else if (a.startsWith("--")) {
+      return QStringLiteral("unknown option ") + a;
+    } else {
+      positional << a;
+      *positionalAt << i;
+    }
+  }
+  return std::nullopt;
+}
+
+// The verb and what its positional arguments give; the refusal's message, if any.
+std::optional<QString> TakePositional(const QString& verb, const QStringList& positional,
+                                      CliOptions& o) {
+  auto need = [&](qsizetype count) { return positional.size() == count; };
+  if (verb == "new") {
+    o.verb = CliOptions::Verb::New;
+    if (!need(3)) return QStringLiteral("new takes WIDTH HEIGHT OUT");
+    const std::optional<int> w = ParseInt(positional[0]);
+    const std::optional<int> h = ParseInt(positional[1]);
+    if (!w || !h || *w < 1 || *w > 512 || *h < 1 || *h > 512) {
+      return QStringLiteral("Please input a integer from 1 to 512.");
+    }
+    o.width = *w;
+    o.height = *h;
+    o.out = positional[2];
+  } else if (verb == "info") {
+    o.verb = CliOptions::Verb::Info;
+    if (!need(1)) return QStringLiteral("info takes FILE");
+    o.file = positional[0];
+  } else if (verb == "export") {
+    o.verb = CliOptions::Verb::Export;
+    if (!need(2)) return QStringLiteral("export takes FILE OUT");
+    o.file = positional[0];
+    o.out = positional[1];
+  } else if (verb == "apply") {
+    o.verb = CliOptions::Verb::Apply;
+    if (positional.size() < 2) return QStringLiteral("apply takes FILE OUT [OP ...]");
+    o.file = positional[0];
+    o.out = positional[1];
+    o.ops = positional.mid(2);
+  } else if (verb == "export-set") {
+    o.verb = CliOptions::Verb::ExportSet;
+    if (!need(2)) return QStringLiteral("export-set takes FILE DIR");
+    o.file = positional[0];
+    o.out = positional[1];
+  } else if (verb == "thumbnail") {
+    o.verb = CliOptions::Verb::Thumbnail;
+    if (!need(3)) return QStringLiteral("thumbnail takes FILE OUT.png SIZE");
+    const std::optional<int> size = ParseInt(positional[2]);
+    if (!size || *size < 1 || *size > kMaxThumbnailSize) {
+      return QStringLiteral("thumbnail SIZE must lie between 1 and 1024");
+    }
+    o.file = positional[0];
+    o.out = positional[1];
+    o.thumbnailSize = *size;
+  } else {
+    return QStringLiteral("unknown command ") + verb;
+  }
+  return std::nullopt;
+}
+
 CliParseResult Parse(const QStringList& args, QList<int>* positionalAt) {
   if (args.isEmpty()) return Fail(QStringLiteral("no command given"));
   CliOptions o;
@@ -63,75 +146,11 @@ CliParseResult Parse(const QStringList& args, QList<int>* positionalAt) {
     return {o, {}};
   }
   QStringList positional;
-  for (int i = 1; i < args.size(); ++i) {
-    const QString& a = args[i];
-    if (a == "--icon-index" || a == "--gif-threshold") {
-      if (i + 1 >= args.size()) return Fail(a + " needs a number");
-      const std::optional<int> n = ParseInt(args[++i]);
-      if (!n || *n < 0) return Fail(a + " needs a number of 0 or more");
-      if (a == "--icon-index") o.iconIndex = n;
-      else if (*n > 255) return Fail(QStringLiteral("--gif-threshold must lie between 0 and 255"));
-      else o.gifThreshold = *n;
-    } else if (a == "--name") {
-      if (i + 1 >= args.size()) return Fail(QStringLiteral("--name needs a name"));
-      o.name = args[++i];
-      if (o.name.isEmpty() || o.name.contains('/') || o.name.contains('\\') || o.name == "." ||
-          o.name == "..") {
-        return Fail(QStringLiteral("--name must be a plain file name"));
-      }
-    } else if (a == "--json") {
-      o.json = true;
-    } else if (a.startsWith("--")) {
-      return Fail(QStringLiteral("unknown option ") + a);
-    } else {
-      positional << a;
-      *positionalAt << i;
-    }
+  if (const std::optional<QString> refusal = ParseOptions(args, o, positional, positionalAt)) {
+    return Fail(*refusal);
   }
-  auto need = [&](qsizetype count) { return positional.size() == count; };
-  if (verb == "new") {
-    o.verb = CliOptions::Verb::New;
-    if (!need(3)) return Fail(QStringLiteral("new takes WIDTH HEIGHT OUT"));
-    const std::optional<int> w = ParseInt(positional[0]);
-    const std::optional<int> h = ParseInt(positional[1]);
-    if (!w || !h || *w < 1 || *w > 512 || *h < 1 || *h > 512) {
-      return Fail(QStringLiteral("Please input a integer from 1 to 512."));
-    }
-    o.width = *w;
-    o.height = *h;
-    o.out = positional[2];
-  } else if (verb == "info") {
-    o.verb = CliOptions::Verb::Info;
-    if (!need(1)) return Fail(QStringLiteral("info takes FILE"));
-    o.file = positional[0];
-  } else if (verb == "export") {
-    o.verb = CliOptions::Verb::Export;
-    if (!need(2)) return Fail(QStringLiteral("export takes FILE OUT"));
-    o.file = positional[0];
-    o.out = positional[1];
-  } else if (verb == "apply") {
-    o.verb = CliOptions::Verb::Apply;
-    if (positional.size() < 2) return Fail(QStringLiteral("apply takes FILE OUT [OP ...]"));
-    o.file = positional[0];
-    o.out = positional[1];
-    o.ops = positional.mid(2);
-  } else if (verb == "export-set") {
-    o.verb = CliOptions::Verb::ExportSet;
-    if (!need(2)) return Fail(QStringLiteral("export-set takes FILE DIR"));
-    o.file = positional[0];
-    o.out = positional[1];
-  } else if (verb == "thumbnail") {
-    o.verb = CliOptions::Verb::Thumbnail;
-    if (!need(3)) return Fail(QStringLiteral("thumbnail takes FILE OUT.png SIZE"));
-    const std::optional<int> size = ParseInt(positional[2]);
-    if (!size || *size < 1 || *size > kMaxThumbnailSize) {
-      return Fail(QStringLiteral("thumbnail SIZE must lie between 1 and 1024"));
-    }
-    o.file = positional[0];
-    o.out = positional[1];
-    o.thumbnailSize = *size;
-  } else {
-    return Fail(QStringLiteral("unknown command ") + verb);
+  if (const std::optional<QString> refusal = TakePositional(verb, positional, o)) {
+    return Fail(*refusal);
   }
   if (o.json && o.verb != CliOptions::Verb::Info) {
     return Fail(QStringLiteral("--json belongs to info"));

@@ -12,9 +12,9 @@ constexpr int kRefused = 2;
 constexpr int kWriteFailed = 3;
 
 int Write(IconDocument& doc, const CliOptions& o, QTextStream& err) {
-  const QString failure = WriteForCli(doc, o.out, o.gifThreshold);
-  if (failure.isEmpty()) return kDone;
-  err << o.out << ": " << failure << "\n";
+  const FileResult written = WriteForCli(doc, o.out, o.gifThreshold);
+  if (written) return kDone;
+  err << FailureLine(written.About(o.out)) << "\n";
   return kWriteFailed;
 }
 
@@ -29,7 +29,7 @@ int RunCli(const CliOptions& o, QTextStream& out, QTextStream& err) {
   }
   OpenedFile opened = OpenForCli(o.file, o.iconIndex);
   if (!opened.document) {
-    err << o.file << ": " << opened.error << "\n";
+    err << FailureLine(opened.status.About(o.file)) << "\n";
     return kRefused;
   }
   IconDocument& doc = *opened.document;
@@ -47,8 +47,9 @@ int RunCli(const CliOptions& o, QTextStream& out, QTextStream& err) {
         QString error;
         refusal.clear();
         if (op.startsWith(QStringLiteral("import="))) {
-          if (!ImportForCli(doc, op.mid(7), &error)) {
-            err << op.mid(7) << ": " << error << "\n";
+          const FileResult imported = ImportForCli(doc, op.mid(7));
+          if (!imported) {
+            err << FailureLine(imported.About(op.mid(7))) << "\n";
             return kRefused;
           }
           continue;
@@ -68,15 +69,15 @@ int RunCli(const CliOptions& o, QTextStream& out, QTextStream& err) {
       return Write(doc, o, err);
     }
     case CliOptions::Verb::ExportSet: {
-      const QString failure = WriteIconSetForCli(doc, o.file, o.out, o.name);
-      if (failure.isEmpty()) return kDone;
-      err << failure << "\n";
+      const FileResult written = WriteIconSetForCli(doc, o.file, o.out, o.name);
+      if (written) return kDone;
+      err << FailureLine(written) << "\n";
       return kWriteFailed;
     }
     case CliOptions::Verb::Thumbnail: {
-      const QString failure = WriteThumbnail(doc, o.out, o.thumbnailSize);
-      if (failure.isEmpty()) return kDone;
-      err << o.out << ": " << failure << "\n";
+      const FileResult written = WriteThumbnail(doc, o.out, o.thumbnailSize);
+      if (written) return kDone;
+      err << FailureLine(written.About(o.out)) << "\n";
       return kWriteFailed;
     }
     default:

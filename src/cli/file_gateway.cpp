@@ -12,7 +12,7 @@ OpenedFile OpenForCli(const QString& path, std::optional<int> iconIndex) {
   // Nothing shows the page here: it is flattened once, when a writer asks for it.
   FileOpenResult loaded = LoadAnyFile(path, iconIndex, true);
   OpenedFile opened;
-  opened.error = loaded.Error;
+  opened.status = loaded.Status;
   opened.isIconFile = loaded.IsIconFile;
   for (const OfferedImageInfo& info : loaded.Offered) {
     opened.offered.push_back(OfferedIcon{info.Width, info.Height, info.BitCount});
@@ -21,37 +21,38 @@ OpenedFile OpenForCli(const QString& path, std::optional<int> iconIndex) {
   return opened;
 }
 
-bool ImportForCli(IconDocument& doc, const QString& path, QString* error) {
+FileResult ImportForCli(IconDocument& doc, const QString& path) {
   // A document (known by its content) would replace the whole stack rather than become a layer.
-  QString reason;
-  const FileKind kind = RecognizeFile(path, &reason);
-  if (kind == FileKind::Unreadable || kind == FileKind::Document) {
-    if (error) *error = kind == FileKind::Document ? kDocumentImportRefusal : reason;
-    return false;
-  }
-  const QString message = OpenOrImport(doc, path, true);
-  if (message.isEmpty()) return true;
-  if (error) *error = message;
-  return false;
+  const FileResultOr<FileKind> kind = RecognizeFile(path);
+  if (!kind) return kind.Status();
+  if (*kind == FileKind::Document) return FileResult::Failure(path, kDocumentImportRefusal);
+  return OpenOrImport(doc, path, true);
 }
 
-QString WriteForCli(IconDocument& doc, const QString& out, int gifThreshold) {
+FileResult WriteForCli(IconDocument& doc, const QString& out, int gifThreshold) {
   if (IsNativeDocumentPath(out)) return SaveDocument(doc, out);
   if (QFileInfo(out).suffix().toLower() == QLatin1String("icns")) {
-    QString error;
-    const QByteArray bytes = EncodeIcns(doc.PageComposite(), &error);
-    return bytes.isEmpty() ? error : WriteFileAtomically(out, bytes);
+    const FileResultOr<QByteArray> bytes = EncodeIcns(doc.PageComposite());
+    return bytes ? WriteFileAtomically(out, *bytes) : bytes.Status().About(out);
   }
   if (!ExportTypeForPath(out)) {
-    return QStringLiteral(
-        "unknown output type (use .lumx, .ico, .icns, .png, .gif, .jpg, .jpeg or .bmp)");
+    return FileResult::Failure(
+        out, QStringLiteral(
+                 "unknown output type (use .lumx, .ico, .icns, .png, .gif, .jpg, .jpeg or .bmp)"));
   }
   return ExportPicture(doc.PageComposite(), doc.BackgroundColor, out, gifThreshold);
 }
 
-QString WriteIconSetForCli(IconDocument& doc, const QString& file, const QString& folder,
-                           const QString& name) {
+FileResult WriteIconSetForCli(IconDocument& doc, const QString& file, const QString& folder,
+                              const QString& name) {
   const QString base = name.isEmpty() ? QFileInfo(file).completeBaseName() : name;
-  if (!IsIconSetName(base)) return file + QStringLiteral(": no file name to name the icons by");
+  if (!IsIconSetName(base)) {
+    return FileResult::Failure(file, QStringLiteral("no file name to name the icons by"));
+  }
   return ExportIconSet(doc.PageComposite(), doc.BackgroundColor, folder, base);
+}
+
+QString FailureLine(const FileResult& failure) {
+  if (failure.File().isEmpty()) return failure.Message();
+  return failure.File() + QStringLiteral(": ") + failure.Message();
 }

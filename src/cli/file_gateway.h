@@ -8,6 +8,7 @@
 
 #include "cli/document_info.h"
 #include "core/icon_document.h"
+#include "files/file_result.h"
 
 // What the command line needs of the file layer: open FILE as File > Open would, and write OUT by
 // its extension as Save or Export would.
@@ -15,19 +16,22 @@ struct OpenedFile {
   std::unique_ptr<IconDocument> document;  // null when refused
   bool isIconFile = false;
   std::vector<OfferedIcon> offered;  // for icon files: the images the chooser offers
-  QString error;  // the message the window would show
+  FileResult status;  // the message the window would show, and the file it concerns
 };
 
 inline const QString kDocumentImportRefusal = QStringLiteral(
     "a .lumx document cannot be imported as a layer; give it as FILE to open it");
 
 OpenedFile OpenForCli(const QString& path, std::optional<int> iconIndex);
-// File > Import: the picture or preselected icon image at `path` as a new layer; false with the
-// message when the file is refused. A .lumx document is refused: it cannot become a layer.
-bool ImportForCli(IconDocument& doc, const QString& path, QString* error);
-// Returns the empty string on success, else the system's description of the failure.
-QString WriteForCli(IconDocument& doc, const QString& out, int gifThreshold);
+// File > Import: the picture or preselected icon image at `path` as a new layer; fails when the
+// file is refused. A .lumx document is refused: it cannot become a layer.
+FileResult ImportForCli(IconDocument& doc, const QString& path);
+// Writes OUT by its extension; a failure carries the system's description of it.
+FileResult WriteForCli(IconDocument& doc, const QString& out, int gifThreshold);
 // export-set: every platform's icon files for the page into `folder`, named `name` (the base name
-// of `file` when empty). Returns the empty string, or the failing path and the reason.
-QString WriteIconSetForCli(IconDocument& doc, const QString& file, const QString& folder,
-                           const QString& name);
+// of `file` when empty). A failure names the failing path.
+FileResult WriteIconSetForCli(IconDocument& doc, const QString& file, const QString& folder,
+                              const QString& name);
+// A failure as one line of the command line's error output: "FILE: message", or the message alone
+// when it concerns no file.
+QString FailureLine(const FileResult& failure);

@@ -30,8 +30,10 @@ QImage MakeThumbnail(IconDocument& doc, int size) {
   return out;
 }
 
-QString WriteThumbnail(IconDocument& doc, const QString& out, int size) {
+FileResult WriteThumbnail(IconDocument& doc, const QString& out, int size) {
   const QByteArray png = EncodePng(MakeThumbnail(doc, size));
-  return png.isEmpty() ? QStringLiteral("the picture could not be encoded")
-                       : WriteFileAtomically(out, png);
+  if (png.isEmpty()) {
+    return FileResult::Failure(out, QStringLiteral("the picture could not be encoded"));
+  }
+  return WriteFileAtomically(out, png);
 }

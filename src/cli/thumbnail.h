@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+#include "files/file_result.h"
+
 class IconDocument;
 
 // `thumbnail FILE OUT.png SIZE`: the page as file managers preview it.
@@ -12,5 +14,5 @@ constexpr int kMaxThumbnailSize = 1024;
 // keeping proportions when larger, enlarged by a whole factor with hard pixel edges when smaller,
 // so small icons stay crisp.
 QImage MakeThumbnail(IconDocument& doc, int size);
-// Writes the thumbnail to `out` as PNG; the empty string, or the reason it failed.
-QString WriteThumbnail(IconDocument& doc, const QString& out, int size);
+// Writes the thumbnail to `out` as PNG.
+FileResult WriteThumbnail(IconDocument& doc, const QString& out, int size);

@@ -165,13 +165,13 @@ QImage ClsStore::DecodeLayerPng(const QByteArray& png, int imageWidth, int image
   return CopyToARGBBitmap(decoded, imageWidth, imageHeight);
 }
 
-QByteArray ClsStore::SerializeDocument(int pageWidth, int pageHeight, ARGB background,
-                                       const std::vector<IconLayer>& layers, QString* error) {
+FileResultOr<QByteArray> ClsStore::SerializeDocument(int pageWidth, int pageHeight,
+                                                     ARGB background,
+                                                     const std::vector<IconLayer>& layers) {
   const int count = static_cast<int>(layers.size());
   // A file the reader would refuse is not written at all.
   if (count > kMaxLayers || document_limits::LayerPixels(layers) > image_limits::kMaxPixels) {
-    if (error) *error = document_limits::kTooLargeMessage;
-    return QByteArray();
+    return FileResult::Failure(QString(), document_limits::kTooLargeMessage);
   }
   // Layers that share their pixels (copies, pastes) are encoded once.
   std::vector<int> firstWith(count);
@@ -191,8 +191,8 @@ QByteArray ClsStore::SerializeDocument(int pageWidth, int pageHeight, ARGB backg
   std::unordered_map<LayerPngCache::Key, QByteArray, LayerPngCache::KeyHash> encoded;
   for (int i = 0; i < count; ++i) {
     if (pngs[i].isEmpty()) {
-      if (error) *error = QStringLiteral("The image of layer %1 could not be encoded.").arg(i + 1);
-      return QByteArray();
+      return FileResult::Failure(
+          QString(), QStringLiteral("The image of layer %1 could not be encoded.").arg(i + 1));
     }
     total += kLayerFixedBytes + pngs[i].size() + 1;
     encoded.emplace(KeyOf(layers[i]), pngs[i]);
@@ -231,24 +231,20 @@ QByteArray ClsStore::SerializeDocument(int pageWidth, int pageHeight, ARGB backg
   return out;
 }
 
-QString ClsStore::SaveDocument(const QString& fileName, int pageWidth, int pageHeight,
-                               ARGB background, const std::vector<IconLayer>& layers) {
-  QString error;
-  const QByteArray bytes = SerializeDocument(pageWidth, pageHeight, background, layers, &error);
-  if (bytes.isEmpty()) return error;
-  return WriteFileAtomically(fileName, bytes);
+FileResult ClsStore::SaveDocument(const QString& fileName, int pageWidth, int pageHeight,
+                                  ARGB background, const std::vector<IconLayer>& layers) {
+  const FileResultOr<QByteArray> bytes =
+      SerializeDocument(pageWidth, pageHeight, background, layers);
+  if (!bytes) return bytes.Status().About(fileName);
+  return WriteFileAtomically(fileName, *bytes);
 }
 
-std::optional<StoredDocument> ClsStore::LoadDocument(const QString& fileName, QString* error) {
-  QByteArray bytes;
-  QString reason;
-  if (!ReadWholeFile(fileName, kMaxFileBytes, &bytes, &reason)) {
-    // Not being able to read the file is not the same as its content being no document.
-    if (error) *error = reason;
-    return std::nullopt;
-  }
-  std::optional<StoredDocument> doc = ParseDocument(bytes);
-  if (!doc && error) *error = kInvalidFile;
+FileResultOr<StoredDocument> ClsStore::LoadDocument(const QString& fileName) {
+  // Not being able to read the file is not the same as its content being no document.
+  const FileResultOr<QByteArray> bytes = ReadWholeFile(fileName, kMaxFileBytes);
+  if (!bytes) return bytes.Status();
+  FileResultOr<StoredDocument> doc = ParseDocument(*bytes);
+  if (!doc) return doc.Status().About(fileName);
   return doc;
 }
 
@@ -323,10 +319,11 @@ bool ClsStore::FitsReadLimits(const QByteArray& bytes) {
   return ReadLayout(bytes, doc).has_value();
 }
 
-std::optional<StoredDocument> ClsStore::ParseDocument(const QByteArray& bytes) {
+FileResultOr<StoredDocument> ClsStore::ParseDocument(const QByteArray& bytes) {
+  const FileResult invalid = FileResult::Failure(QString(), kInvalidFile);
   StoredDocument doc;
   std::optional<std::vector<PendingLayer>> layout = ReadLayout(bytes, doc);
-  if (!layout) return std::nullopt;
+  if (!layout) return invalid;
   std::vector<PendingLayer>& pending = *layout;
   const int count = static_cast<int>(pending.size());
   std::vector<char> failed(count, 0);
@@ -349,7 +346,7 @@ std::optional<StoredDocument> ClsStore::ParseDocument(const QByteArray& bytes) {
                                                     RoundHalfEven(l.Bounds.Y));
   });
   for (char f : failed) {
-    if (f) return std::nullopt;
+    if (f) return invalid;
   }
   doc.Layers.reserve(count);
   for (PendingLayer& p : pending) doc.Layers.push_back(std::move(p.layer));

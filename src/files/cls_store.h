@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/icon_layer.h"
+#include "files/file_result.h"
 #include "imaging/argb.h"
 
 // What a document file holds.
@@ -32,20 +33,20 @@ class ClsStore {
   static inline const QString kInvalidFile = QStringLiteral("Invalid File");
 
   // Writes the document to `fileName`, replacing an existing file only once the new one is
-  // complete. Returns the empty string, or the system's description of the failure.
-  QString SaveDocument(const QString& fileName, int pageWidth, int pageHeight, ARGB background,
+  // complete. A failure carries the system's description of it, or why the document was refused.
+  FileResult SaveDocument(const QString& fileName, int pageWidth, int pageHeight, ARGB background,
                        const std::vector<IconLayer>& layers);
-  // The file's bytes; empty with `error` set when a layer cannot be encoded, or the document is
-  // larger than the reader accepts (more layers or layer pixels than a document may hold).
-  QByteArray SerializeDocument(int pageWidth, int pageHeight, ARGB background,
-                               const std::vector<IconLayer>& layers, QString* error);
+  // The file's bytes; a failure when a layer cannot be encoded, or the document is larger than
+  // the reader accepts (more layers or layer pixels than a document may hold).
+  FileResultOr<QByteArray> SerializeDocument(int pageWidth, int pageHeight, ARGB background,
+                                             const std::vector<IconLayer>& layers);
 
-  // Reads a document file; nullopt with the system's reason in `error` when it is not a regular
-  // file or cannot be read, with "Invalid File" when it has not the magic, or its structure or
-  // sizes are impossible. A layer whose PNG cannot be decoded
+  // Reads a document file; fails with the system's reason when it is not a regular file or
+  // cannot be read, with "Invalid File" when it has not the magic, or its structure or sizes are
+  // impossible. A layer whose PNG cannot be decoded
   // gets a transparent image of its recorded size. Adjustments come back as 0, 50, 50, 40.
-  std::optional<StoredDocument> LoadDocument(const QString& fileName, QString* error);
-  std::optional<StoredDocument> ParseDocument(const QByteArray& bytes);
+  FileResultOr<StoredDocument> LoadDocument(const QString& fileName);
+  FileResultOr<StoredDocument> ParseDocument(const QByteArray& bytes);
   // True when the bytes pass every check reading makes before it decodes a pixel: structure,
   // page size and the document's layer and pixel limits.
   static bool FitsReadLimits(const QByteArray& bytes);

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "core/commands/command_support.h"
 #include "core/document_limits.h"
 #include "files/cls_store.h"
 #include "files/icon_file_reader.h"
@@ -54,13 +55,10 @@ bool IsNativeDocumentPath(const QString& path) {
 
 bool IsIconFilePath(const QString& path) { return PathExtension(path) == QLatin1String("ico"); }
 
-FileKind RecognizeFile(const QString& path, QString* error) {
-  QByteArray head;
-  QString reason;
-  if (!ReadFileHead(path, 8, &head, &reason)) {
-    if (error) *error = reason;
-    return FileKind::Unreadable;
-  }
+FileResultOr<FileKind> RecognizeFile(const QString& path) {
+  const FileResultOr<QByteArray> read = ReadFileHead(path, 8);
+  if (!read) return read.Status();
+  const QByteArray& head = *read;
   if (head.startsWith(QByteArray(ClsStore::kMagic, 5))) return FileKind::Document;
   if (LooksLikeIconFile(head)) return FileKind::IconFile;
   // An old-style header (type 0) is still read as an icon when the name says so.
@@ -72,17 +70,16 @@ FileKind RecognizeFile(const QString& path, QString* error) {
 
 PictureFile ReadPictureFile(const QString& path, std::optional<int> iconIndex) {
   PictureFile result;
-  QString reason;
-  const FileKind kind = RecognizeFile(path, &reason);
-  if (kind == FileKind::Unreadable) {
-    result.Error = reason;
+  const FileResultOr<FileKind> kind = RecognizeFile(path);
+  if (!kind) {
+    result.Status = kind.Status();
     return result;
   }
-  result.IsIconFile = kind == FileKind::IconFile;
+  result.IsIconFile = *kind == FileKind::IconFile;
   if (result.IsIconFile) {
-    const std::optional<IconFileContents> icon = LoadImageFromFile(path, &reason);
+    const FileResultOr<IconFileContents> icon = LoadImageFromFile(path);
     if (!icon) {
-      result.Error = reason;
+      result.Status = icon.Status();
       return result;
     }
     for (int index : icon->Offered) {
@@ -93,19 +90,21 @@ PictureFile ReadPictureFile(const QString& path, std::optional<int> iconIndex) {
     const int chosen = iconIndex.value_or(icon->Preselected);
     result.Image = icon->OfferedImage(chosen);
     if (result.Image.isNull()) {
-      result.Error = icon->Offered.empty()
-                         ? kNoIconImageMessage
-                         : QStringLiteral("The icon file offers no image %1.").arg(chosen);
+      result.Status = FileResult::Failure(
+          path, icon->Offered.empty()
+                    ? kNoIconImageMessage
+                    : QStringLiteral("The icon file offers no image %1.").arg(chosen));
     }
     return result;
   }
-  QByteArray bytes;
-  if (!ReadWholeFile(path, kMaxPictureFileBytes, &bytes, &reason)) {
-    result.Error = reason;
+  const FileResultOr<QByteArray> bytes = ReadWholeFile(path, kMaxPictureFileBytes);
+  if (!bytes) {
+    result.Status = bytes.Status();
     return result;
   }
-  result.Image = DecodePicture(bytes, &reason);
-  if (result.Image.isNull()) result.Error = ClsStore::kInvalidFile;
+  QString reason;
+  result.Image = DecodePicture(*bytes, &reason);
+  if (result.Image.isNull()) result.Status = FileResult::Failure(path, ClsStore::kInvalidFile);
   return result;
 }
 
@@ -121,7 +120,7 @@ QString PictureRefusal(const IconDocument& doc, const QImage& picture) {
 bool PlacePicture(IconDocument& doc, const QImage& picture, bool isImport) {
   const bool exists = doc.Window.SceneExists;
   if (!PictureRefusal(doc, picture).isEmpty()) return false;
-  if (doc.Hooks.BusyCursor) doc.Hooks.BusyCursor(true);
+  BusyScope busy(doc);
   // A new layer ends the canvas selection, as every other layer-stack change does.
   doc.Crop.ClearCrop();
   int slot = 0;
@@ -156,21 +155,19 @@ bool PlacePicture(IconDocument& doc, const QImage& picture, bool isImport) {
   if (doc.Hooks.LayerPanelChanged) doc.Hooks.LayerPanelChanged();
   if (isImport && doc.Hooks.ShowTips) doc.Hooks.ShowTips(3, true);
   w.SceneExists = true;
-  if (doc.Hooks.BusyCursor) doc.Hooks.BusyCursor(false);
   return true;
 }
 
-QString LoadDocumentIntoEditor(IconDocument& doc, const QString& path) {
-  if (doc.Hooks.BusyCursor) doc.Hooks.BusyCursor(true);
-  QString error;
-  std::optional<StoredDocument> stored = ReadDocumentFile(path, &error);
-  if (stored) ShowLoadedDocument(doc, path, std::move(*stored));
-  if (doc.Hooks.BusyCursor) doc.Hooks.BusyCursor(false);
-  return stored ? QString() : error;
+FileResult LoadDocumentIntoEditor(IconDocument& doc, const QString& path) {
+  BusyScope busy(doc);
+  FileResultOr<StoredDocument> stored = ReadDocumentFile(path);
+  if (!stored) return stored.Status();
+  ShowLoadedDocument(doc, path, std::move(*stored));
+  return FileResult();
 }
 
-std::optional<StoredDocument> ReadDocumentFile(const QString& path, QString* error) {
-  return ClsStore().LoadDocument(path, error);
+FileResultOr<StoredDocument> ReadDocumentFile(const QString& path) {
+  return ClsStore().LoadDocument(path);
 }
 
 void ShowLoadedDocument(IconDocument& doc, const QString& path, StoredDocument stored) {
@@ -230,40 +227,38 @@ void ShowLoadedDocument(IconDocument& doc, const QString& path, StoredDocument s
   w.SceneExists = true;
 }
 
-QString OpenOrImport(IconDocument& doc, const QString& path, bool isImport,
-                     std::optional<int> iconIndex) {
-  QString reason;
-  const FileKind kind = RecognizeFile(path, &reason);
-  if (kind == FileKind::Unreadable) return reason;
-  if (kind == FileKind::Document) return LoadDocumentIntoEditor(doc, path);
+FileResult OpenOrImport(IconDocument& doc, const QString& path, bool isImport,
+                        std::optional<int> iconIndex) {
+  const FileResultOr<FileKind> kind = RecognizeFile(path);
+  if (!kind) return kind.Status();
+  if (*kind == FileKind::Document) return LoadDocumentIntoEditor(doc, path);
   const PictureFile picture = ReadPictureFile(path, iconIndex);
-  if (picture.Image.isNull()) return picture.Error;
+  if (picture.Image.isNull()) return picture.Status;
   const QString refusal = PictureRefusal(doc, picture.Image);
-  if (!refusal.isEmpty()) return refusal;
+  if (!refusal.isEmpty()) return FileResult::Failure(path, refusal);
   PlacePicture(doc, picture.Image, isImport);
-  return QString();
+  return FileResult();
 }
 
-QString OpenFile(IconDocument& doc, const QString& path, std::optional<int> iconIndex) {
+FileResult OpenFile(IconDocument& doc, const QString& path, std::optional<int> iconIndex) {
   // Open always starts over: without the document marker a picture makes a new document.
   const bool hadScene = doc.Window.SceneExists;
   doc.Window.SceneExists = false;
-  const QString error = OpenOrImport(doc, path, false, iconIndex);
-  if (error.isEmpty()) doc.Modified = false;
-  doc.Window.SceneExists = hadScene || error.isEmpty();
-  return error;
+  const FileResult result = OpenOrImport(doc, path, false, iconIndex);
+  if (result) doc.Modified = false;
+  doc.Window.SceneExists = hadScene || result.Ok();
+  return result;
 }
 
-QString SaveDocument(IconDocument& doc, const QString& path) {
-  if (doc.Hooks.BusyCursor) doc.Hooks.BusyCursor(true);
-  const QString error =
+FileResult SaveDocument(IconDocument& doc, const QString& path) {
+  BusyScope busy(doc);
+  const FileResult result =
       WriteDocumentFile(path, doc.PageWidth, doc.PageHeight, doc.BackgroundColor, doc.Layers);
-  if (error.isEmpty()) MarkDocumentSaved(doc, path);  // only once the file is complete
-  if (doc.Hooks.BusyCursor) doc.Hooks.BusyCursor(false);
-  return error;
+  if (result) MarkDocumentSaved(doc, path);  // only once the file is complete
+  return result;
 }
 
-QString WriteDocumentFile(const QString& path, int pageWidth, int pageHeight, ARGB background,
+FileResult WriteDocumentFile(const QString& path, int pageWidth, int pageHeight, ARGB background,
                           const std::vector<IconLayer>& layers) {
   return ClsStore().SaveDocument(path, pageWidth, pageHeight, background, layers);
 }
@@ -279,23 +274,22 @@ FileOpenResult LoadAnyFile(const QString& path, std::optional<int> iconIndex,
   FileOpenResult result;
   auto doc = std::make_unique<IconDocument>();
   doc->ComposeOnDemand = composeOnDemand;
-  QString reason;
-  const FileKind kind = RecognizeFile(path, &reason);
-  if (kind == FileKind::Unreadable) {
-    result.Error = reason;
-  } else if (kind == FileKind::Document) {
-    result.Error = LoadDocumentIntoEditor(*doc, path);
+  const FileResultOr<FileKind> kind = RecognizeFile(path);
+  if (!kind) {
+    result.Status = kind.Status();
+  } else if (*kind == FileKind::Document) {
+    result.Status = LoadDocumentIntoEditor(*doc, path);
   } else {
     const PictureFile picture = ReadPictureFile(path, iconIndex);
     result.IsIconFile = picture.IsIconFile;
     result.Offered = picture.Offered;
-    result.Error = picture.Error;
+    result.Status = picture.Status;
     if (!picture.Image.isNull()) {
       PlacePicture(*doc, picture.Image, false);
       doc->Modified = false;
       doc->Window.SceneExists = true;
     }
   }
-  if (result.Error.isEmpty()) result.Document = std::move(doc);
+  if (result.Status) result.Document = std::move(doc);
   return result;
 }

@@ -9,6 +9,7 @@
 
 #include "core/icon_document.h"
 #include "files/cls_store.h"
+#include "files/file_result.h"
 
 // The document side of File > Open, Import, Save: turning files into documents and layers and
 // documents into files. No dialogs here: the caller asks the questions (save prompt, chooser,
@@ -31,12 +32,12 @@ bool IsNativeDocumentPath(const QString& path);
 bool IsIconFilePath(const QString& path);
 
 // What a file holds, decided by its first bytes whatever its name.
-enum class FileKind { Unreadable, Document, IconFile, Picture };
+enum class FileKind { Document, IconFile, Picture };
 // The document magic makes a document; an icon or cursor header (reserved 0, type 1 or 2) an icon
 // file, as does an old type-0 header in a file named ".ico"; anything else is a picture for the
-// decoders to recognise. Unreadable (with the system's reason, or what the path is instead of a
-// regular file, in `error`) when it cannot be read; nothing is ever opened that could block.
-FileKind RecognizeFile(const QString& path, QString* error);
+// decoders to recognise. Fails (with the system's reason, or what the path is instead of a
+// regular file) when it cannot be read; nothing is ever opened that could block.
+FileResultOr<FileKind> RecognizeFile(const QString& path);
 
 // A picture read from a file for Open or Import.
 struct PictureFile {
@@ -44,11 +45,11 @@ struct PictureFile {
   bool IsIconFile = false;
   std::vector<OfferedImageInfo> Offered;  // icon files: what the chooser offers
   int Preselected = -1;
-  QString Error;  // why it was refused
+  FileResult Status;  // why it was refused
 };
 
 // Reads a picture (PNG, GIF, JPEG, BMP through Qt) or, for an icon or cursor file (by content),
-// the offered image at `iconIndex` (the preselected one when not given). Error is the system's
+// the offered image at `iconIndex` (the preselected one when not given). Status has the system's
 // reason when the file cannot be read, "Invalid File" when its content is no picture.
 PictureFile ReadPictureFile(const QString& path, std::optional<int> iconIndex);
 
@@ -61,32 +62,31 @@ bool PlacePicture(IconDocument& doc, const QImage& picture, bool isImport);
 // limit); empty when it fits.
 QString PictureRefusal(const IconDocument& doc, const QImage& picture);
 
-// Loads a native document into `doc`. A refused file leaves `doc` exactly as it was and returns
-// "Invalid File"; on success FileName is `path`, Modified false and the top layer selected.
-QString LoadDocumentIntoEditor(IconDocument& doc, const QString& path);
+// Loads a native document into `doc`. A refused file leaves `doc` exactly as it was and fails
+// with "Invalid File"; on success FileName is `path`, Modified false and the top layer selected.
+FileResult LoadDocumentIntoEditor(IconDocument& doc, const QString& path);
 // Its two halves. Reading touches no document, so the window may run it off its own thread;
 // ShowLoadedDocument then puts what was read into `doc`.
-std::optional<StoredDocument> ReadDocumentFile(const QString& path, QString* error);
+FileResultOr<StoredDocument> ReadDocumentFile(const QString& path);
 void ShowLoadedDocument(IconDocument& doc, const QString& path, StoredDocument stored);
 
 // OpenOrImport after the chooser: a .lumx path is loaded as a document, anything else read as a
-// picture and placed with PlacePicture. Returns the empty string, or the message of a refusal
-// (the document is then unchanged).
-QString OpenOrImport(IconDocument& doc, const QString& path, bool isImport,
-                     std::optional<int> iconIndex = std::nullopt);
+// picture and placed with PlacePicture. A refusal leaves the document unchanged.
+FileResult OpenOrImport(IconDocument& doc, const QString& path, bool isImport,
+                        std::optional<int> iconIndex = std::nullopt);
 
 // File > Open after the save prompt and the chooser: the file replaces the document (a picture
 // starts a new one); a refused file leaves the document as it was.
-QString OpenFile(IconDocument& doc, const QString& path,
-                 std::optional<int> iconIndex = std::nullopt);
+FileResult OpenFile(IconDocument& doc, const QString& path,
+                    std::optional<int> iconIndex = std::nullopt);
 
 // Saves the document to `path`. On success FileName and the caption name the file and Modified is
-// cleared; on failure the document is untouched (still modified) and the system's message returned.
-QString SaveDocument(IconDocument& doc, const QString& path);
+// cleared; on failure (the system's message) the document is untouched and still modified.
+FileResult SaveDocument(IconDocument& doc, const QString& path);
 // Its two halves: writing a copy of the document's page and layers (no document touched, so it
 // may run off the window's thread), then naming the saved file in the document.
-QString WriteDocumentFile(const QString& path, int pageWidth, int pageHeight, ARGB background,
-                          const std::vector<IconLayer>& layers);
+FileResult WriteDocumentFile(const QString& path, int pageWidth, int pageHeight, ARGB background,
+                             const std::vector<IconLayer>& layers);
 void MarkDocumentSaved(IconDocument& doc, const QString& path);
 
 // Opens any file into a fresh document, as File > Open would in a new window.
@@ -94,7 +94,7 @@ struct FileOpenResult {
   std::unique_ptr<IconDocument> Document;  // null when refused
   bool IsIconFile = false;
   std::vector<OfferedImageInfo> Offered;
-  QString Error;
+  FileResult Status;
 };
 // `composeOnDemand` makes the document with IconDocument::ComposeOnDemand set.
 FileOpenResult LoadAnyFile(const QString& path, std::optional<int> iconIndex = std::nullopt,

@@ -113,12 +113,12 @@ QString GifError(int code) {
 
 }  // namespace
 
-QByteArray EncodeGif(const QImage& indexed8, int transparentIndex, QString* error) {
+FileResultOr<QByteArray> EncodeGif(const QImage& indexed8, int transparentIndex) {
   const int w = indexed8.width();
   const int h = indexed8.height();
   if (indexed8.format() != QImage::Format_Indexed8 || w < 1 || h < 1 || w > 65535 || h > 65535) {
-    if (error) *error = QStringLiteral("A GIF picture must be 1 to 65535 pixels a side.");
-    return QByteArray();
+    return FileResult::Failure(QString(),
+                               QStringLiteral("A GIF picture must be 1 to 65535 pixels a side."));
   }
   const QList<QRgb> table = indexed8.colorTable();
   GifColorType colors[256] = {};
@@ -133,8 +133,7 @@ QByteArray EncodeGif(const QImage& indexed8, int transparentIndex, QString* erro
   int code = 0;
   GifFileType* gif = EGifOpen(&out, AppendToByteArray, &code);
   if (!gif) {
-    if (error) *error = GifError(code);
-    return QByteArray();
+    return FileResult::Failure(QString(), GifError(code));
   }
   ColorMapObject* map = GifMakeMapObject(256, colors);
   bool ok = map != nullptr;
@@ -162,22 +161,21 @@ QByteArray EncodeGif(const QImage& indexed8, int transparentIndex, QString* erro
     code = closeCode;
   }
   if (!ok) {
-    if (error) *error = GifError(code);
-    return QByteArray();
+    return FileResult::Failure(QString(), GifError(code));
   }
   return out;
 }
 
-QByteArray ExportGifBytes(const QImage& argb, bool transparentBackground, uint8_t threshold,
-                          QString* error) {
+FileResultOr<QByteArray> ExportGifBytes(const QImage& argb, bool transparentBackground,
+                                        uint8_t threshold) {
   const QImage rgb = transparentBackground ? AlphaToKeyImage(argb, threshold) : DropAlpha(argb);
   int transparent = -1;
   const QImage indexed = PaletteImageGIF(rgb, transparentBackground, &transparent);
   if (indexed.isNull()) {
-    if (error) *error = QStringLiteral("The page could not be converted to GIF colours.");
-    return QByteArray();
+    return FileResult::Failure(QString(),
+                               QStringLiteral("The page could not be converted to GIF colours."));
   }
-  return EncodeGif(indexed, transparent, error);
+  return EncodeGif(indexed, transparent);
 }
 
 void DemoGIFimage(const QImage& page, QPainter& surface, int bw, int bh, uint8_t threshold) {

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "files/file_result.h"
+
 // GIF conversion of a page: alpha threshold to a black key colour, octree reduction to at most
 // 256 colours, an 8-bit image whose palette marks the key as transparent, and GIF encoding.
 
@@ -25,12 +27,12 @@ QImage PaletteImageGIF(const QImage& bgr888, bool useTransparencyColor,
                        int* transparentIndex = nullptr);
 
 // GIF bytes of an 8-bit indexed image with its 256-entry palette; `transparentIndex` (-1: none)
-// is written as the transparent colour. Empty with `error` set on failure.
-QByteArray EncodeGif(const QImage& indexed8, int transparentIndex, QString* error);
+// is written as the transparent colour.
+FileResultOr<QByteArray> EncodeGif(const QImage& indexed8, int transparentIndex);
 
 // The whole GIF path of an export: `transparentBackground` keys pixels below `threshold`.
-QByteArray ExportGifBytes(const QImage& argb, bool transparentBackground, uint8_t threshold,
-                          QString* error);
+FileResultOr<QByteArray> ExportGifBytes(const QImage& argb, bool transparentBackground,
+                                        uint8_t threshold);
 
 // Draws the GIF result of `page` for the transparency dialog's preview into a bw x bh box: each
 // axis limited to the box separately and centred.

@@ -36,18 +36,16 @@ void IcnsWriter::AddElement(const QByteArray& code, const QByteArray& data) {
   elements_.emplace_back(code, data);
 }
 
-QByteArray IcnsWriter::Finish(QString* error) const {
+FileResultOr<QByteArray> IcnsWriter::Finish() const {
   if (elements_.empty()) {
-    if (error) *error = QStringLiteral("A macOS icon needs at least one image.");
-    return QByteArray();
+    return FileResult::Failure(QString(), QStringLiteral("A macOS icon needs at least one image."));
   }
   // The table of contents lists every element's code and length, so readers can index it.
   const qint64 tocLength = kElementHeader + kElementHeader * qint64(elements_.size());
   qint64 total = kElementHeader + tocLength;
   for (const auto& [code, data] : elements_) total += kElementHeader + data.size();
   if (total > qint64(0xFFFFFFFFu)) {
-    if (error) *error = QStringLiteral("The macOS icon would be too large.");
-    return QByteArray();
+    return FileResult::Failure(QString(), QStringLiteral("The macOS icon would be too large."));
   }
   QByteArray out;
   out.reserve(qsizetype(total));
@@ -67,12 +65,12 @@ QByteArray IcnsWriter::Finish(QString* error) const {
   return out;
 }
 
-QByteArray EncodeIcns(const QImage& page, QString* error) {
+FileResultOr<QByteArray> EncodeIcns(const QImage& page) {
   const std::vector<IcnsElementType> types =
       IcnsElementTypes(std::max(page.width(), page.height()));
   if (page.isNull() || types.empty()) {
-    if (error) *error = QStringLiteral("The page is smaller than 16 pixels; an icon needs 16 x 16.");
-    return QByteArray();
+    return FileResult::Failure(
+        QString(), QStringLiteral("The page is smaller than 16 pixels; an icon needs 16 x 16."));
   }
   // A 1x and a 2x type of the same pixel size share one encoding.
   std::map<int, QByteArray> pngs;
@@ -82,10 +80,9 @@ QByteArray EncodeIcns(const QImage& page, QString* error) {
     QByteArray& png = pngs[t.Pixels];
     if (png.isEmpty()) png = EncodePng(downscaler.RenderIcon(t.Pixels), kStorePngQuality);
     if (png.isEmpty()) {
-      if (error) *error = QStringLiteral("An icon image could not be encoded.");
-      return QByteArray();
+      return FileResult::Failure(QString(), QStringLiteral("An icon image could not be encoded."));
     }
     writer.AddElement(QByteArray(t.Code, 4), png);
   }
-  return writer.Finish(error);
+  return writer.Finish();
 }

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "files/file_result.h"
+
 // Writes macOS icon files: a big-endian container of typed elements, each element here a PNG.
 // Only the PNG-bearing element types are written; every reader since 2011 understands them.
 
@@ -25,14 +27,14 @@ class IcnsWriter {
   // Adds one element; `code` must be four bytes.
   void AddElement(const QByteArray& code, const QByteArray& data);
   // The complete file: header, a table of contents, then the elements in the order added.
-  // Empty with `error` set when there is nothing to write or the file would pass 4 GiB.
-  QByteArray Finish(QString* error) const;
+  // Fails when there is nothing to write or the file would pass 4 GiB.
+  FileResultOr<QByteArray> Finish() const;
 
  private:
   std::vector<std::pair<QByteArray, QByteArray>> elements_;
 };
 
 // The page (straight ARGB32) as a macOS icon file: every element of IcnsElementTypes, each the
-// page fitted into its square by the icon downscale and stored as PNG. Empty with `error` set when
-// the page is smaller than 16 pixels on both sides.
-QByteArray EncodeIcns(const QImage& page, QString* error);
+// page fitted into its square by the icon downscale and stored as PNG. Fails when the page is
+// smaller than 16 pixels on both sides.
+FileResultOr<QByteArray> EncodeIcns(const QImage& page);

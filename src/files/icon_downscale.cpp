@@ -1,7 +1,7 @@
 #include "files/icon_downscale.h"
 
 #include "files/export_resolution.h"
-#include "files/picture_export.h"
+#include "imaging/rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -409,6 +409,27 @@ QImage DownscaleCrisp(const QImage& source, int width, int height) {
 QImage DownscaleForIcon(const QImage& source, int width, int height) {
   if (Unusable(source, width, height)) return QImage();
   return IconDownscaler(source).Downscale(width, height);
+}
+
+FitResult FitRectangle(float sw, float sh, float bw, float bh) {
+  FitResult r;
+  if (sw > bw || sh > bh) {
+    const float a = bw / sw;
+    const float b = bh / sh;
+    if (a >= b) {
+      r.H = RoundHalfEven(bh);
+      r.W = RoundHalfEven(sw * b);
+    } else {
+      r.W = RoundHalfEven(bw);
+      r.H = RoundHalfEven(sh * a);
+    }
+  } else {
+    r.W = RoundHalfEven(sw);
+    r.H = RoundHalfEven(sh);
+  }
+  r.X = static_cast<float>(RoundHalfEven(bw - r.W) / 2);
+  r.Y = static_cast<float>(RoundHalfEven(bh - r.H) / 2);
+  return r;
 }
 
 IconDownscaler::IconDownscaler(const QImage& page) : page_(AsArgb32(page)) {}

@@ -8,6 +8,15 @@
 // colour of a fully transparent surrounding never bleeds into an edge as a dark fringe. Inputs and
 // outputs are straight (not premultiplied) ARGB32.
 
+struct FitResult {
+  float X = 0;
+  float Y = 0;
+  int W = 0;
+  int H = 0;
+};
+// A sw x sh source fitted into a bw x bh box: shrunk keeping proportions, never enlarged, centred.
+FitResult FitRectangle(float sw, float sh, float bw, float bh);
+
 // Target sizes up to this side get the crisp filter; larger ones the plain area average, which is
 // already sharp enough once a pixel of the result covers only a few page pixels.
 constexpr int kCrispMaxSide = 48;

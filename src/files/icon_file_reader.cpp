@@ -228,17 +228,22 @@ int PreselectedIndex(const IconFileContents& contents) {
 
 }  // namespace
 
-std::optional<IconFileContents> ReadIconFile(const QByteArray& bytes) {
-  if (PictureFormatOf(bytes)) return ReadPictureBytes(bytes);
+FileResultOr<IconFileContents> ReadIconFile(const QByteArray& bytes) {
+  const FileResult invalid = FileResult::Failure(QString(), QStringLiteral("Invalid File"));
+  if (PictureFormatOf(bytes)) {
+    std::optional<IconFileContents> picture = ReadPictureBytes(bytes);
+    if (!picture) return invalid;
+    return std::move(*picture);
+  }
   const Span file{reinterpret_cast<const uchar*>(bytes.constData()), bytes.size()};
-  if (!file.Has(0, kHeaderBytes)) return std::nullopt;
+  if (!file.Has(0, kHeaderBytes)) return invalid;
   const int16_t reserved = static_cast<int16_t>(U16(file.data));
   const int16_t type = static_cast<int16_t>(U16(file.data + 2));
   const int16_t count = static_cast<int16_t>(U16(file.data + 4));
   // Type 2 is a cursor: the same images, its hot spot (in the directory) is of no use here.
-  if (reserved != 0 || type < 0 || type > 2 || count <= 0) return std::nullopt;
+  if (reserved != 0 || type < 0 || type > 2 || count <= 0) return invalid;
   const qint64 directoryEnd = kHeaderBytes + kEntryBytes * count;
-  if (!file.Has(kHeaderBytes, kEntryBytes * count)) return std::nullopt;
+  if (!file.Has(kHeaderBytes, kEntryBytes * count)) return invalid;
 
   IconFileContents contents;
   DecodeBudget budget(bytes.size());
@@ -263,15 +268,11 @@ std::optional<IconFileContents> ReadIconFile(const QByteArray& bytes) {
   return contents;
 }
 
-std::optional<IconFileContents> LoadImageFromFile(const QString& path, QString* error) {
-  QByteArray bytes;
-  QString reason;
-  if (!ReadWholeFile(path, kMaxIconFileBytes, &bytes, &reason)) {
-    if (error) *error = reason;
-    return std::nullopt;
-  }
-  std::optional<IconFileContents> contents = ReadIconFile(bytes);
-  if (!contents && error) *error = QStringLiteral("Invalid File");
+FileResultOr<IconFileContents> LoadImageFromFile(const QString& path) {
+  const FileResultOr<QByteArray> bytes = ReadWholeFile(path, kMaxIconFileBytes);
+  if (!bytes) return bytes.Status();
+  FileResultOr<IconFileContents> contents = ReadIconFile(*bytes);
+  if (!contents) return contents.Status().About(path);
   return contents;
 }
 

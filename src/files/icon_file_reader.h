@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "files/file_result.h"
+
 // One image of an icon file as read.
 struct IconImageRecord {
   int Width = 0;
@@ -42,16 +44,16 @@ constexpr qint64 kMaxIconFileDecodedBytes = qint64(128) << 20;
 qint64 IconDecodeBudget(qint64 fileBytes);
 
 // Reads an icon file held in memory. Bytes that are a PNG, BMP, GIF or JPEG picture are read as
-// that picture, whatever the file was called. Otherwise refused (nullopt) when the header is not
-// that of an icon file (reserved not 0, type 0, 1 or 2 -- a cursor, read as an icon), when it
-// lists no entries, or when its directory runs past the end. Entries of 1, 4, 8, 24 and 32 bits per pixel
-// and PNG entries are decoded; entries that cannot be decoded, or that would pass the file's
+// that picture, whatever the file was called. Otherwise refused ("Invalid File") when the header is
+// not that of an icon file (reserved not 0, type 0, 1 or 2 -- a cursor, read as an icon), when it
+// lists no entries, or when its directory runs past the end. Entries of 1, 4, 8, 24 and 32 bits per
+// pixel and PNG entries are decoded; entries that cannot be decoded, or that would pass the file's
 // decoding budget, stay in Records without an image and are not offered.
-std::optional<IconFileContents> ReadIconFile(const QByteArray& bytes);
+FileResultOr<IconFileContents> ReadIconFile(const QByteArray& bytes);
 
-// Reads the icon file at `path` (see ReadIconFile); nullopt when it cannot be read (the system's
-// reason in `error`) or is no icon file ("Invalid File").
-std::optional<IconFileContents> LoadImageFromFile(const QString& path, QString* error = nullptr);
+// Reads the icon file at `path` (see ReadIconFile); fails when it cannot be read (the system's
+// reason) or is no icon file ("Invalid File").
+FileResultOr<IconFileContents> LoadImageFromFile(const QString& path);
 
 // True when a file's first six bytes are an icon's or a cursor's header: reserved 0, type 1 or 2,
 // at least one entry.

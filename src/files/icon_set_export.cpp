@@ -57,10 +57,15 @@ class RenderedSizes {
   std::vector<QByteArray> pngs_;
 };
 
+QByteArray BytesOrReason(const FileResultOr<QByteArray>& made, QString* error) {
+  if (!made) *error = made.Message();
+  return made.value_or(QByteArray());
+}
+
 QByteArray IconFile(const RenderedSizes& rendered, const std::vector<int>& sizes, QString* error) {
   IconWriter writer;
   for (int s : sizes) writer.AddImage(rendered.Image(s), rendered.Png(s));
-  return writer.Finish(error);
+  return BytesOrReason(writer.Finish(), error);
 }
 
 QByteArray IcnsFile(const RenderedSizes& rendered, int largest, QString* error) {
@@ -68,7 +73,7 @@ QByteArray IcnsFile(const RenderedSizes& rendered, int largest, QString* error) 
   for (const IcnsElementType& t : IcnsElementTypes(largest)) {
     writer.AddElement(QByteArray(t.Code, 4), rendered.Png(t.Pixels));
   }
-  return writer.Finish(error);
+  return BytesOrReason(writer.Finish(), error);
 }
 
 QByteArray Manifest(const QString& name, const std::vector<std::pair<QString, int>>& pngs) {
@@ -97,11 +102,14 @@ bool IsIconSetName(const QString& name) {
          !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
-std::vector<IconSetFile> BuildIconSet(const QImage& page, ARGB background, const QString& name,
-                                      QString* error) {
+namespace {
+
+// The set's files; empty with `error` set when they cannot be made.
+std::vector<IconSetFile> BuildFiles(const QImage& page, ARGB background, const QString& name,
+                                    QString* error) {
   const int largest = page.isNull() ? 0 : std::max(page.width(), page.height());
   if (largest < kSmallestIcon) {
-    if (error) *error = QStringLiteral("The page is smaller than 16 pixels; an icon needs 16 x 16.");
+    *error = QStringLiteral("The page is smaller than 16 pixels; an icon needs 16 x 16.");
     return {};
   }
   auto fits = [&](int s) { return s <= largest; };
@@ -121,7 +129,7 @@ std::vector<IconSetFile> BuildIconSet(const QImage& page, ARGB background, const
   if (fits(kTouchIcon)) sizes.insert(kTouchIcon);
   const RenderedSizes rendered(page, sizes, encoded);
   if (!rendered.Complete()) {
-    if (error) *error = QStringLiteral("Not enough memory to export the page.");
+    *error = QStringLiteral("Not enough memory to export the page.");
     return {};
   }
 
@@ -147,29 +155,41 @@ std::vector<IconSetFile> BuildIconSet(const QImage& page, ARGB background, const
   files.push_back({QStringLiteral("favicon/site.webmanifest"), Manifest(name, listed)});
   for (const IconSetFile& f : files) {
     if (f.Bytes.isEmpty()) {
-      if (error && error->isEmpty()) *error = QStringLiteral("An icon image could not be encoded.");
+      if (error->isEmpty()) *error = QStringLiteral("An icon image could not be encoded.");
       return {};
     }
   }
   return files;
 }
 
-QString WriteIconSet(const QString& folder, const std::vector<IconSetFile>& files) {
+}  // namespace
+
+FileResultOr<std::vector<IconSetFile>> BuildIconSet(const QImage& page, ARGB background,
+                                                    const QString& name) {
+  QString error;
+  std::vector<IconSetFile> files = BuildFiles(page, background, name, &error);
+  if (!files.empty()) return files;
+  return FileResult::Failure(
+      QString(), error.isEmpty() ? QStringLiteral("The icon set could not be made.") : error);
+}
+
+FileResult WriteIconSet(const QString& folder, const std::vector<IconSetFile>& files) {
   const QDir root(folder);
   for (const IconSetFile& f : files) {
     const QString path = root.filePath(f.Path);
     const QString parent = QFileInfo(path).path();
-    if (!QDir().mkpath(parent)) return parent + QStringLiteral(": the folder could not be created.");
-    const QString failure = WriteFileAtomically(path, f.Bytes);
-    if (!failure.isEmpty()) return path + QStringLiteral(": ") + failure;
+    if (!QDir().mkpath(parent)) {
+      return FileResult::Failure(parent, QStringLiteral("the folder could not be created."));
+    }
+    const FileResult written = WriteFileAtomically(path, f.Bytes);
+    if (!written) return written;
   }
-  return QString();
+  return FileResult();
 }
 
-QString ExportIconSet(const QImage& page, ARGB background, const QString& folder,
-                      const QString& name) {
-  QString error;
-  const std::vector<IconSetFile> files = BuildIconSet(page, background, name, &error);
-  if (files.empty()) return error.isEmpty() ? QStringLiteral("The icon set could not be made.") : error;
-  return WriteIconSet(folder, files);
+FileResult ExportIconSet(const QImage& page, ARGB background, const QString& folder,
+                         const QString& name) {
+  const FileResultOr<std::vector<IconSetFile>> files = BuildIconSet(page, background, name);
+  if (!files) return files.Status();
+  return WriteIconSet(folder, *files);
 }

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "files/file_result.h"
 #include "imaging/argb.h"
 
 // Every platform's icon files made from one page: a Windows icon, a macOS icon, the Linux desktop's
@@ -24,17 +25,17 @@ std::vector<int> HicolorSizes(int largestSide);
 // True when `name` can name the set's files: not empty, not "." or "..", no folder separators.
 bool IsIconSetName(const QString& name);
 
-// The complete set in memory, in the order it is written. Empty with `error` set when the page is
-// smaller than 16 pixels on both sides or an image cannot be encoded. The page is straight ARGB32;
-// the background shows only in the opaque touch icon (white when it is transparent).
-std::vector<IconSetFile> BuildIconSet(const QImage& page, ARGB background, const QString& name,
-                                      QString* error);
+// The complete set in memory, in the order it is written. Fails when the page is smaller than 16
+// pixels on both sides or an image cannot be encoded. The page is straight ARGB32; the background
+// shows only in the opaque touch icon (white when it is transparent).
+FileResultOr<std::vector<IconSetFile>> BuildIconSet(const QImage& page, ARGB background,
+                                                    const QString& name);
 
 // Writes the files below `folder`, creating it and the subfolders. Each file replaces an existing
-// one only when complete; the first failure stops the writing. Returns the empty string, or the
-// failing path with the system's description of the failure.
-QString WriteIconSet(const QString& folder, const std::vector<IconSetFile>& files);
+// one only when complete; the first failure stops the writing and names the failing path (a file,
+// or a folder that could not be made) with the system's description of the failure.
+FileResult WriteIconSet(const QString& folder, const std::vector<IconSetFile>& files);
 
 // BuildIconSet, then WriteIconSet; nothing is written when the set cannot be built.
-QString ExportIconSet(const QImage& page, ARGB background, const QString& folder,
-                      const QString& name);
+FileResult ExportIconSet(const QImage& page, ARGB background, const QString& folder,
+                         const QString& name);

@@ -62,11 +62,10 @@ QByteArray IconWriter::EncodeBitmapEntry(const QImage& argb) {
   return out;
 }
 
-QByteArray IconWriter::Finish(QString* error) const {
+FileResultOr<QByteArray> IconWriter::Finish() const {
   const int count = static_cast<int>(images_.size());
   if (count == 0 || count > 0x7FFF) {
-    if (error) *error = QStringLiteral("An icon file needs at least one image.");
-    return QByteArray();
+    return FileResult::Failure(QString(), QStringLiteral("An icon file needs at least one image."));
   }
   std::vector<QByteArray> blobs;
   blobs.reserve(count);
@@ -75,16 +74,15 @@ QByteArray IconWriter::Finish(QString* error) const {
     const int w = image.width();
     const int h = image.height();
     if (w < 1 || h < 1 || w > 256 || h > 256) {
-      if (error) *error = QStringLiteral("Icon images must be 1 to 256 pixels a side.");
-      return QByteArray();
+      return FileResult::Failure(QString(),
+                                 QStringLiteral("Icon images must be 1 to 256 pixels a side."));
     }
     const bool asPng = w == 256 || h == 256;
     QByteArray blob = !asPng                ? EncodeBitmapEntry(image)
                       : pngs_[i].isEmpty() ? EncodePng(image, kStorePngQuality)
                                            : pngs_[i];
     if (blob.isEmpty()) {
-      if (error) *error = QStringLiteral("An icon image could not be encoded.");
-      return QByteArray();
+      return FileResult::Failure(QString(), QStringLiteral("An icon image could not be encoded."));
     }
     blobs.push_back(std::move(blob));
   }

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "files/file_result.h"
+
 // Writes a Windows icon file: one entry per image, in the order added, each keeping its alpha.
 // Images of 256 pixels a side are stored PNG-compressed (the form every reader expects for that
 // size); smaller ones as 32-bit bitmaps with their AND mask.
@@ -17,8 +19,8 @@ class IconWriter {
   // instead of encoding it again. An empty `png` is the same as AddImage(image).
   void AddImage(const QImage& image, const QByteArray& png);
 
-  // The complete file, or empty with `error` set when an image cannot be stored.
-  QByteArray Finish(QString* error) const;
+  // The complete file, or why an image cannot be stored.
+  FileResultOr<QByteArray> Finish() const;
 
   // The stored form of one smaller image: BITMAPINFOHEADER, bottom-up BGRA rows, AND mask.
   static QByteArray EncodeBitmapEntry(const QImage& argb);

@@ -12,7 +12,6 @@
 #include "files/icon_downscale.h"
 #include "files/icon_writer.h"
 #include "files/safe_write.h"
-#include "imaging/rounding.h"
 
 std::optional<ExportType> ExportTypeForPath(const QString& path) {
   const QString ext = QFileInfo(path).suffix().toLower();
@@ -22,27 +21,6 @@ std::optional<ExportType> ExportTypeForPath(const QString& path) {
   if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) return ExportType::JPEG;
   if (ext == QLatin1String("bmp")) return ExportType::BMP;
   return std::nullopt;
-}
-
-FitResult FitRectangle(float sw, float sh, float bw, float bh) {
-  FitResult r;
-  if (sw > bw || sh > bh) {
-    const float a = bw / sw;
-    const float b = bh / sh;
-    if (a >= b) {
-      r.H = RoundHalfEven(bh);
-      r.W = RoundHalfEven(sw * b);
-    } else {
-      r.W = RoundHalfEven(bw);
-      r.H = RoundHalfEven(sh * a);
-    }
-  } else {
-    r.W = RoundHalfEven(sw);
-    r.H = RoundHalfEven(sh);
-  }
-  r.X = static_cast<float>(RoundHalfEven(bw - r.W) / 2);
-  r.Y = static_cast<float>(RoundHalfEven(bh - r.H) / 2);
-  return r;
 }
 
 std::vector<int> IconSizes(int pageWidth, int pageHeight) {
@@ -91,30 +69,31 @@ void BlendOver(QImage& canvas, const QImage& page) {
   }
 }
 
-QByteArray EncodeWithQt(const QImage& image, const char* format, int quality, QString* error) {
+FileResultOr<QByteArray> EncodeWithQt(const QImage& image, const char* format, int quality) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, format);
   if (quality >= 0) writer.setQuality(quality);
   if (!writer.write(image)) {
-    if (error) *error = writer.errorString();
-    return QByteArray();
+    const QString reason = writer.errorString();
+    return FileResult::Failure(
+        QString(), reason.isEmpty() ? QStringLiteral("The picture could not be encoded.") : reason);
   }
   return bytes;
 }
 
-QByteArray EncodeIcon(const QImage& page, QString* error) {
+FileResultOr<QByteArray> EncodeIcon(const QImage& page) {
   const std::vector<int> sizes = IconSizes(page.width(), page.height());
   if (sizes.empty()) {
-    if (error) *error = QStringLiteral("The page is smaller than 16 pixels; an icon needs 16 x 16.");
-    return QByteArray();
+    return FileResult::Failure(
+        QString(), QStringLiteral("The page is smaller than 16 pixels; an icon needs 16 x 16."));
   }
   // One pass over the page makes every size.
   const IconDownscaler downscaler(page);
   IconWriter writer;
   for (const QImage& icon : downscaler.RenderIcons(sizes)) writer.AddImage(icon);
-  return writer.Finish(error);
+  return writer.Finish();
 }
 
 }  // namespace
@@ -147,47 +126,44 @@ QImage RenderExportCanvas(const QImage& page, ARGB background, ExportType type) 
   return canvas;
 }
 
-QByteArray EncodeExport(const QImage& page, ARGB background, ExportType type, int gifThreshold,
-                        QString* error) {
+FileResultOr<QByteArray> EncodeExport(const QImage& page, ARGB background, ExportType type,
+                                      int gifThreshold) {
   if (page.isNull()) {
-    if (error) *error = QStringLiteral("There is no page to export.");
-    return QByteArray();
+    return FileResult::Failure(QString(), QStringLiteral("There is no page to export."));
   }
-  if (type == ExportType::ICO) return EncodeIcon(page, error);
+  if (type == ExportType::ICO) return EncodeIcon(page);
   const QImage canvas = RenderExportCanvas(page, background, type);
   if (canvas.isNull()) {
-    if (error) *error = QStringLiteral("Not enough memory to export the page.");
-    return QByteArray();
+    return FileResult::Failure(QString(), QStringLiteral("Not enough memory to export the page."));
   }
   switch (type) {
     case ExportType::PNG:
-      return EncodeWithQt(canvas, "png", -1, error);
+      return EncodeWithQt(canvas, "png", -1);
     case ExportType::JPEG:
-      return EncodeWithQt(canvas.convertToFormat(QImage::Format_RGB888), "jpeg", kJpegQuality,
-                          error);
+      return EncodeWithQt(canvas.convertToFormat(QImage::Format_RGB888), "jpeg", kJpegQuality);
     case ExportType::BMP:
-      return EncodeWithQt(canvas.convertToFormat(QImage::Format_RGB888), "bmp", -1, error);
-    case ExportType::GIF: {
-      const uint8_t threshold = uint8_t(std::clamp(gifThreshold, 0, 255));
-      return ExportGifBytes(canvas, background == 0, threshold, error);
-    }
+      return EncodeWithQt(canvas.convertToFormat(QImage::Format_RGB888), "bmp", -1);
+    case ExportType::GIF:
+      return ExportGifBytes(canvas, background == 0, uint8_t(std::clamp(gifThreshold, 0, 255)));
     case ExportType::ICO:
       break;
   }
-  return QByteArray();
+  return FileResult::Failure(QString(), QStringLiteral("The picture could not be encoded."));
 }
 
-QString ExportPicture(const QImage& page, ARGB background, const QString& path, ExportType type,
-                      int gifThreshold) {
-  QString error;
-  const QByteArray bytes = EncodeExport(page, background, type, gifThreshold, &error);
-  if (bytes.isEmpty()) return error.isEmpty() ? QStringLiteral("The picture could not be encoded.")
-                                              : error;
-  return WriteFileAtomically(path, bytes);
+FileResult ExportPicture(const QImage& page, ARGB background, const QString& path,
+                         ExportType type, int gifThreshold) {
+  const FileResultOr<QByteArray> bytes = EncodeExport(page, background, type, gifThreshold);
+  if (!bytes) return bytes.Status().About(path);
+  return WriteFileAtomically(path, *bytes);
 }
 
-QString ExportPicture(const QImage& page, ARGB background, const QString& path, int gifThreshold) {
+FileResult ExportPicture(const QImage& page, ARGB background, const QString& path,
+                         int gifThreshold) {
   const std::optional<ExportType> type = ExportTypeForPath(path);
-  if (!type) return QStringLiteral("Unknown picture type: ") + QFileInfo(path).suffix();
+  if (!type) {
+    return FileResult::Failure(path,
+                               QStringLiteral("Unknown picture type: ") + QFileInfo(path).suffix());
+  }
   return ExportPicture(page, background, path, *type, gifThreshold);
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "files/file_result.h"
 #include "imaging/argb.h"
 
 // File > Export: the page (the document's composite, straight ARGB32) written as a multi-size
@@ -17,15 +18,6 @@ enum class ExportType : int { BMP = 0, JPEG = 1, GIF = 2, PNG = 6, ICO = 7 };
 
 // The type for a target path by its extension, case ignored (.ico .png .gif .jpg .jpeg .bmp).
 std::optional<ExportType> ExportTypeForPath(const QString& path);
-
-struct FitResult {
-  float X = 0;
-  float Y = 0;
-  int W = 0;
-  int H = 0;
-};
-// A sw x sh source fitted into a bw x bh box: shrunk keeping proportions, never enlarged, centred.
-FitResult FitRectangle(float sw, float sh, float bw, float bh);
 
 // The icon sizes for a page: those of 256, 128, 64, 48, 32, 24, 16 not larger than the page's
 // larger side, largest first.
@@ -39,15 +31,15 @@ QImage RenderIconImage(const QImage& page, int size);
 // is 0) for BMP and JPEG; for GIF and PNG the background only where it has alpha.
 QImage RenderExportCanvas(const QImage& page, ARGB background, ExportType type);
 
-// The file bytes of an export; empty with `error` set on failure.
-QByteArray EncodeExport(const QImage& page, ARGB background, ExportType type, int gifThreshold,
-                        QString* error);
+// The file bytes of an export, or why they cannot be made.
+FileResultOr<QByteArray> EncodeExport(const QImage& page, ARGB background, ExportType type,
+                                      int gifThreshold);
 
 // Writes the export to `path` (type by extension), replacing an existing file only with a complete
-// new one. Returns the empty string on success, else the description of the failure.
-QString ExportPicture(const QImage& page, ARGB background, const QString& path,
-                      int gifThreshold = 130);
-QString ExportPicture(const QImage& page, ARGB background, const QString& path, ExportType type,
-                      int gifThreshold = 130);
+// new one.
+FileResult ExportPicture(const QImage& page, ARGB background, const QString& path,
+                         int gifThreshold = 130);
+FileResult ExportPicture(const QImage& page, ARGB background, const QString& path,
+                         ExportType type, int gifThreshold = 130);
 
 constexpr int kJpegQuality = 99;

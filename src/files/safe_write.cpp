@@ -157,7 +157,10 @@ QStringList LeftoverTemporaryFiles(const QString& path) {
   return found;
 }
 
-QString WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+namespace {
+
+// The failure's message, or the empty string once every byte is in place.
+QString WriteFailure(const QString& path, const QByteArray& bytes) {
   RemoveLeftovers(path);
 #ifdef Q_OS_UNIX
   return WriteThroughTemporary(path, bytes);
@@ -182,7 +185,12 @@ QString WriteFileAtomically(const QString& path, const QByteArray& bytes) {
 #endif
 }
 
-QString NotARegularFileReason(const QString& path) {
+FileResult Failed(const QString& path, const QString& message) {
+  return FileResult::Failure(path, message);
+}
+
+// Why `path` cannot be read as a file, or the empty string.
+QString NotRegularReason(const QString& path) {
   if (path.isEmpty()) return QStringLiteral("No file name was given");
 #ifdef Q_OS_UNIX
   struct stat st {};
@@ -196,8 +204,8 @@ QString NotARegularFileReason(const QString& path) {
 #endif
 }
 
-QString OpenRegularFile(const QString& path, QFile& file) {
-  const QString reason = NotARegularFileReason(path);
+QString OpenFailure(const QString& path, QFile& file) {
+  const QString reason = NotRegularReason(path);
   if (!reason.isEmpty()) return reason;
 #ifdef Q_OS_UNIX
   // Not blocking, and checked again once open: the name may have been replaced meanwhile.
@@ -220,44 +228,41 @@ QString OpenRegularFile(const QString& path, QFile& file) {
   return QString();
 }
 
-bool ReadWholeFile(const QString& path, qint64 maxBytes, QByteArray* out, QString* error) {
-  QFile file;
-  const QString refusal = OpenRegularFile(path, file);
-  if (!refusal.isEmpty()) {
-    if (error) *error = refusal;
-    return false;
-  }
-  const qint64 size = file.size();
-  if (size > maxBytes) {
-    if (error) *error = QStringLiteral("The file is too large.");
-    return false;
-  }
-  // A file still growing is read no further than the cap plus one byte, to notice it.
-  QByteArray bytes = file.read(size > 0 ? size : maxBytes + 1);
-  if (file.error() != QFileDevice::NoError) {
-    if (error) *error = file.errorString();
-    return false;
-  }
-  if (bytes.size() > maxBytes) {
-    if (error) *error = QStringLiteral("The file is too large.");
-    return false;
-  }
-  *out = std::move(bytes);
-  return true;
+}  // namespace
+
+FileResult WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+  const QString failure = WriteFailure(path, bytes);
+  return failure.isEmpty() ? FileResult() : Failed(path, failure);
 }
 
-bool ReadFileHead(const QString& path, qint64 count, QByteArray* out, QString* error) {
+FileResult NotARegularFileReason(const QString& path) {
+  const QString reason = NotRegularReason(path);
+  return reason.isEmpty() ? FileResult() : Failed(path, reason);
+}
+
+FileResult OpenRegularFile(const QString& path, QFile& file) {
+  const QString reason = OpenFailure(path, file);
+  return reason.isEmpty() ? FileResult() : Failed(path, reason);
+}
+
+FileResultOr<QByteArray> ReadWholeFile(const QString& path, qint64 maxBytes) {
   QFile file;
-  const QString refusal = OpenRegularFile(path, file);
-  if (!refusal.isEmpty()) {
-    if (error) *error = refusal;
-    return false;
-  }
+  const QString refusal = OpenFailure(path, file);
+  if (!refusal.isEmpty()) return Failed(path, refusal);
+  const qint64 size = file.size();
+  if (size > maxBytes) return Failed(path, QStringLiteral("The file is too large."));
+  // A file still growing is read no further than the cap plus one byte, to notice it.
+  QByteArray bytes = file.read(size > 0 ? size : maxBytes + 1);
+  if (file.error() != QFileDevice::NoError) return Failed(path, file.errorString());
+  if (bytes.size() > maxBytes) return Failed(path, QStringLiteral("The file is too large."));
+  return bytes;
+}
+
+FileResultOr<QByteArray> ReadFileHead(const QString& path, qint64 count) {
+  QFile file;
+  const QString refusal = OpenFailure(path, file);
+  if (!refusal.isEmpty()) return Failed(path, refusal);
   QByteArray bytes = file.read(count);
-  if (file.error() != QFileDevice::NoError) {
-    if (error) *error = file.errorString();
-    return false;
-  }
-  *out = std::move(bytes);
-  return true;
+  if (file.error() != QFileDevice::NoError) return Failed(path, file.errorString());
+  return bytes;
 }

@@ -12,11 +12,13 @@
 #include <QUrl>
 #include <future>
 
+#include "core/commands/command_support.h"
 #include "core/icon_document.h"
 #include "files/cls_store.h"
 #include "files/document_files.h"
 #include "files/icon_file_reader.h"
 #include "shell/file_dialogs.h"
+#include "shell/file_messages.h"
 #include "shell/frm_gif.h"
 #include "shell/frm_icon.h"
 #include "shell/frm_page.h"
@@ -26,23 +28,6 @@
 #include "shell/scene_widget.h"
 
 namespace {
-
-// The wait cursor around slow work, through the document's hook so the engine and the window
-// share one count.
-class BusyScope {
- public:
-  explicit BusyScope(IconDocument& doc) : doc_(doc) {
-    if (doc_.Hooks.BusyCursor) doc_.Hooks.BusyCursor(true);
-  }
-  ~BusyScope() {
-    if (doc_.Hooks.BusyCursor) doc_.Hooks.BusyCursor(false);
-  }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
- private:
-  IconDocument& doc_;
-};
 
 // Runs `work` on a worker thread while the window goes on repainting, so a long save or load
 // never freezes it; input waits until the work is done. `working` is set meanwhile, and the
@@ -130,9 +115,7 @@ FileCommands::FileCommands(MainWindow& window, SettingsStore& settings)
   Ask.ConfirmOverwrite = [this](const QString&) {
     return MakeOverwriteQuestion(&window_)->exec() == QMessageBox::Ok;
   };
-  Ask.ShowError = [this](const QString& message) {
-    QMessageBox::critical(&window_, QStringLiteral("Glyphsmithy"), message, QMessageBox::Ok);
-  };
+  Ask.ShowError = [this](const QString& message) { ShowFileFailureText(&window_, message); };
   Ask.ChooseIconImage = [this](const IconFileContents& icon) -> std::optional<QImage> {
     FormIcon chooser(&window_);
     chooser.ShowContents(icon);
@@ -260,18 +243,17 @@ bool FileCommands::OpenOrImport(bool isImport) {
 bool FileCommands::OpenPath(const QString& path, bool isImport) {
   IconDocument& doc = Doc();
   // The content decides, whatever the name says; a pipe or device is refused before it is opened.
-  QString reason;
-  const FileKind kind = RecognizeFile(path, &reason);
-  if (kind == FileKind::Unreadable) {
-    ShowRefusal(path, reason);
+  const FileResultOr<FileKind> kind = RecognizeFile(path);
+  if (!kind) {
+    ShowRefusal(kind.Status());
     return false;
   }
-  if (kind == FileKind::Document) {
+  if (*kind == FileKind::Document) {
     // A document replaces the whole stack, so an import of one asks first, as Open does.
     if (isImport && !ConfirmDiscard()) return false;
     return LoadNative(path);
   }
-  const std::optional<QImage> picture = ReadPicture(path, kind == FileKind::IconFile);
+  const std::optional<QImage> picture = ReadPicture(path, *kind == FileKind::IconFile);
   if (!picture) return false;
   PrepareView();
   // Open starts over; so does an import when there is no document yet.
@@ -281,7 +263,7 @@ bool FileCommands::OpenPath(const QString& path, bool isImport) {
   const QString refusal = PictureRefusal(doc, *picture);
   if (!refusal.isEmpty() || !PlacePicture(doc, *picture, isImport)) {
     doc.Window.SceneExists = hadScene;
-    ShowRefusal(path, refusal.isEmpty() ? kFullStackMessage : refusal);
+    ShowRefusal(FileResult::Failure(path, refusal.isEmpty() ? kFullStackMessage : refusal));
     return false;
   }
   if (startsOver) {
@@ -296,15 +278,16 @@ bool FileCommands::OpenPath(const QString& path, bool isImport) {
 bool FileCommands::LoadNative(const QString& path) {
   IconDocument& doc = Doc();
   PrepareView();
-  std::optional<StoredDocument> stored;
-  QString failure;
+  FileResult read;
   {
     BusyScope busy(doc);
-    stored = RunAside(working_, [path, &failure] { return ReadDocumentFile(path, &failure); });
+    FileResultOr<StoredDocument> stored =
+        RunAside(working_, [path] { return ReadDocumentFile(path); });
+    read = stored.Status();
     if (stored) ShowLoadedDocument(doc, path, std::move(*stored));
   }
-  if (!stored) {
-    ShowRefusal(path, failure);
+  if (!read) {
+    ShowRefusal(read);
     return false;
   }
   window_.MirrorState();
@@ -315,18 +298,16 @@ bool FileCommands::LoadNative(const QString& path) {
 std::optional<QImage> FileCommands::ReadPicture(const QString& path, bool isIconFile) {
   IconDocument& doc = Doc();
   if (isIconFile) {
-    std::optional<IconFileContents> icon;
-    QString failure;
-    {
+    const FileResultOr<IconFileContents> icon = [&] {
       BusyScope busy(doc);
-      icon = RunAside(working_, [path, &failure] { return LoadImageFromFile(path, &failure); });
-    }
+      return RunAside(working_, [path] { return LoadImageFromFile(path); });
+    }();
     if (!icon) {
-      ShowRefusal(path, failure);
+      ShowRefusal(icon.Status());
       return std::nullopt;
     }
     if (icon->Offered.empty()) {
-      ShowRefusal(path, kNoIconImageMessage);
+      ShowRefusal(FileResult::Failure(path, kNoIconImageMessage));
       return std::nullopt;
     }
     std::optional<QImage> chosen = Ask.ChooseIconImage(*icon);
@@ -340,7 +321,7 @@ std::optional<QImage> FileCommands::ReadPicture(const QString& path, bool isIcon
     picture = RunAside(working_, [path] { return ReadPictureFile(path, std::nullopt); });
   }
   if (picture.Image.isNull()) {
-    ShowRefusal(path, picture.Error);
+    ShowRefusal(picture.Status);
     return std::nullopt;
   }
   return picture.Image;
@@ -369,19 +350,19 @@ FileCommands::SaveOutcome FileCommands::SaveAsCommand() {
 FileCommands::SaveOutcome FileCommands::WriteDocument(const QString& path) {
   // On failure the document keeps its name and stays modified; the old file is untouched.
   IconDocument& doc = Doc();
-  QString failure;
+  FileResult written;
   {
     BusyScope busy(doc);
     // The worker writes its own copy of the stack: the layers share their pixels, so the copy
     // is cheap and the window may repaint meanwhile.
-    failure = RunAside(working_,
+    written = RunAside(working_,
                        [path, w = doc.PageWidth, h = doc.PageHeight, bg = doc.BackgroundColor,
                         layers = doc.Layers] { return WriteDocumentFile(path, w, h, bg, layers); });
   }
-  if (failure.isEmpty()) MarkDocumentSaved(doc, path);
+  if (written) MarkDocumentSaved(doc, path);
   window_.MirrorState();
-  if (failure.isEmpty()) return SaveOutcome::Saved;
-  ShowRefusal(path, failure);
+  if (written) return SaveOutcome::Saved;
+  ShowRefusal(written.About(path));
   return SaveOutcome::Failed;
 }
 
@@ -421,15 +402,15 @@ void FileCommands::ExportCommand(int index) {
     threshold = *chosen;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   }
-  QString failure;
+  FileResult exported;
   {
     BusyScope busy(doc);
-    failure = RunAside(working_,
-                       [path, page = doc.Composite, bg = doc.BackgroundColor, type = row.Type,
-                        threshold] { return ExportPicture(page, bg, path, type, threshold); });
+    exported = RunAside(working_,
+                        [path, page = doc.Composite, bg = doc.BackgroundColor, type = row.Type,
+                         threshold] { return ExportPicture(page, bg, path, type, threshold); });
   }
-  if (!failure.isEmpty()) {
-    ShowRefusal(path, failure);
+  if (!exported) {
+    ShowRefusal(exported.About(path));
   } else if (ShowNotice) {
     ShowNotice(QStringLiteral("Exported ") + QFileInfo(path).fileName());
   }
@@ -475,6 +456,6 @@ void FileCommands::PrepareView() {
   doc.View.SceneHeight = window_.Scene()->height();
 }
 
-void FileCommands::ShowRefusal(const QString& path, const QString& message) {
-  Ask.ShowError(QFileInfo(path).fileName() + QStringLiteral(": ") + message);
+void FileCommands::ShowRefusal(const FileResult& failure) {
+  Ask.ShowError(FileFailureText(failure));
 }

@@ -137,7 +137,7 @@ class FileCommands : public QObject {
   std::optional<QString> AskSavePath();
   SaveOutcome WriteDocument(const QString& path);
   void PrepareView();
-  void ShowRefusal(const QString& path, const QString& message);
+  void ShowRefusal(const FileResult& failure);
   IconDocument& Doc();
 
   MainWindow& window_;

@@ -57,7 +57,7 @@ FormIcon::FormIcon(QWidget* parent)
 
 bool FormIcon::OpenFile(const QString& iPath) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const std::optional<IconFileContents> contents = LoadImageFromFile(iPath);
+  const FileResultOr<IconFileContents> contents = LoadImageFromFile(iPath);
   if (contents) {
     ShowContents(*contents);
   } else {

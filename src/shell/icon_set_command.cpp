@@ -3,17 +3,18 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 
+#include "core/commands/command_support.h"
 #include "core/icon_document.h"
 #include "files/icon_set_export.h"
+#include "shell/file_messages.h"
 
 QString ChooseIconSetFolder(QWidget* parent) {
   return QFileDialog::getExistingDirectory(parent, QStringLiteral("Icon Set for Every Platform"));
 }
 
 void ShowIconSetFailure(QWidget* parent, const QString& message) {
-  QMessageBox::critical(parent, QStringLiteral("Glyphsmithy"), message, QMessageBox::Ok);
+  ShowFileFailureText(parent, message);
 }
 
 QString IconSetOverwriteText(const QString& firstPath, int existingCount) {
@@ -36,38 +37,33 @@ bool IconSetCommand(QWidget* parent, IconDocument& doc, const IconSetFolderChoos
   if (!doc.Window.SceneExists || !chooseFolder) return false;
   const QString folder = chooseFolder(parent);
   if (folder.isEmpty()) return false;
-  auto busy = [&doc](bool on) {
-    if (doc.Hooks.BusyCursor) doc.Hooks.BusyCursor(on);
-  };
-  busy(true);
-  // The composite is what the canvas shows; rebuilt without a repaint so it is current.
-  doc.RebuildComposite(5, false);
-  QString failure;
-  const std::vector<IconSetFile> files =
-      BuildIconSet(doc.Composite, doc.BackgroundColor, IconSetName(doc), &failure);
-  busy(false);
-  if (files.empty() && failure.isEmpty()) failure = QStringLiteral("The icon set could not be made.");
-  if (!files.empty() && confirmOverwrite) {
+  const FileResultOr<std::vector<IconSetFile>> built = [&doc] {
+    BusyScope busy(doc);
+    // The composite is what the canvas shows; rebuilt without a repaint so it is current.
+    doc.RebuildComposite(5, false);
+    return BuildIconSet(doc.Composite, doc.BackgroundColor, IconSetName(doc));
+  }();
+  if (built && confirmOverwrite) {
     // The folder may hold the user's own icons under these names: replace them only on a yes.
     const QDir root(folder);
     QString first;
     int existing = 0;
-    for (const IconSetFile& f : files) {
+    for (const IconSetFile& f : *built) {
       const QString path = root.filePath(f.Path);
       if (!QFileInfo::exists(path)) continue;
       if (existing++ == 0) first = path;
     }
     if (existing > 0 && !confirmOverwrite(first, existing)) return false;
   }
-  if (!files.empty()) {
-    busy(true);
-    failure = WriteIconSet(folder, files);
-    busy(false);
+  FileResult result = built.Status();
+  if (built) {
+    BusyScope busy(doc);
+    result = WriteIconSet(folder, *built);
   }
-  if (failure.isEmpty()) {
-    if (written) written(folder, static_cast<int>(files.size()));
+  if (result) {
+    if (written) written(folder, static_cast<int>(built->size()));
     return true;
   }
-  if (report) report(parent, failure);
+  if (report) report(parent, FileFailureText(result, folder));
   return false;
 }

@@ -1,10 +1,10 @@
 #include <QApplication>
 #include <QDir>
-#include <QMessageBox>
 
 #include "files/file_names.h"
 #include "files/png_codec.h"
 #include "imaging/font_fallback.h"
+#include "shell/file_messages.h"
 #include "shell/frm_welcome.h"
 #include "shell/help_tips.h"
 #include "shell/main_window.h"
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   SingleInstance instance;
   if (instance.Claim(LinkText(commandLine)) == SingleInstance::Role::Secondary) {
     if (badName.isEmpty()) return 0;
-    QMessageBox::critical(nullptr, QStringLiteral("Glyphsmithy"), badName, QMessageBox::Ok);
+    ShowFileFailureText(nullptr, badName);
     return 1;
   }
 
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   splash.Finished = [&window, commandLine, badName] {
     window.show();
     if (!badName.isEmpty()) {
-      QMessageBox::critical(&window, QStringLiteral("Glyphsmithy"), badName, QMessageBox::Ok);
+      ShowFileFailureText(&window, badName);
     } else if (!commandLine.isEmpty()) {
       window.ShellOpenFile(commandLine);
     }

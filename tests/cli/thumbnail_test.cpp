@@ -57,7 +57,7 @@ TEST(Thumbnail, ProcessWritesAPngOrNamesTheFault) {
   QTemporaryDir dir;
   IconDocument doc = RedPage(48, 48);
   const QString in = dir.filePath("icon.lumx");
-  ASSERT_TRUE(SaveDocument(doc, in).isEmpty());
+  ASSERT_TRUE(SaveDocument(doc, in).Ok());
   auto run = [&](const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral(GLYPH_CLI_PATH), args);

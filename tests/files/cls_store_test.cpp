@@ -8,6 +8,8 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include "file_result_support.h"
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -108,14 +110,14 @@ std::vector<IconLayer> SampleLayers() {
 
 QByteArray ValidFile() {
   ClsStore store;
-  return store.SerializeDocument(16, 16, 0xFF203040u, SampleLayers(), nullptr);
+  return store.SerializeDocument(16, 16, 0xFF203040u, SampleLayers()).value_or(QByteArray());
 }
 
 }  // namespace
 
 TEST(ClsStoreLayout, EmptyDocumentIsTheHeaderAlone) {
   ClsStore store;
-  const QByteArray bytes = store.SerializeDocument(48, 32, 0x80112233u, {}, nullptr);
+  const QByteArray bytes = store.SerializeDocument(48, 32, 0x80112233u, {}).value_or(QByteArray());
   ASSERT_EQ(bytes.size(), 34);
   EXPECT_EQ(bytes.left(5), QByteArray("lumx "));
   EXPECT_EQ(qFromLittleEndian<int16_t>(bytes.constData() + 5), 7);
@@ -144,7 +146,7 @@ TEST(ClsStoreLayout, LayerBlockFieldOrderAndCount) {
   layer.Brightness = 13;
   layer.Saturation = 14;
   ClsStore store;
-  const QByteArray b = store.SerializeDocument(8, 8, 0, {layer}, nullptr);
+  const QByteArray b = store.SerializeDocument(8, 8, 0, {layer}).value_or(QByteArray());
   const int at = 34;
   EXPECT_EQ(I32At(b, at + 0), 11);
   EXPECT_EQ(I32At(b, at + 4), 12);
@@ -191,10 +193,11 @@ TEST(ClsStoreRead, MagicMustMatchExactly) {
   }
   EXPECT_FALSE(ClsStore().ParseDocument(QByteArray("lum")));
   EXPECT_FALSE(ClsStore().ParseDocument(QByteArray()));
-  QString error;
   // A file that cannot be read is not called invalid: the system's reason is given.
-  EXPECT_FALSE(ClsStore().LoadDocument("/nonexistent/x.lumx", &error));
-  EXPECT_EQ(error, "No such file or directory");
+  const auto missing = ClsStore().LoadDocument("/nonexistent/x.lumx");
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(missing.Message(), "No such file or directory");
+  EXPECT_EQ(missing.File(), "/nonexistent/x.lumx");
 }
 
 TEST(ClsStoreRead, VersionAndProductAreIgnored) {
@@ -235,10 +238,9 @@ TEST(ClsStoreRoundTrip, KeepsOrderBoundsOpacityFlagsAndEveryPixel) {
   const std::vector<IconLayer> layers = SampleLayers();
   QTemporaryDir dir;
   const QString path = dir.filePath("doc.lumx");
-  ASSERT_EQ(ClsStore().SaveDocument(path, 16, 16, 0xFF203040u, layers), "");
-  QString error;
-  const auto doc = ClsStore().LoadDocument(path, &error);
-  ASSERT_TRUE(doc) << error.toStdString();
+  ASSERT_TRUE(Succeeded(ClsStore().SaveDocument(path, 16, 16, 0xFF203040u, layers)));
+  const auto doc = ClsStore().LoadDocument(path);
+  ASSERT_TRUE(Succeeded(doc));
   EXPECT_EQ(doc->PageWidth, 16);
   EXPECT_EQ(doc->BackgroundColor, 0xFF203040u);
   ASSERT_EQ(doc->Layers.size(), layers.size());
@@ -267,9 +269,9 @@ TEST(ClsStoreRoundTrip, KeepsOrderBoundsOpacityFlagsAndEveryPixel) {
 TEST(ClsStoreRoundTrip, UnchangedLayersReuseTheirBytesAndEditedOnesAreRewritten) {
   std::vector<IconLayer> layers = SampleLayers();
   ClsStore store;
-  const QByteArray first = store.SerializeDocument(16, 16, 0, layers, nullptr);
+  const QByteArray first = store.SerializeDocument(16, 16, 0, layers).value_or(QByteArray());
   layers[0].Image.setPixel(0, 0, 0x12345678u);  // detaches: a new cache key
-  const QByteArray second = store.SerializeDocument(16, 16, 0, layers, nullptr);
+  const QByteArray second = store.SerializeDocument(16, 16, 0, layers).value_or(QByteArray());
   const auto doc = store.ParseDocument(second);
   ASSERT_TRUE(doc);
   EXPECT_EQ(doc->Layers[0].Image.pixel(0, 0), 0x12345678u);
@@ -404,7 +406,7 @@ TEST(ClsStoreSave, ReplacesAnExistingFileWhole) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(100000, 'z'));
   }
-  ASSERT_EQ(ClsStore().SaveDocument(path, 16, 16, 0, SampleLayers()), "");
+  ASSERT_TRUE(Succeeded(ClsStore().SaveDocument(path, 16, 16, 0, SampleLayers())));
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), ValidFile().replace(26, 4, QByteArray(4, '\0')));
@@ -444,21 +446,22 @@ TEST(ClsStoreSave, FailedSaveKeepsTheOldFileAndTheModifiedFlag) {
   rlimit small = old;
   small.rlim_cur = 8192;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const QString error = SaveDocument(doc, path);
+  const FileResult failed = SaveDocument(doc, path);
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, oldHandler);
 
   // The system's reason, not only that the write came up short.
-  EXPECT_TRUE(error.contains("File too large")) << error.toStdString();
+  EXPECT_TRUE(failed.Message().contains("File too large")) << failed.Message().toStdString();
+  EXPECT_EQ(failed.File(), path);
   EXPECT_TRUE(doc.Modified);
   EXPECT_TRUE(doc.FileName.isEmpty());
   EXPECT_EQ(ReadAll(path), original);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"doc.lumx"});
 
-  EXPECT_EQ(SaveDocument(doc, path), "");
+  EXPECT_TRUE(Succeeded(SaveDocument(doc, path)));
   EXPECT_FALSE(doc.Modified);
   EXPECT_EQ(doc.FileName, path);
-  EXPECT_TRUE(ClsStore().LoadDocument(path, nullptr));
+  EXPECT_TRUE(ClsStore().LoadDocument(path));
 }
 
 TEST(ClsStoreSave, SaveInterruptedByTheSystemLeavesTheOriginal) {
@@ -477,7 +480,7 @@ TEST(ClsStoreSave, SaveInterruptedByTheSystemLeavesTheOriginal) {
     rlimit small{8192, 8192};
     setrlimit(RLIMIT_FSIZE, &small);
     IconDocument doc = DocumentWithBigLayers();
-    SaveDocument(doc, path);
+    (void)SaveDocument(doc, path);
     _exit(0);
   }
   int status = 0;
@@ -487,7 +490,7 @@ TEST(ClsStoreSave, SaveInterruptedByTheSystemLeavesTheOriginal) {
   EXPECT_EQ(ReadAll(path), original);
   // The killed writer's temporary file is gone after the next save of the same target.
   EXPECT_EQ(LeftoverTemporaryFiles(path).size(), 1);
-  ASSERT_EQ(ClsStore().SaveDocument(path, 16, 16, 0, SampleLayers()), "");
+  ASSERT_TRUE(Succeeded(ClsStore().SaveDocument(path, 16, 16, 0, SampleLayers())));
   EXPECT_TRUE(LeftoverTemporaryFiles(path).isEmpty());
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"doc.lumx"});
 }
@@ -496,7 +499,7 @@ TEST(ClsStoreSave, ASaveKeepsTheFilesPermissionsAndTheLinkToIt) {
   QTemporaryDir dir;
   const QString real = dir.filePath("real.lumx");
   const QString link = dir.filePath("link.lumx");
-  ASSERT_EQ(ClsStore().SaveDocument(real, 16, 16, 0, SampleLayers()), "");
+  ASSERT_TRUE(Succeeded(ClsStore().SaveDocument(real, 16, 16, 0, SampleLayers())));
   const mode_t mask = umask(0);
   umask(mask);
   struct stat st {};
@@ -504,11 +507,11 @@ TEST(ClsStoreSave, ASaveKeepsTheFilesPermissionsAndTheLinkToIt) {
   EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);  // a new file: as the user's umask says
   ASSERT_EQ(chmod(QFile::encodeName(real).constData(), 0640), 0);
   ASSERT_TRUE(QFile::link(real, link));
-  ASSERT_EQ(ClsStore().SaveDocument(link, 8, 8, 0, SampleLayers()), "");
+  ASSERT_TRUE(Succeeded(ClsStore().SaveDocument(link, 8, 8, 0, SampleLayers())));
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   ASSERT_EQ(stat(QFile::encodeName(real).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640);
-  const auto loaded = ClsStore().LoadDocument(real, nullptr);
+  const auto loaded = ClsStore().LoadDocument(real);
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->PageWidth, 8);
 }
@@ -523,9 +526,9 @@ TEST(ClsStoreRoundTrip, ALayerWithoutPixelsComesBackEmpty) {
   solid.SetImage(img);
   solid.Bounds = {0, 0, 4, 4};
   ClsStore store;
-  QString error;
-  const QByteArray bytes = store.SerializeDocument(8, 8, 0, {solid, empty}, &error);
-  ASSERT_FALSE(bytes.isEmpty()) << error.toStdString();
+  const auto serialized = store.SerializeDocument(8, 8, 0, {solid, empty});
+  ASSERT_TRUE(Succeeded(serialized));
+  const QByteArray bytes = *serialized;
   const auto doc = store.ParseDocument(bytes);
   ASSERT_TRUE(doc);
   ASSERT_EQ(doc->Layers.size(), 2u);
@@ -559,10 +562,10 @@ TEST(ClsStoreSave, ASaveRemovesItsOwnLeftoverTemporaryFilesAndNothingElse) {
     f.write("lumx leftover");
   }
   ASSERT_TRUE(QDir(dir.path()).mkdir(".doc.lumx.glyphsmithy-Folder"));  // not a file: kept
-  ASSERT_EQ(ClsStore().SaveDocument(path, 16, 16, 0, SampleLayers()), "");
+  ASSERT_TRUE(Succeeded(ClsStore().SaveDocument(path, 16, 16, 0, SampleLayers())));
   for (const auto& row : rows) {
     EXPECT_EQ(QFile::exists(dir.filePath(row.name)), !row.removed) << row.name;
   }
   EXPECT_TRUE(QFileInfo(dir.filePath(".doc.lumx.glyphsmithy-Folder")).isDir());
-  EXPECT_TRUE(ClsStore().LoadDocument(path, nullptr));
+  EXPECT_TRUE(ClsStore().LoadDocument(path));
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "file_result_support.h"
+
 #include "core/commands/layer_sliders.h"
 #include "core/document_limits.h"
 #include "files/cls_store.h"
@@ -51,7 +53,7 @@ TEST(OpenOrImport, OpenOfAPictureMakesAOneLayerDocumentOfItsSize) {
   const QImage picture = RandomImage(48, 30, 1);
   IconDocument doc;
   doc.Modified = true;
-  ASSERT_EQ(OpenFile(doc, SavePicture(dir, "p.png", picture)), "");
+  ASSERT_TRUE(Succeeded(OpenFile(doc, SavePicture(dir, "p.png", picture))));
   EXPECT_EQ(doc.PageWidth, 48);
   EXPECT_EQ(doc.PageHeight, 30);
   ASSERT_EQ(doc.LayerCount(), 1);
@@ -70,14 +72,14 @@ TEST(OpenOrImport, ImportCentresWithTruncatingHalvesAndGoesAboveTheSelection) {
   IconDocument doc;
   doc.InitDocument(32, 32, true);
   doc.Window.SceneExists = true;
-  ASSERT_EQ(OpenOrImport(doc, p48, true), "");
+  ASSERT_TRUE(Succeeded(OpenOrImport(doc, p48, true)));
   EXPECT_EQ(doc.Layers[1].Bounds, (LayerBounds{-8, -8, 48, 48}));
   EXPECT_TRUE(doc.Modified);
 
   IconDocument small;
   small.InitDocument(16, 16, true);
   small.Window.SceneExists = true;
-  ASSERT_EQ(OpenOrImport(small, p33, true), "");
+  ASSERT_TRUE(Succeeded(OpenOrImport(small, p33, true)));
   EXPECT_EQ(small.Layers[1].Bounds.X, -8.0f);
   EXPECT_EQ(small.Layers[1].Bounds.Y, -8.0f);
 
@@ -86,7 +88,7 @@ TEST(OpenOrImport, ImportCentresWithTruncatingHalvesAndGoesAboveTheSelection) {
   const QImage oldTop = doc.Layers[2].Image;
   doc.SelectedLayer = 1;
   const int undoBefore = doc.Snapshots.UndoPosition;
-  ASSERT_EQ(OpenOrImport(doc, p33, true), "");
+  ASSERT_TRUE(Succeeded(OpenOrImport(doc, p33, true)));
   ASSERT_EQ(doc.LayerCount(), 4);
   EXPECT_EQ(doc.SelectedLayer, 2);
   EXPECT_EQ(doc.Layers[2].ImageWidth, 33);
@@ -97,7 +99,7 @@ TEST(OpenOrImport, ImportCentresWithTruncatingHalvesAndGoesAboveTheSelection) {
   doc.Crop.CreateCrop();
   doc.Crop.SetCropDatas(1, 1, 9, 9, 0);
   ASSERT_TRUE(doc.Crop.SelectionOK());
-  ASSERT_EQ(OpenOrImport(doc, p48, true), "");
+  ASSERT_TRUE(Succeeded(OpenOrImport(doc, p48, true)));
   EXPECT_FALSE(doc.Crop.SelectionOK());
 }
 
@@ -114,23 +116,27 @@ TEST(OpenOrImport, RefusedFilesLeaveTheDocumentAsItWas) {
                                                          QByteArray(16, '\0'));
   for (const QString& path : {garbage, badDoc, noImages, dir.filePath("missing.png")}) {
     SCOPED_TRACE(path.toStdString());
-    EXPECT_NE(OpenFile(doc, path), "");
-    EXPECT_NE(OpenOrImport(doc, path, true), "");
+    // Every refusal has a message and names the file it concerns.
+    for (const FileResult& refused : {OpenFile(doc, path), OpenOrImport(doc, path, true)}) {
+      EXPECT_FALSE(refused);
+      EXPECT_FALSE(refused.Message().isEmpty());
+      EXPECT_EQ(refused.File(), path);
+    }
     EXPECT_EQ(doc.LayerCount(), 1);
     EXPECT_EQ(doc.PageWidth, 32);
     EXPECT_TRUE(doc.Modified);
     EXPECT_EQ(doc.Snapshots.UndoPosition, undo);
   }
-  EXPECT_EQ(OpenFile(doc, badDoc), "Invalid File");
+  EXPECT_EQ(OpenFile(doc, badDoc).Message(), "Invalid File");
 }
 
 TEST(OpenOrImport, IconFilesUseTheChosenOrPreselectedImage) {
   QTemporaryDir dir;
   const QImage page = RandomImage(48, 48, 4);
   const QString ico = dir.filePath("icon.ico");
-  ASSERT_EQ(ExportPicture(page, 0, ico), "");
+  ASSERT_TRUE(Succeeded(ExportPicture(page, 0, ico)));
   const FileOpenResult first = LoadAnyFile(ico);
-  ASSERT_TRUE(first.Document) << first.Error.toStdString();
+  ASSERT_TRUE(first.Document) << first.Status.Message().toStdString();
   EXPECT_TRUE(first.IsIconFile);
   ASSERT_EQ(first.Offered.size(), 4u);
   EXPECT_EQ(first.Offered[0].Width, 48);
@@ -143,12 +149,13 @@ TEST(OpenOrImport, IconFilesUseTheChosenOrPreselectedImage) {
   EXPECT_EQ(third.Document->PageWidth, 24);
   const FileOpenResult outOfRange = LoadAnyFile(ico, 4);
   EXPECT_FALSE(outOfRange.Document);
-  EXPECT_FALSE(outOfRange.Error.isEmpty());
+  EXPECT_FALSE(outOfRange.Status.Message().isEmpty());
+  EXPECT_EQ(outOfRange.Status.File(), ico);
 
   // The content decides: an icon file named in capitals is still an icon file.
   QFile::copy(ico, dir.filePath("UPPER.ICO"));
   const FileOpenResult upper = LoadAnyFile(dir.filePath("UPPER.ICO"));
-  ASSERT_TRUE(upper.Document) << upper.Error.toStdString();
+  ASSERT_TRUE(upper.Document) << upper.Status.Message().toStdString();
   EXPECT_TRUE(upper.IsIconFile);
 }
 
@@ -158,15 +165,15 @@ TEST(RecognizeFile, TheFirstBytesDecideWhateverTheName) {
   QByteArray icon;
   {
     const QString ico = dir.filePath("made.ico");
-    ASSERT_EQ(ExportPicture(page, 0, ico), "");
+    ASSERT_TRUE(Succeeded(ExportPicture(page, 0, ico)));
     QFile f(ico);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     icon = f.readAll();
   }
   QByteArray cursor = icon;
   cursor[2] = 2;  // a cursor: the same images, a hot spot in the directory
-  ASSERT_EQ(SaveDocument(*LoadAnyFile(dir.filePath("made.ico")).Document, dir.filePath("d.lumx")),
-            "");
+  ASSERT_TRUE(Succeeded(
+      SaveDocument(*LoadAnyFile(dir.filePath("made.ico")).Document, dir.filePath("d.lumx"))));
   QFile docFile(dir.filePath("d.lumx"));
   ASSERT_TRUE(docFile.open(QIODevice::ReadOnly));
   const QByteArray document = docFile.readAll();
@@ -193,10 +200,11 @@ TEST(RecognizeFile, TheFirstBytesDecideWhateverTheName) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const QString path = WriteBytes(dir, QString::fromLatin1(row.name), row.bytes);
-    QString error;
-    EXPECT_EQ(RecognizeFile(path, &error), row.kind);
+    const FileResultOr<FileKind> kind = RecognizeFile(path);
+    ASSERT_TRUE(Succeeded(kind));
+    EXPECT_EQ(*kind, row.kind);
     const FileOpenResult opened = LoadAnyFile(path);
-    ASSERT_TRUE(opened.Document) << opened.Error.toStdString();
+    ASSERT_TRUE(opened.Document) << opened.Status.Message().toStdString();
     EXPECT_EQ(opened.IsIconFile, row.kind == FileKind::IconFile);
     EXPECT_EQ(opened.Document->PageWidth, 16);
     EXPECT_EQ(opened.Document->Layers.back().Image, page);
@@ -226,12 +234,14 @@ TEST(RecognizeFile, OnlyRegularFilesAreOpenedAndTheReasonIsNamed) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.path.toStdString());
     IconDocument doc;
-    EXPECT_EQ(OpenFile(doc, row.path), row.reason);
-    EXPECT_EQ(LoadAnyFile(row.path).Error, row.reason);
-    QString error;
-    QByteArray bytes;
-    EXPECT_EQ(ReadWholeFile(row.path, 1 << 20, &bytes, &error), row.reason.isEmpty());
-    EXPECT_EQ(error, row.reason);
+    EXPECT_EQ(OpenFile(doc, row.path).Message(), row.reason);
+    EXPECT_EQ(LoadAnyFile(row.path).Status.Message(), row.reason);
+    const FileResultOr<QByteArray> bytes = ReadWholeFile(row.path, 1 << 20);
+    EXPECT_EQ(bytes.Ok(), row.reason.isEmpty());
+    EXPECT_EQ(bytes.Message(), row.reason);
+    if (!bytes) {
+      EXPECT_EQ(bytes.File(), row.path);
+    }
   }
 }
 
@@ -278,7 +288,7 @@ TEST(LoadDocumentIntoEditor, LoadsTheStackAndSelectsTheTopLayer) {
                                 MakeLayer(RandomImage(4, 4, 2), 2, 2)};
   layers[1].Opacity = 0.25f;
   layers[1].Visible = false;
-  ASSERT_EQ(ClsStore().SaveDocument(path, 8, 8, 0xFF00FF00u, layers), "");
+  ASSERT_TRUE(Succeeded(ClsStore().SaveDocument(path, 8, 8, 0xFF00FF00u, layers)));
 
   IconDocument doc;
   doc.InitDocument(32, 32, true);
@@ -286,7 +296,7 @@ TEST(LoadDocumentIntoEditor, LoadsTheStackAndSelectsTheTopLayer) {
   doc.Modified = true;
   doc.Crop.CreateCrop();
   doc.Crop.SetCropDatas(1, 1, 9, 9, 0);
-  ASSERT_EQ(OpenFile(doc, path), "");
+  ASSERT_TRUE(Succeeded(OpenFile(doc, path)));
   EXPECT_FALSE(doc.Crop.SelectionOK());
   EXPECT_EQ(doc.FileName, path);
   EXPECT_FALSE(doc.Modified);
@@ -309,11 +319,11 @@ TEST(SaveDocument, APageLargerThanItsLayersOpensAgain) {
   doc.Window.SceneExists = true;
   ASSERT_TRUE(PlacePicture(doc, RandomImage(8, 8, 3), true));
   const QString path = dir.filePath("large.lumx");
-  ASSERT_EQ(SaveDocument(doc, path), "");
+  ASSERT_TRUE(Succeeded(SaveDocument(doc, path)));
   ASSERT_LT(QFile(path).size(), 4096);
 
   IconDocument reopened;
-  ASSERT_EQ(LoadDocumentIntoEditor(reopened, path), "");
+  ASSERT_TRUE(Succeeded(LoadDocumentIntoEditor(reopened, path)));
   EXPECT_EQ(reopened.PageWidth, 1500);
   EXPECT_EQ(reopened.PageHeight, 1200);
   ASSERT_EQ(reopened.LayerCount(), 1);
@@ -347,12 +357,12 @@ TEST(DocumentLimit, ADocumentAtTheLimitSavesAndOpensAndNothingMayPassIt) {
   QStringList refusals;
   doc.Hooks.Refused = [&refusals](const QString& message) { refusals << message; };
   const QString path = dir.filePath("full.lumx");
-  ASSERT_EQ(SaveDocument(doc, path), "");
+  ASSERT_TRUE(Succeeded(SaveDocument(doc, path)));
   // The reader takes what was written: every check it makes before decoding passes. (Decoding a
   // whole gigabyte of pixels is left out to keep this quick; decoding is tested on its own.)
-  QByteArray written;
-  ASSERT_TRUE(ReadWholeFile(path, ClsStore::kMaxFileBytes, &written, nullptr));
-  EXPECT_TRUE(ClsStore::FitsReadLimits(written));
+  const FileResultOr<QByteArray> written = ReadWholeFile(path, ClsStore::kMaxFileBytes);
+  ASSERT_TRUE(Succeeded(written));
+  EXPECT_TRUE(ClsStore::FitsReadLimits(*written));
 
   // One pixel more is refused wherever the document would grow, and nothing changes.
   const int count = doc.LayerCount();
@@ -360,7 +370,7 @@ TEST(DocumentLimit, ADocumentAtTheLimitSavesAndOpensAndNothingMayPassIt) {
   const QString dot = SavePicture(dir, "dot.png", RandomImage(1, 1, 5));
   EXPECT_FALSE(doc.InsertBlankLayer(1, 1));
   EXPECT_EQ(refusals, QStringList{document_limits::kTooLargeMessage});
-  EXPECT_EQ(OpenOrImport(doc, dot, true), document_limits::kTooLargeMessage);
+  EXPECT_EQ(OpenOrImport(doc, dot, true).Message(), document_limits::kTooLargeMessage);
   EXPECT_EQ(doc.LayerCount(), count);
   EXPECT_EQ(doc.Snapshots.UndoPosition, undo);
   // Resizing the top layer larger keeps its size and place.
@@ -377,7 +387,7 @@ TEST(DocumentLimit, ADocumentAtTheLimitSavesAndOpensAndNothingMayPassIt) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }();
   doc.Layers.push_back(MakeLayer(RandomImage(1, 1, 6), 0, 0));
-  EXPECT_EQ(SaveDocument(doc, path), document_limits::kTooLargeMessage);
+  EXPECT_EQ(SaveDocument(doc, path).Message(), document_limits::kTooLargeMessage);
   QFile after(path);
   ASSERT_TRUE(after.open(QIODevice::ReadOnly));
   EXPECT_EQ(after.readAll(), before);
@@ -421,7 +431,7 @@ TEST(OpenPicture, TheFirstBytesChooseTheReader) {
     file.close();
     const FileOpenResult opened = LoadAnyFile(file.fileName());
     if (!row.format) {
-      EXPECT_EQ(opened.Error, ClsStore::kInvalidFile);
+      EXPECT_EQ(opened.Status.Message(), ClsStore::kInvalidFile);
       continue;
     }
     ASSERT_TRUE(opened.Document);

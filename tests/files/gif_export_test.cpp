@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "file_result_support.h"
+
 #include <set>
 
 #include "files/octree_palette.h"
@@ -46,9 +48,10 @@ TEST(GifExport, ThresholdKeysWeakPixelsAndLiftsNearBlack) {
   EXPECT_EQ(key.pixel(2, 0), qRgb(5, 5, 5));
   EXPECT_EQ(key.pixel(3, 0), qRgb(3, 4, 10));
 
-  QString error;
-  const QImage gif = ReadGif(ExportGifBytes(page, true, 130, &error));
-  ASSERT_FALSE(gif.isNull()) << error.toStdString();
+  const FileResultOr<QByteArray> bytes = ExportGifBytes(page, true, 130);
+  ASSERT_TRUE(Succeeded(bytes));
+  const QImage gif = ReadGif(*bytes);
+  ASSERT_FALSE(gif.isNull());
   EXPECT_EQ(qAlpha(gif.pixel(0, 0)), 0);
   EXPECT_EQ(gif.pixel(1, 0), qRgb(200, 100, 50));
   EXPECT_EQ(gif.pixel(2, 0), qRgb(5, 5, 5));
@@ -67,8 +70,9 @@ TEST(GifExport, SixteenColoursAreKeptExactly) {
                           int(key.bytesPerLine()) - 3 * key.width());
   EXPECT_EQ(tree.ColorTableSize(), 16);
   EXPECT_EQ(tree.GetPaletteCount(), 15);
-  QString error;
-  const QImage gif = ReadGif(ExportGifBytes(page, false, 130, &error));
+  const FileResultOr<QByteArray> bytes = ExportGifBytes(page, false, 130);
+  ASSERT_TRUE(Succeeded(bytes));
+  const QImage gif = ReadGif(*bytes);
   ASSERT_FALSE(gif.isNull());
   for (int x = 0; x < 16; ++x) EXPECT_EQ(gif.pixel(x, 2), page.pixel(x, 2)) << x;
 }
@@ -89,8 +93,9 @@ TEST(GifExport, OpaqueBackgroundHasNoTransparentColour) {
   int transparent = -2;
   PaletteImageGIF(DropAlpha(page), false, &transparent);
   EXPECT_EQ(transparent, -1);
-  QString error;
-  const QImage gif = ReadGif(ExportGifBytes(page, false, 130, &error));
+  const FileResultOr<QByteArray> bytes = ExportGifBytes(page, false, 130);
+  ASSERT_TRUE(Succeeded(bytes));
+  const QImage gif = ReadGif(*bytes);
   EXPECT_EQ(gif.pixel(1, 1), 0xFF000000u);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "file_result_support.h"
 #include "files/picture_export.h"
 #include "files/png_codec.h"
 #include "icns_test_reader.h"
@@ -50,10 +51,9 @@ TEST(IcnsWriter, RoundTripGivesEveryElementOurDownscaleOfThePage) {
   for (const QSize pageSize : {QSize(512, 512), QSize(200, 90), QSize(40, 64)}) {
     SCOPED_TRACE(pageSize.width());
     const QImage page = RandomImage(pageSize.width(), pageSize.height(), 41);
-    QString error;
-    const QByteArray file = EncodeIcns(page, &error);
-    ASSERT_FALSE(file.isEmpty()) << error.toStdString();
-    const auto elements = ReadIcns(file);
+    const FileResultOr<QByteArray> file = EncodeIcns(page);
+    ASSERT_TRUE(Succeeded(file));
+    const auto elements = ReadIcns(*file);
     ASSERT_TRUE(elements);
     const std::vector<IcnsElementType> types =
         IcnsElementTypes(std::max(pageSize.width(), pageSize.height()));
@@ -75,10 +75,10 @@ TEST(IcnsWriter, RoundTripGivesEveryElementOurDownscaleOfThePage) {
 }
 
 TEST(IcnsWriter, APageBelowSixteenPixelsIsRefused) {
-  QString error;
-  EXPECT_TRUE(EncodeIcns(RandomImage(15, 12, 1), &error).isEmpty());
-  EXPECT_FALSE(error.isEmpty());
-  error.clear();
-  EXPECT_TRUE(IcnsWriter().Finish(&error).isEmpty());
-  EXPECT_FALSE(error.isEmpty());
+  const FileResultOr<QByteArray> tiny = EncodeIcns(RandomImage(15, 12, 1));
+  EXPECT_FALSE(tiny);
+  EXPECT_FALSE(tiny.Message().isEmpty());
+  const FileResultOr<QByteArray> empty = IcnsWriter().Finish();
+  EXPECT_FALSE(empty);
+  EXPECT_FALSE(empty.Message().isEmpty());
 }

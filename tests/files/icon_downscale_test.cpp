@@ -341,3 +341,22 @@ TEST(IconDownscale, OnePassForManySizesGivesWhatEachSizeGivesAlone) {
     }
   }
 }
+
+TEST(FitRectangle, ShrinksKeepingProportionsAndCentres) {
+  struct Row {
+    float sw, sh, box;
+    FitResult expected;
+  };
+  for (const Row& r : std::vector<Row>{{40, 20, 32, {0, 8, 32, 16}},
+                                       {40, 20, 24, {0, 6, 24, 12}},
+                                       {20, 20, 16, {0, 0, 16, 16}},
+                                       {20, 40, 16, {4, 0, 8, 16}},
+                                       {10, 6, 16, {3, 5, 10, 6}},  // never enlarged
+                                       {512, 100, 48, {0, 19, 48, 9}}}) {
+    const FitResult f = FitRectangle(r.sw, r.sh, r.box, r.box);
+    EXPECT_EQ(f.X, r.expected.X) << r.sw << "x" << r.sh << " in " << r.box;
+    EXPECT_EQ(f.Y, r.expected.Y) << r.sw << "x" << r.sh << " in " << r.box;
+    EXPECT_EQ(f.W, r.expected.W) << r.sw << "x" << r.sh << " in " << r.box;
+    EXPECT_EQ(f.H, r.expected.H) << r.sw << "x" << r.sh << " in " << r.box;
+  }
+}

@@ -11,6 +11,7 @@
 #include "files/document_files.h"
 #include "files/png_codec.h"
 #include "test_support.h"
+#include "file_result_support.h"
 
 #include <QBuffer>
 
@@ -257,7 +258,7 @@ TEST(IconFileReader, PicturesBehindAnIconNameOpenAsThatPicture) {
     }
     // File > Open takes the same path.
     const PictureFile opened = ReadPictureFile(path, std::nullopt);
-    EXPECT_TRUE(opened.Error.isEmpty()) << opened.Error.toStdString();
+    EXPECT_TRUE(Succeeded(opened.Status));
     EXPECT_EQ(opened.Image.size(), QSize(13, 7));
   }
   // A picture that does not decode is refused like any unreadable icon file.

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "file_result_support.h"
+
 #include "files/icns_writer.h"
 #include "files/icon_file_reader.h"
 #include "files/picture_export.h"
@@ -92,28 +94,29 @@ TEST(IconSetExport, FilesPerPageSize) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.page.width());
-    QString error;
-    const auto files = BuildIconSet(RandomImage(row.page.width(), row.page.height(), 3), 0,
-                                    "app", &error);
-    ASSERT_EQ(Paths(files), row.files) << error.toStdString();
+    const auto built =
+        BuildIconSet(RandomImage(row.page.width(), row.page.height(), 3), 0, "app");
+    ASSERT_TRUE(Succeeded(built));
+    const std::vector<IconSetFile>& files = *built;
+    ASSERT_EQ(Paths(files), row.files);
     EXPECT_EQ(IconSides(BytesOf(files, "app.ico")), row.ico);
     EXPECT_EQ(IconSides(BytesOf(files, "favicon/favicon.ico")), row.favicon);
     const auto icns = ReadIcns(BytesOf(files, "app.icns"));
     ASSERT_TRUE(icns);
     EXPECT_EQ(icns->size(), IcnsElementTypes(std::max(row.page.width(), row.page.height())).size() + 1);
   }
-  QString error;
-  EXPECT_TRUE(BuildIconSet(RandomImage(15, 15, 3), 0, "app", &error).empty());
-  EXPECT_TRUE(error.contains("16")) << error.toStdString();
+  const auto tiny = BuildIconSet(RandomImage(15, 15, 3), 0, "app");
+  EXPECT_FALSE(tiny);
+  EXPECT_TRUE(tiny.Message().contains("16")) << tiny.Message().toStdString();
 }
 
 TEST(IconSetExport, EveryImageIsTheOneDownscaleAndTheTouchIconIsOpaque) {
   const QImage page = RandomImage(300, 200, 8);  // leaves transparent bands in every square
   for (const ARGB background : {ARGB(0), ARGB(0xFF3366CCu)}) {
     SCOPED_TRACE(background);
-    QString error;
-    const auto files = BuildIconSet(page, background, "app", &error);
-    ASSERT_FALSE(files.empty()) << error.toStdString();
+    const auto built = BuildIconSet(page, background, "app");
+    ASSERT_TRUE(Succeeded(built));
+    const std::vector<IconSetFile>& files = *built;
     for (int s : HicolorSizes(300)) {
       const QImage png = DecodePng(BytesOf(files, QStringLiteral("hicolor/%1x%1/apps/app.png").arg(s)));
       EXPECT_EQ(png, RenderIconImage(page, s)) << s;
@@ -144,8 +147,9 @@ TEST(IconSetExport, EveryImageIsTheOneDownscaleAndTheTouchIconIsOpaque) {
 }
 
 TEST(IconSetExport, TheManifestListsTheWebPngs) {
-  QString error;
-  const auto files = BuildIconSet(RandomImage(200, 200, 5), 0, "My App", &error);
+  const auto built = BuildIconSet(RandomImage(200, 200, 5), 0, "My App");
+  ASSERT_TRUE(Succeeded(built));
+  const std::vector<IconSetFile>& files = *built;
   const QJsonObject manifest = QJsonDocument::fromJson(BytesOf(files, "favicon/site.webmanifest")).object();
   EXPECT_EQ(manifest["name"].toString(), "My App");
   const QJsonArray icons = manifest["icons"].toArray();
@@ -167,7 +171,7 @@ TEST(IconSetExport, WritingReplacesFilesAndStopsAtTheFirstFailure) {
   ASSERT_TRUE(old.open(QIODevice::WriteOnly));
   old.write("old");
   old.close();
-  ASSERT_EQ(ExportIconSet(page, 0, dir.path(), "app"), "");
+  ASSERT_TRUE(Succeeded(ExportIconSet(page, 0, dir.path(), "app")));
   QFile ico(root.filePath("app.ico"));
   ASSERT_TRUE(ico.open(QIODevice::ReadOnly));
   EXPECT_EQ(IconSides(ico.readAll()), (std::vector<int>{64, 48, 32, 24, 16}));
@@ -179,15 +183,16 @@ TEST(IconSetExport, WritingReplacesFilesAndStopsAtTheFirstFailure) {
   QFile blocker(target.filePath("favicon"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  const QString failure = ExportIconSet(page, 0, second.path(), "app");
-  EXPECT_TRUE(failure.contains("favicon")) << failure.toStdString();
+  const FileResult failure = ExportIconSet(page, 0, second.path(), "app");
+  EXPECT_FALSE(failure);
+  EXPECT_EQ(failure.File(), target.filePath("favicon"));
   EXPECT_TRUE(QFile::exists(target.filePath("app.icns")));
   EXPECT_TRUE(QFile::exists(target.filePath("hicolor/16x16/apps/app.png")));
   EXPECT_EQ(QFileInfo(target.filePath("favicon")).size(), 0);
 
   // A page that cannot make a set writes nothing at all.
   QTemporaryDir third;
-  EXPECT_NE(ExportIconSet(RandomImage(10, 10, 1), 0, third.path(), "app"), "");
+  EXPECT_FALSE(ExportIconSet(RandomImage(10, 10, 1), 0, third.path(), "app"));
   EXPECT_TRUE(QDir(third.path()).isEmpty());
 }
 

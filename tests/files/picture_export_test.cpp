@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "file_result_support.h"
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -32,25 +34,6 @@ QByteArray ReadAll(const QString& path) {
 
 }  // namespace
 
-TEST(FitRectangle, ShrinksKeepingProportionsAndCentres) {
-  struct Row {
-    float sw, sh, box;
-    FitResult expected;
-  };
-  for (const Row& r : std::vector<Row>{{40, 20, 32, {0, 8, 32, 16}},
-                                       {40, 20, 24, {0, 6, 24, 12}},
-                                       {20, 20, 16, {0, 0, 16, 16}},
-                                       {20, 40, 16, {4, 0, 8, 16}},
-                                       {10, 6, 16, {3, 5, 10, 6}},  // never enlarged
-                                       {512, 100, 48, {0, 19, 48, 9}}}) {
-    const FitResult f = FitRectangle(r.sw, r.sh, r.box, r.box);
-    EXPECT_EQ(f.X, r.expected.X) << r.sw << "x" << r.sh << " in " << r.box;
-    EXPECT_EQ(f.Y, r.expected.Y) << r.sw << "x" << r.sh << " in " << r.box;
-    EXPECT_EQ(f.W, r.expected.W) << r.sw << "x" << r.sh << " in " << r.box;
-    EXPECT_EQ(f.H, r.expected.H) << r.sw << "x" << r.sh << " in " << r.box;
-  }
-}
-
 TEST(IconSizes, EverySizeNotLargerThanTheLargerSide) {
   using V = std::vector<int>;
   EXPECT_EQ(IconSizes(512, 512), (V{256, 128, 64, 48, 32, 24, 16}));
@@ -70,10 +53,10 @@ TEST(IconExport, PlacesThePageAndIgnoresTheBackground) {
   EXPECT_EQ(icon.pixel(31, 23), 0xFF00FF00u);
   EXPECT_EQ(qAlpha(icon.pixel(31, 24)), 0);
 
-  QString error;
-  const QByteArray bytes = EncodeExport(page, 0xFFFF0000u, ExportType::ICO, 130, &error);
-  const auto read = ReadIconFile(bytes);
-  ASSERT_TRUE(read) << error.toStdString();
+  const auto bytes = EncodeExport(page, 0xFFFF0000u, ExportType::ICO, 130);
+  ASSERT_TRUE(Succeeded(bytes));
+  const auto read = ReadIconFile(*bytes);
+  ASSERT_TRUE(read);
   ASSERT_EQ(read->Offered.size(), 3u);  // 32, 24, 16
   const QImage at24 = read->OfferedImage(1);
   EXPECT_EQ(at24.width(), 24);
@@ -105,7 +88,7 @@ TEST(IconExport, OurIconsReadBackLargestFirstWithAlpha) {
   }
   QTemporaryDir dir;
   const QString path = dir.filePath("out.ico");
-  ASSERT_EQ(ExportPicture(page, 0, path), "");
+  ASSERT_TRUE(Succeeded(ExportPicture(page, 0, path)));
 
   const auto ours = LoadImageFromFile(path);
   ASSERT_TRUE(ours);
@@ -144,7 +127,9 @@ TEST(IconExport, OurIconsReadBackLargestFirstWithAlpha) {
 TEST(IconExport, PageSmallerThan16IsReportedNotWritten) {
   QTemporaryDir dir;
   const QString path = dir.filePath("tiny.ico");
-  EXPECT_NE(ExportPicture(Filled(15, 10, 0xFF000000u), 0, path), "");
+  const FileResult failed = ExportPicture(Filled(15, 10, 0xFF000000u), 0, path);
+  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed.Message().isEmpty());
   EXPECT_FALSE(QFile::exists(path));
 }
 
@@ -165,7 +150,7 @@ TEST(PictureExport, BackgroundsPerFormat) {
                                        {"x.png", 0xFF00FF00u, 0xFF00FF00u}}) {
     SCOPED_TRACE(std::string(r.name) + " on " + std::to_string(r.background));
     const QString path = dir.filePath(r.name);
-    ASSERT_EQ(ExportPicture(page, r.background, path), "");
+    ASSERT_TRUE(Succeeded(ExportPicture(page, r.background, path)));
     const QImage back = QImage(path).convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(back.size(), page.size());
     const bool lossy = QString(r.name).endsWith(".jpg");
@@ -197,14 +182,14 @@ TEST(PictureExport, PicturesRecordNinetySixDpi) {
   std::vector<std::pair<QString, QByteArray>> written;
   for (const char* name : {"x.png", "x.jpg", "x.bmp"}) {
     const QString path = dir.filePath(QString::fromLatin1(name));
-    ASSERT_EQ(ExportPicture(page, 0, path), "");
+    ASSERT_TRUE(Succeeded(ExportPicture(page, 0, path)));
     written.emplace_back(path, ReadAll(path));
   }
-  QString error;
-  for (const IconSetFile& file : BuildIconSet(page, 0, QStringLiteral("x"), &error)) {
+  const auto set = BuildIconSet(page, 0, QStringLiteral("x"));
+  ASSERT_TRUE(Succeeded(set));
+  for (const IconSetFile& file : *set) {
     if (file.Path.endsWith(QLatin1String(".png"))) written.emplace_back(file.Path, file.Bytes);
   }
-  ASSERT_EQ(error, "");
   ASSERT_GT(written.size(), 6u);
   for (const auto& [path, bytes] : written) {
     SCOPED_TRACE(path.toStdString());
@@ -218,8 +203,7 @@ TEST(PictureExport, PicturesRecordNinetySixDpi) {
 
 TEST(PictureExport, JpegIsWrittenAtQuality99) {
   const QImage page = RandomImage(32, 32, 12);
-  QString error;
-  const QByteArray ours = EncodeExport(page, 0xFF808080u, ExportType::JPEG, 130, &error);
+  const QByteArray ours = EncodeExport(page, 0xFF808080u, ExportType::JPEG, 130).value_or({});
   QByteArray reference;
   QBuffer buffer(&reference);
   buffer.open(QIODevice::WriteOnly);
@@ -231,8 +215,13 @@ TEST(PictureExport, JpegIsWrittenAtQuality99) {
 
 TEST(PictureExport, FailuresAreReportedAndLeaveTheOldFile) {
   QTemporaryDir dir;
-  EXPECT_NE(ExportPicture(Filled(4, 4, 0xFF000000u), 0, dir.filePath("missing/x.png")), "");
-  EXPECT_NE(ExportPicture(Filled(4, 4, 0xFF000000u), 0, dir.filePath("x.tiff")), "");
+  // Each failure names the file it concerns.
+  for (const char* name : {"missing/x.png", "x.tiff"}) {
+    const FileResult failed = ExportPicture(Filled(4, 4, 0xFF000000u), 0, dir.filePath(name));
+    EXPECT_FALSE(failed) << name;
+    EXPECT_FALSE(failed.Message().isEmpty()) << name;
+    EXPECT_EQ(failed.File(), dir.filePath(name));
+  }
 
   const QString path = dir.filePath("old.ico");
   const QByteArray original(500, 'o');
@@ -247,9 +236,10 @@ TEST(PictureExport, FailuresAreReportedAndLeaveTheOldFile) {
   rlimit small = old;
   small.rlim_cur = 4096;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const QString error = ExportPicture(RandomImage(64, 64, 1), 0, path);
+  const FileResult failed = ExportPicture(RandomImage(64, 64, 1), 0, path);
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, handler);
-  EXPECT_NE(error, "");
+  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed.Message().isEmpty());
   EXPECT_EQ(ReadAll(path), original);
 }

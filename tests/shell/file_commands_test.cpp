@@ -137,10 +137,9 @@ class FileCommandsTest : public ::testing::Test {
     writer.AddImage(Solid(48, 48, 0xFFCC0000u));
     writer.AddImage(Solid(32, 32, 0x8000CC00u));
     writer.AddImage(Solid(16, 16, 0xFF0000CCu));
-    QString error;
     QFile f(Path("three.ico"));
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(writer.Finish(&error));
+    f.write(writer.Finish().value_or(QByteArray()));
     return f.fileName();
   }
   FileCommands& Files() { return window.Files(); }
@@ -609,7 +608,7 @@ TEST_F(FileCommandsTest, ExportWritesTheChosenFormatAndAsksOnlyWhereItMust) {
 
   script.paths = {Path("page.ico")};
   Files().ExportCommand(0);
-  const std::optional<IconFileContents> icon = ReadIconFile(ReadAll(Path("page.ico")));
+  const FileResultOr<IconFileContents> icon = ReadIconFile(ReadAll(Path("page.ico")));
   ASSERT_TRUE(icon);
   ASSERT_EQ(icon->Records.size(), 3u);  // 32, 24, 16
   EXPECT_EQ(icon->Records[0].Width, 32);
@@ -732,7 +731,7 @@ TEST_F(FileCommandsTest, RoundTripThroughTheWindow) {
 
   script.paths = {Path("round.ico")};
   Files().ExportCommand(0);
-  const std::optional<IconFileContents> written = ReadIconFile(ReadAll(Path("round.ico")));
+  const FileResultOr<IconFileContents> written = ReadIconFile(ReadAll(Path("round.ico")));
   ASSERT_TRUE(written);
   ASSERT_EQ(written->Records.size(), 4u);  // 48, 32, 24, 16
   EXPECT_EQ(written->Records[0].Image, composite);

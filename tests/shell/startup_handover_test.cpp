@@ -58,7 +58,7 @@ class HandOverTest : public ::testing::Test {
     doc.InitDocument(side, side, true);
     const QString path = dir.filePath(QString::fromLatin1(name));
     EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-    EXPECT_TRUE(SaveDocument(doc, path).isEmpty());
+    EXPECT_TRUE(SaveDocument(doc, path).Ok());
     return path;
   }
 };

@@ -24,11 +24,11 @@ int main(int argc, char** argv) {
   MainWindow window(settings);
   window.LinkExecute = [&window](const QString& text) {
     const QString path = text.mid(1, text.size() - 2);
-    const QString failure = OpenFile(window.Document(), path);
-    std::printf("%s %s\n", failure.isEmpty() ? "opened" : "refused",
-                qPrintable(failure.isEmpty() ? window.Document().FileName : failure));
+    const FileResult opened = OpenFile(window.Document(), path);
+    std::printf("%s %s\n", opened ? "opened" : "refused",
+                qPrintable(opened ? window.Document().FileName : opened.Message()));
     std::fflush(stdout);
-    return failure.isEmpty();
+    return opened.Ok();
   };
   instance.OnLinkExecute = [&window](const QString& text) { window.ReceiveHandOver(text); };
   std::puts("ready");

@@ -1,0 +1,246 @@
+#include "cli/apply_canvas_ops.h"
+
+#include <QPointF>
+#include <QRegularExpression>
+
+#include <map>
+#include <vector>
+
+#include "cli/apply_checks.h"
+#include "tools/tool_engine.h"
+
+namespace {
+
+// The command line's canvas: the page at zoom 1 with its top-left corner at canvas (0, 0). The
+// document's view is restored afterwards, and the tools' settings kept in `settings`.
+class CliCanvas {
+ public:
+  CliCanvas(IconDocument& doc, DrawingColors& colors, ToolSettings& settings)
+      : doc_(doc), saved_(doc.View), settings_(settings), tools(doc, colors) {
+    doc.View.Zoom = 1.0;
+    doc.View.Hs1 = ScrollBarModel{10, 5, 1, false};
+    doc.View.Vs1 = ScrollBarModel{10, 5, 1, false};
+    doc.View.SceneWidth = doc.PageWidth;
+    doc.View.SceneHeight = doc.PageHeight;
+    tools.Settings = settings_;
+  }
+  ~CliCanvas() {
+    settings_ = tools.Settings;
+    doc_.View = saved_;
+  }
+  CliCanvas(const CliCanvas&) = delete;
+  CliCanvas& operator=(const CliCanvas&) = delete;
+
+  // Press at the first point, a move through each later point (a two-point drag also passes
+  // through the midpoint), release at the last.
+  void Stroke(const std::vector<QPointF>& points, int shift) {
+    std::vector<QPointF> path = points;
+    if (path.size() == 2) path.insert(path.begin() + 1, (path[0] + path[1]) / 2);
+    tools.PointerDown(1, shift, float(path.front().x()), float(path.front().y()));
+    for (size_t i = 1; i < path.size(); ++i) {
+      tools.PointerMove(1, shift, float(path[i].x()), float(path[i].y()));
+    }
+    tools.PointerUp(1, shift, float(path.back().x()), float(path.back().y()));
+  }
+
+ private:
+  IconDocument& doc_;
+  CanvasView saved_;
+  ToolSettings& settings_;
+
+ public:
+  ToolEngine tools;
+};
+
+// "X,Y;X,Y..." with an optional "+shift" after the coordinates.
+bool ParsePoints(QString text, std::vector<QPointF>* points, int* shift) {
+  *shift = 0;
+  if (text.endsWith(QStringLiteral("+shift"))) {
+    text.chop(6);
+    *shift = 1;
+  }
+  static const QRegularExpression number(QStringLiteral("^-?[0-9]{1,6}(\\.[0-9]{1,6})?$"));
+  const QStringList pairs = text.split(QLatin1Char(';'));
+  if (pairs.size() > 100000) return false;
+  for (const QString& pair : pairs) {
+    const QStringList xy = pair.split(QLatin1Char(','));
+    if (xy.size() != 2 || !number.match(xy[0]).hasMatch() || !number.match(xy[1]).hasMatch()) {
+      return false;
+    }
+    bool xOk = false;
+    bool yOk = false;
+    const double x = xy[0].toDouble(&xOk);
+    const double y = xy[1].toDouble(&yOk);
+    if (!xOk || !yOk) return false;
+    points->emplace_back(x, y);
+  }
+  return true;
+}
+
+// "X1,Y1,X2,Y2" as two points, with the optional "+shift".
+bool ParseSpan(QString text, std::vector<QPointF>* points, int* shift) {
+  const qsizetype second = text.indexOf(QLatin1Char(','), text.indexOf(QLatin1Char(',')) + 1);
+  if (second < 0) return false;
+  text[second] = QLatin1Char(';');
+  return ParsePoints(text, points, shift) && points->size() == 2;
+}
+
+bool ParseRange(const QString& text, int low, int high, int* value) {
+  static const QRegularExpression digits(QStringLiteral("^[0-9]{1,3}$"));
+  if (!digits.match(text).hasMatch()) return false;
+  *value = text.toInt();
+  return *value >= low && *value <= high;
+}
+
+// The tool settings and nudges: no stroke, only the state the next stroke uses. Nothing when
+// `name` is none of them.
+std::optional<bool> RunToolSetting(IconDocument& doc, ToolEngine& tools, const QString& name,
+                                   const QString& value, QString* error) {
+  static const std::map<QString, FillMode> fills = {{"solid", SolidFill},
+                                                    {"horizontal", HorizontalGradientFill},
+                                                    {"vertical", VerticalGradientFill},
+                                                    {"radial", RadialGradientFill}};
+  static const std::map<QString, int> keys = {{"left", ToolEngine::KeyLeft},
+                                              {"up", ToolEngine::KeyUp},
+                                              {"right", ToolEngine::KeyRight},
+                                              {"down", ToolEngine::KeyDownArrow}};
+  int number = 0;
+  if (name == "swatch") {
+    if (value != "0" && value != "1") return Fail(error, QStringLiteral("expects 0 or 1"));
+    tools.SwatchClicked(value.toInt());
+    return true;
+  }
+  if (name == "fill") {
+    if (!fills.count(value)) {
+      return Fail(error, QStringLiteral("expects solid, horizontal, vertical or radial"));
+    }
+    tools.Settings.Fill = fills.at(value);
+    return true;
+  }
+  if (name == "line-width") {
+    if (!ParseRange(value, 1, 255, &number)) {
+      return Fail(error, QStringLiteral("expects a width from 1 to 255"));
+    }
+    tools.Settings.LineWidth.Value = number;
+    return true;
+  }
+  if (name == "fill-opacity") {
+    if (!ParseRange(value, 0, 100, &number)) {
+      return Fail(error, QStringLiteral("expects an opacity from 0 to 100"));
+    }
+    tools.ColorOpacityChanged(number);
+    return true;
+  }
+  if (name == "brush") {
+    const QStringList parts = value.split(QLatin1Char(','));
+    int size = 0, opacity = 0;
+    if (parts.size() != 2 || !ParseRange(parts[0], 1, 100, &size) ||
+        !ParseRange(parts[1], 1, 100, &opacity)) {
+      return Fail(error, QStringLiteral("expects SIZE,OPACITY each from 1 to 100"));
+    }
+    tools.SetBrushSize(size);
+    tools.SetBrushOpacity(opacity);
+    return true;
+  }
+  if (name == "nudge") {
+    if (!keys.count(value)) return Fail(error, QStringLiteral("expects left, right, up or down"));
+    if (!doc.Selected()) return Fail(error, NeedsLayer(doc));
+    tools.KeyDown(keys.at(value), 0);
+    return true;
+  }
+  return std::nullopt;
+}
+
+const std::map<QString, int>& StrokeButtons() {
+  static const std::map<QString, int> buttons = {
+      {"pencil", 4},         {"line", 5},      {"ellipse", 6},
+      {"filled-ellipse", 7}, {"rectangle", 8}, {"filled-rectangle", 9}};
+  return buttons;
+}
+
+bool IsStrokeOp(const QString& name) {
+  return StrokeButtons().count(name) || name == "pencil-erase" || name == "brush-erase" ||
+         name == "pick" || name == "drag" || name == "select-rectangle" ||
+         name == "select-ellipse" || name == "select-polygon";
+}
+
+// The polygon selection: a click at each point, then a right click to close it.
+void ClickPolygon(ToolEngine& tools, const std::vector<QPointF>& points, int shift) {
+  tools.SelectTool(2);
+  tools.SelectionTypeClicked(3);
+  for (const QPointF& p : points) {
+    tools.PointerDown(1, shift, float(p.x()), float(p.y()));
+    tools.PointerUp(1, shift, float(p.x()), float(p.y()));
+  }
+  tools.PointerDown(2, 0, float(points.back().x()), float(points.back().y()));
+  tools.PointerUp(2, 0, float(points.back().x()), float(points.back().y()));
+}
+
+// Picks the OP's tool as its button would and runs its stroke through `points`.
+void Stroke(CliCanvas& canvas, const QString& name, const std::vector<QPointF>& points,
+            int shift) {
+  ToolEngine& tools = canvas.tools;
+  if (StrokeButtons().count(name)) {
+    tools.SelectTool(StrokeButtons().at(name));
+  } else if (name.endsWith("-erase")) {
+    tools.SelectTool(12);
+    tools.EraserTypeClicked(name == "brush-erase" ? 1 : 2);
+  } else if (name == "pick") {
+    tools.SelectTool(11);
+    shift = 0;
+  } else if (name == "drag") {
+    tools.SelectTool(1);
+  } else if (name == "select-polygon") {
+    ClickPolygon(tools, points, shift);
+    return;
+  } else {
+    tools.SelectTool(2);
+    tools.SelectionTypeClicked(name == "select-ellipse" ? 2 : 1);
+  }
+  canvas.Stroke(points, shift);
+}
+
+bool RunStrokeOp(IconDocument& doc, CliCanvas& canvas, const QString& name, const QString& value,
+                 QString* error, bool* refused) {
+  std::vector<QPointF> points;
+  int shift = 0;
+  const bool twoPoints = (StrokeButtons().count(name) && name != "pencil") || name == "drag" ||
+                         name == "select-rectangle" || name == "select-ellipse";
+  const bool parsed = twoPoints ? ParseSpan(value, &points, &shift)
+                                : ParsePoints(value, &points, &shift);
+  if (!parsed || (name == "pick" && points.size() != 1)) {
+    return Fail(error, twoPoints ? QStringLiteral("expects X1,Y1,X2,Y2")
+                       : name == "pick" ? QStringLiteral("expects X,Y")
+                                        : QStringLiteral("expects X,Y[;X,Y...]"));
+  }
+  // Drawing and erasing leave the layer to the tools, as in the window: they take the top layer
+  // when none is selected and refuse a page without layers.
+  const bool drawing = StrokeButtons().count(name) || name.endsWith("-erase");
+  if (!drawing && doc.LayerCount() == 0) return Fail(error, NeedsAnyLayer(doc));
+  QString notice;
+  canvas.tools.Hooks.Notice = [&notice](const QString& text) { notice = text; };
+  Stroke(canvas, name, points, shift);
+  if (!notice.isEmpty()) {
+    if (refused) *refused = true;
+    return Fail(error, notice);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<bool> RunCanvasOp(IconDocument& doc, DrawingColors& colors, ToolSettings& settings,
+                                const QString& name, const QString& value, QString* error,
+                                bool* refused) {
+  CliCanvas canvas(doc, colors, settings);
+  if (IsStrokeOp(name)) return RunStrokeOp(doc, canvas, name, value, error, refused);
+  return RunToolSetting(doc, canvas.tools, name, value, error);
+}
+
+bool RunSelectNone(IconDocument& doc, DrawingColors& colors, ToolSettings& settings) {
+  CliCanvas canvas(doc, colors, settings);
+  canvas.tools.SelectTool(2);
+  canvas.tools.SelectionTypeClicked(1);
+  canvas.Stroke({QPointF(0, 0)}, 0);
+  return true;
+}

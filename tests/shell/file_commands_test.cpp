@@ -147,7 +147,7 @@ class FileCommandsTest : public ::testing::Test {
   IconDocument& Doc() { return window.Document(); }
   // A modified document of three layers with the middle one selected.
   void ThreeLayers() {
-    window.StartNewDocument(32, 32);
+    window.Files().StartNewDocument(32, 32);
     Doc().InsertBlankLayer(32, 32);
     Doc().InsertBlankLayer(32, 32);
     Doc().SelectedLayer = 1;
@@ -173,7 +173,7 @@ TEST(FileChooser, FiltersBecomeNameFiltersWithTheirPatterns) {
 
 // Each chooser says what it is for; only Open says "Open File...".
 TEST_F(FileCommandsTest, ChoosersAreTitledByWhatTheyAreFor) {
-  window.StartNewDocument(8, 8);
+  window.Files().StartNewDocument(8, 8);
   Doc().Modified = false;  // Open asks no question first
   script.paths = {"", "", "", "", ""};  // every chooser cancelled
   Files().OpenCommand();
@@ -252,7 +252,7 @@ TEST_F(FileCommandsTest, TheFileMenuHoldsItsItemsAndEnablesThemByTheLayerCount) 
     return states;
   };
   EXPECT_EQ(enabled(), "0000");  // Save, Save As, Import, Export with no document
-  window.StartNewDocument(16, 16);
+  window.Files().StartNewDocument(16, 16);
   EXPECT_EQ(enabled(), "1111");
   Doc().Layers.clear();
   EXPECT_EQ(enabled(), "0010");
@@ -278,7 +278,7 @@ TEST_F(FileCommandsTest, SavePromptAnswers) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    window.StartNewDocument(16, 16);
+    window.Files().StartNewDocument(16, 16);
     ASSERT_TRUE(Doc().Modified);
     script.prompts = {row.answer};
     script.paths = row.paths;
@@ -294,7 +294,7 @@ TEST_F(FileCommandsTest, SavePromptAnswers) {
   }
 
   // Closing the window goes through the same prompt: an abandoned save keeps it open.
-  window.StartNewDocument(16, 16);
+  window.Files().StartNewDocument(16, 16);
   script.prompts = {FrmPrompt::AnswerYes};
   script.paths = {QString()};
   EXPECT_FALSE(window.close());
@@ -323,7 +323,7 @@ TEST_F(FileCommandsTest, CancelledChoosersLeaveTheDocumentAsItWas) {
 }
 
 TEST_F(FileCommandsTest, SaveAsAsksBeforeReplacingAFile) {
-  window.StartNewDocument(16, 16);
+  window.Files().StartNewDocument(16, 16);
   const QString first = Path("first.lumx");
   script.paths = {first};
   ASSERT_EQ(Files().SaveCommand(), FileCommands::SaveOutcome::Saved);
@@ -377,7 +377,7 @@ TEST_F(FileCommandsTest, SaveAsAsksBeforeReplacingAFile) {
 
 // Once the document has a name, the caption still tells whether it holds unsaved changes.
 TEST_F(FileCommandsTest, TheCaptionMarksUnsavedChangesOfANamedDocument) {
-  window.StartNewDocument(16, 16);
+  window.Files().StartNewDocument(16, 16);
   EXPECT_EQ(window.windowTitle(), "Vorkel Glyphsmithy - Project *");
   script.paths = {Path("named.lumx")};
   ASSERT_EQ(Files().SaveCommand(), FileCommands::SaveOutcome::Saved);
@@ -482,7 +482,7 @@ TEST_F(FileCommandsTest, RefusedFilesAreReportedAndChangeNothing) {
 }
 
 TEST_F(FileCommandsTest, ImportOfADocumentAsksToSaveFirst) {
-  window.StartNewDocument(8, 8);
+  window.Files().StartNewDocument(8, 8);
   script.paths = {Path("doc.lumx")};
   ASSERT_EQ(Files().SaveCommand(), FileCommands::SaveOutcome::Saved);
   ThreeLayers();
@@ -582,7 +582,7 @@ TEST_F(FileCommandsTest, GifOptimizerPreviewsTheThresholdAndStoresItHoweverItClo
 }
 
 TEST_F(FileCommandsTest, ExportWritesTheChosenFormatAndAsksOnlyWhereItMust) {
-  window.StartNewDocument(32, 32);
+  window.Files().StartNewDocument(32, 32);
   const QString gif = Path("page.gif");
   script.paths = {gif};
   Files().ExportCommand(2);  // transparent page: the optimizer is asked and cancelled
@@ -622,7 +622,7 @@ TEST_F(FileCommandsTest, ExportWritesTheChosenFormatAndAsksOnlyWhereItMust) {
 }
 
 TEST_F(FileCommandsTest, WhileAFileIsWrittenTheWindowRunsButFileCommandsWait) {
-  window.StartNewDocument(64, 64);
+  window.Files().StartNewDocument(64, 64);
   const QString other = Picture("other.png", Solid(8, 8, 0xFF00FF00u));
   bool ran = false;
   bool linked = true;
@@ -649,7 +649,7 @@ TEST_F(FileCommandsTest, WhileAFileIsWrittenTheWindowRunsButFileCommandsWait) {
 }
 
 TEST_F(FileCommandsTest, LinkRequestsOpenTheQuotedPathAfterThePrompt) {
-  window.StartNewDocument(8, 8);
+  window.Files().StartNewDocument(8, 8);
   const QString doc = Path("linked.lumx");
   script.paths = {doc};
   ASSERT_EQ(Files().SaveCommand(), FileCommands::SaveOutcome::Saved);
@@ -790,7 +790,7 @@ TEST(SavePrompt, ShowsItsTextsAndPictureAndAnswers) {
 
 
 TEST_F(FileCommandsTest, IconSetItemWritesEverySetIntoTheChosenFolder) {
-  window.StartNewDocument(64, 64);
+  window.Files().StartNewDocument(64, 64);
   auto* item = window.findChild<QAction*>(QStringLiteral("m_ExportIconSet"));
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->text(), "Icon Set for Every Platform...");
@@ -809,7 +809,7 @@ TEST_F(FileCommandsTest, IconSetItemWritesEverySetIntoTheChosenFolder) {
 
 // A folder that already holds a file of the set: the overwrite question guards it.
 TEST_F(FileCommandsTest, IconSetAsksBeforeReplacingAnExistingFile) {
-  window.StartNewDocument(64, 64);
+  window.Files().StartNewDocument(64, 64);
   auto* item = window.findChild<QAction*>(QStringLiteral("m_ExportIconSet"));
   ASSERT_NE(item, nullptr);
   ASSERT_TRUE(QDir(dir.path()).mkpath("set/favicon"));

@@ -10,6 +10,7 @@
 #include "core/commands/command_support.h"
 #include "core/commands/layer_commands.h"
 #include "shell/layer_panel.h"
+#include "shell/file_commands.h"
 #include "shell/main_window.h"
 #include "shell/scene_widget.h"
 #include "shell/settings_store.h"
@@ -23,7 +24,7 @@ class LayerPanelTest : public ::testing::Test {
     window.resize(1000, 720);
     window.show();
     for (int s = 0; s < 4; ++s) window.Frame()->SetSectionOpen(s, s == 3);
-    window.StartNewDocument(32, 32);
+    window.Files().StartNewDocument(32, 32);
     panel()->PopupMenu = [this](QMenu* menu, QPoint at) {
       popped = menu;
       poppedAt = at;

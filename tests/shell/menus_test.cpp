@@ -22,8 +22,10 @@
 #include "shell/command_bar.h"
 #include "shell/edit_menus.h"
 #include "shell/layer_panel.h"
+#include "shell/canvas_input.h"
 #include "shell/scene_widget.h"
 #include "shell/window_frame.h"
+#include "shell/file_commands.h"
 #include "shell/main_window.h"
 #include "shell/settings_store.h"
 
@@ -64,7 +66,7 @@ class MenusTest : public ::testing::Test {
   }
   // A document of `layers` layers with pixels, the top one selected.
   void Document(int layers) {
-    window.StartNewDocument(32, 32);
+    window.Files().StartNewDocument(32, 32);
     for (int i = 1; i < layers; ++i) LayerBarNewLayer(doc());
     for (IconLayer& layer : doc().Layers) {
       layer.SetImage(Numbered(32));
@@ -92,7 +94,10 @@ TEST_F(MenusTest, ItemsCaptionsAndShortcutsInOrderAfterTheFileMenu) {
   EXPECT_EQ(bar[1]->menu(), menus()->EditMenu());
   EXPECT_EQ(bar[2]->menu(), menus()->StyleMenu());
   EXPECT_EQ(bar[3]->menu(), menus()->HelpMenu());
-  EXPECT_EQ(window.EditMenu(), menus()->EditMenu());
+  // The canvas's other buttons pop up the same Edit menu.
+  window.Input()->ShowEditMenu(window.Scene()->mapToGlobal(QPoint(5, 5)));
+  EXPECT_TRUE(menus()->EditMenu()->isVisible());
+  menus()->EditMenu()->hide();
 
   auto captions = [](QMenu* menu) {
     QStringList out;

@@ -60,11 +60,12 @@ MainWindow::~MainWindow() = default;
 QSize MainWindow::CanvasSize() const { return scene_->size(); }
 
 void MainWindow::BeginCommand() {
-  // A drag whose release went elsewhere (a popup took the pointer) is over by now.
+  batch_.Begin();
+  // A drag whose release went elsewhere (a popup took the pointer) is over by now; what it
+  // changed is shown with this command.
   if (batch_.Dragging() && QGuiApplication::mouseButtons() == Qt::NoButton) {
     batch_.SetDragging(false);
   }
-  batch_.Begin();
 }
 
 void MainWindow::BringToFront() {

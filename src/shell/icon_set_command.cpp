@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "core/commands/command_support.h"
 #include "core/icon_document.h"
 #include "files/icon_set_export.h"
 
@@ -36,16 +37,14 @@ bool IconSetCommand(QWidget* parent, IconDocument& doc, const IconSetFolderChoos
   if (!doc.Window.SceneExists || !chooseFolder) return false;
   const QString folder = chooseFolder(parent);
   if (folder.isEmpty()) return false;
-  auto busy = [&doc](bool on) {
-    if (doc.Hooks.BusyCursor) doc.Hooks.BusyCursor(on);
-  };
-  busy(true);
-  // The composite is what the canvas shows; rebuilt without a repaint so it is current.
-  doc.RebuildComposite(5, false);
   QString failure;
-  const std::vector<IconSetFile> files =
-      BuildIconSet(doc.Composite, doc.BackgroundColor, IconSetName(doc), &failure);
-  busy(false);
+  std::vector<IconSetFile> files;
+  {
+    const BusyScope busy(doc);
+    // The composite is what the canvas shows; rebuilt without a repaint so it is current.
+    doc.RebuildComposite(5, false);
+    files = BuildIconSet(doc.Composite, doc.BackgroundColor, IconSetName(doc), &failure);
+  }
   if (files.empty() && failure.isEmpty()) failure = QStringLiteral("The icon set could not be made.");
   if (!files.empty() && confirmOverwrite) {
     // The folder may hold the user's own icons under these names: replace them only on a yes.
@@ -60,9 +59,8 @@ bool IconSetCommand(QWidget* parent, IconDocument& doc, const IconSetFolderChoos
     if (existing > 0 && !confirmOverwrite(first, existing)) return false;
   }
   if (!files.empty()) {
-    busy(true);
+    const BusyScope busy(doc);
     failure = WriteIconSet(folder, files);
-    busy(false);
   }
   if (failure.isEmpty()) {
     if (written) written(folder, static_cast<int>(files.size()));

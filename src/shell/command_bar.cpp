@@ -53,19 +53,24 @@ bool CommandBar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CommandBar::Run(int index, EditorHost& host, FileCommands& files, QAction* web) {
+  // The file buttons ask their questions first and show what they change themselves: no batch
+  // stays open across their dialogs.
+  switch (index) {
+    case CmdNew: files.NewCommand(); return;
+    case CmdOpen: files.OpenCommand(); return;
+    case CmdImport: files.ImportCommand(); return;
+    case CmdSave: files.SaveCommand(); return;
+    case kWebsiteButton: web->trigger(); return;
+    default: break;
+  }
   HostCommand command(host);
   IconDocument& doc = host.Document();
   switch (index) {
-    case CmdNew: files.NewCommand(); break;
-    case CmdOpen: files.OpenCommand(); break;
-    case CmdImport: files.ImportCommand(); break;
-    case CmdSave: files.SaveCommand(); break;
     case CmdUndo: doc.Undo(); break;
     case CmdRedo: doc.Redo(); break;
     case CmdZoomIn: doc.ZoomIn(); break;
     case CmdZoomOut: doc.ZoomOut(); break;
     case CmdOriginalSize: doc.ToggleOriginalSize(); break;
-    case kWebsiteButton: web->trigger(); break;
     default: break;  // the file buttons come with the file commands
   }
   host.DocumentChanged(kCommandChanges);

@@ -169,6 +169,11 @@ TEST_F(OneMirrorPerCommand, MenuLayerBarAndCommandBarCommands) {
        }},
       {"undo button", [&] { emit window.Frame()->ToolBarvs1->MouseUp(CmdUndo, 1, 0, 0, 0); },
        [&] { return doc.LayerCount() == 1 && list->ItemCount() == 1; }},
+      {"save button", [&] { emit window.Frame()->ToolBarvs1->MouseUp(CmdSave, 1, 0, 0, 0); },
+       [&] { return window.windowTitle() == "Vorkel Glyphsmithy - saved.lumx"; }},
+  };
+  window.Files().Ask.ChooseFile = [&](const QString&, FileChooser) {
+    return dir.filePath("saved.lumx");
   };
   for (const auto& c : commands) {
     mirrored.clear();

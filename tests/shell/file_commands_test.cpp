@@ -754,6 +754,19 @@ TEST_F(FileCommandsTest, DroppedFilesOpenOrImportAsTheirMenuCommandsWould) {
   EXPECT_FALSE(Files().CanAcceptDrop(&text));
 }
 
+// The window hands drags of pictures to the file commands and refuses others.
+TEST_F(FileCommandsInWindowTest, TheWindowTakesDraggedPictures) {
+  QMimeData picture;
+  picture.setUrls({QUrl::fromLocalFile(Picture("drag.png", Solid(4, 4, 0xFF000000u)))});
+  QMimeData text;
+  text.setText("just text");
+  for (QMimeData* data : {&picture, &text}) {
+    QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    EXPECT_EQ(enter.isAccepted(), data == &picture);
+  }
+}
+
 TEST_F(FileCommandsInWindowTest, RoundTripThroughTheWindow) {
   const QString icon = IconFile();
   script.paths = {icon};

@@ -35,6 +35,21 @@ QImage Noise(unsigned seed) {
   return img;
 }
 
+// The panel's host: only the document is asked for here, and nothing is shown.
+struct BenchHost : EditorHost {
+  explicit BenchHost(IconDocument& d) : doc(d) {}
+  IconDocument& Document() override { return doc; }
+  QWidget* DialogParent() override { return nullptr; }
+  QSize CanvasSize() const override { return {}; }
+  void DocumentChanged(EditorChanges) override {}
+  void BeginCommand() override {}
+  void EndCommand() override {}
+  void StartOpeningAnimation() override {}
+  void CloseEditor() override {}
+  void BringToFront() override {}
+  IconDocument& doc;
+};
+
 // The right panel's "Layer" section at the size the window gives it.
 struct PanelFixture {
   PanelFixture() {
@@ -52,9 +67,10 @@ struct PanelFixture {
     list = new CtlLayers(&area);
     list->setGeometry(780, 300, 220, 400);
     bar = new ToolBarvs(&area);
-    panel = std::make_unique<LayerPanel>(doc, list, bar, &area, &area);
+    panel = std::make_unique<LayerPanel>(host, list, bar, &area, &area);
   }
   IconDocument doc;
+  BenchHost host{doc};
   QWidget area;
   CtlLayers* list;
   ToolBarvs* bar;

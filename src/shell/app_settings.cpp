@@ -5,15 +5,10 @@
 
 #include <algorithm>
 
+#include <QWidget>
+
 #include "imaging/rounding.h"
-#include "shell/color_swatch.h"
-#include "shell/help_tips.h"
-#include "shell/main_window.h"
-#include "tools/drawing_defaults.h"
 #include "shell/settings_store.h"
-#include "shell/window_frame.h"
-#include "shell/canvas_input.h"
-#include "shell/tool_panel.h"
 
 namespace {
 
@@ -25,15 +20,6 @@ constexpr int kReachableWidth = 100;
 constexpr int kReachableHeight = 20;
 
 int32_t Bool(bool value) { return value ? -1 : 0; }
-
-// The slider takes the stored value only when it lies in its range; anything else is the
-// value it shows when nothing was stored.
-// A stored value out of the slider's range, or none, gives the first start's value.
-int SliderValue(const CtlScroll2* slider, int32_t stored, int firstStart) {
-  const int value =
-      (stored >= slider->MinValue() && stored <= slider->MaxValue()) ? stored : firstStart;
-  return std::clamp(value, slider->MinValue(), std::max(slider->MinValue(), slider->MaxValue()));
-}
 
 int TwipsToPixels(int32_t twips) {
   return static_cast<int>(static_cast<int64_t>(twips) / AppSettings::kTwipsPerPixel);
@@ -164,7 +150,7 @@ QList<QRect> AvailableScreens() {
   return out;
 }
 
-void ApplyAppSettings(MainWindow& window, const AppSettings& v, const QList<QRect>& screens) {
+void ApplyWindowPlacement(QWidget& window, const AppSettings& v, const QList<QRect>& screens) {
   const QSize minimum = window.minimumSizeHint().expandedTo(window.minimumSize());
   const QRect place = PlaceWindow(v, screens, minimum);
   window.resize(place.size());
@@ -172,31 +158,9 @@ void ApplyAppSettings(MainWindow& window, const AppSettings& v, const QList<QRec
   if (v.MainState == kMaximised) {
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
   }
-
-  WindowFrame* frame = window.Frame();
-  frame->SetSectionOpen(-1, v.isQuick);
-  for (int i = 0; i < 4; ++i) frame->SetSectionOpen(i, v.CtlTitle[i]);
-
-  frame->CtlScroll22->SetValue(
-      SliderValue(frame->CtlScroll22, v.CtlScroll22, DrawingDefaults::BrushOpacity));
-  frame->CtlScroll23->SetValue(
-      SliderValue(frame->CtlScroll23, v.CtlScroll23, DrawingDefaults::BrushSize));
-
-  window.Tips().SetTipsEnabled(v.TipsControl == 1);
-
-  for (int i = 0; i < 2; ++i) {
-    ARGB& slot = window.Colors().SwatchColors[i];
-    slot = MergeColor(slot, v.ForeColor[i]);
-    frame->SwatchBoxes[i]->SetColour(slot);
-  }
-  frame->ColorOpacity->SetValue(OpacityForAlpha(window.Colors().SwatchColors[0] >> 24));
-  // The tools take the restored colours and brush values as the panel now shows them.
-  window.Input()->Tools().SwatchClicked(window.Colors().ActiveSwatch);
-  window.Tools()->Mirror();
 }
 
-AppSettings CaptureAppSettings(MainWindow& window, const AppSettings& previous) {
-  AppSettings v = previous;
+void CaptureWindowPlacement(const QWidget& window, AppSettings& v) {
   const bool maximised = window.isMaximized();
   if (!maximised) {
     v.MainLeft = PixelsToTwips(window.pos().x());
@@ -205,15 +169,4 @@ AppSettings CaptureAppSettings(MainWindow& window, const AppSettings& previous) 
     v.MainHeight = PixelsToTwips(window.height());
   }
   v.MainState = maximised ? kMaximised : 0;  // minimised is never stored
-  WindowFrame* frame = window.Frame();
-  v.isQuick = frame->SectionOpen(-1);
-  for (int i = 0; i < 4; ++i) v.CtlTitle[i] = frame->SectionOpen(i);
-  v.CtlScroll22 = frame->CtlScroll22->Value();
-  v.CtlScroll23 = frame->CtlScroll23->Value();
-  v.TipsControl = window.Tips().TipsEnabled() ? 1 : 0;
-  for (int i = 0; i < 2; ++i) {
-    const ARGB c = window.Colors().SwatchColors[i];
-    v.ForeColor[i] = {int(c >> 24), int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)};
-  }
-  return v;
 }

@@ -9,7 +9,7 @@
 
 #include "imaging/argb.h"
 
-class MainWindow;
+class QWidget;
 class SettingsStore;
 
 // The editor window's stored settings as plain, validated values. Reading never fails: a value
@@ -59,11 +59,10 @@ int OpacityForAlpha(int alpha);
 // on the primary screen.
 QRect PlaceWindow(const AppSettings& values, const QList<QRect>& screens, QSize minimum);
 
-// The load routine: placement, window state, sections, brush sliders, tips, colours. Applies to
-// an unshown window; `screens` as for PlaceWindow.
-void ApplyAppSettings(MainWindow& window, const AppSettings& values, const QList<QRect>& screens);
-// What the unload routine stores, read back from the window. `previous` supplies the values the
-// window has no control for (the hidden "Icon Filter" section).
-AppSettings CaptureAppSettings(MainWindow& window, const AppSettings& previous);
+// The window's part of the load routine: placement and maximised state, applied to an unshown
+// window; `screens` as for PlaceWindow. The panels apply and capture their own values.
+void ApplyWindowPlacement(QWidget& window, const AppSettings& values, const QList<QRect>& screens);
+// The placement the unload routine stores; kept as it was while the window is maximised.
+void CaptureWindowPlacement(const QWidget& window, AppSettings& values);
 // The available areas of the connected screens, the primary first.
 QList<QRect> AvailableScreens();

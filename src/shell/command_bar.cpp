@@ -3,7 +3,13 @@
 #include <QEvent>
 #include <QFrame>
 
+#include <QAction>
+
 #include "controls/ctl_scroll2.h"
+#include "core/window_state.h"
+#include "core/icon_document.h"
+#include "shell/editor_host.h"
+#include "shell/file_commands.h"
 
 CommandBar::CommandBar(CtlScroll2* scaleScroll, QWidget* scene, QObject* parent)
     : QObject(parent),
@@ -44,4 +50,28 @@ void CommandBar::AfterMouseUp() {
 bool CommandBar::eventFilter(QObject* watched, QEvent* event) {
   if (watched == scaleScroll_ && event->type() == QEvent::FocusOut) ClearFocusMark();
   return QObject::eventFilter(watched, event);
+}
+
+void CommandBar::Run(int index, EditorHost& host, FileCommands& files, QAction* web) {
+  // The file buttons ask their questions first and show what they change themselves: no batch
+  // stays open across their dialogs.
+  switch (index) {
+    case CmdNew: files.NewCommand(); return;
+    case CmdOpen: files.OpenCommand(); return;
+    case CmdImport: files.ImportCommand(); return;
+    case CmdSave: files.SaveCommand(); return;
+    case kWebsiteButton: web->trigger(); return;
+    default: break;
+  }
+  HostCommand command(host);
+  IconDocument& doc = host.Document();
+  switch (index) {
+    case CmdUndo: doc.Undo(); break;
+    case CmdRedo: doc.Redo(); break;
+    case CmdZoomIn: doc.ZoomIn(); break;
+    case CmdZoomOut: doc.ZoomOut(); break;
+    case CmdOriginalSize: doc.ToggleOriginalSize(); break;
+    default: break;  // the file buttons come with the file commands
+  }
+  host.DocumentChanged(kCommandChanges);
 }

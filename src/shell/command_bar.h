@@ -2,11 +2,14 @@
 
 #include <QObject>
 
+class EditorHost;
+class FileCommands;
+class QAction;
 class QFrame;
 class QWidget;
 class CtlScroll2;
 
-// Command bar rules that are not commands: where the keyboard focus goes after a click on the bar,
+// The command bar's buttons, and its rules that are not commands: where the keyboard focus goes after a click on the bar,
 // and the frame FocusShape that marks the Icon Resize slider while it holds the focus.
 class CommandBar : public QObject {
   Q_OBJECT
@@ -15,6 +18,9 @@ class CommandBar : public QObject {
   static constexpr int kWebsiteButton = 13;
 
   CommandBar(CtlScroll2* scaleScroll, QWidget* scene, QObject* parent = nullptr);
+
+  // A click on button `index` as one host command; `web` is Help's website item.
+  void Run(int index, EditorHost& host, FileCommands& files, QAction* web);
 
   QFrame* FocusShape() const { return focusShape_; }
   bool ScaleScrollFocused() const { return scaleFocused_; }

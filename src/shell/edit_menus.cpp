@@ -13,10 +13,11 @@
 #include "shell/system_clipboard.h"
 #include "tools/selection_commands.h"
 
-EditMenus::EditMenus(IconDocument& doc, DrawingColors& colors, ClipboardBridge& clipboard,
+EditMenus::EditMenus(EditorHost& host, DrawingColors& colors, ClipboardBridge& clipboard,
                      QMenuBar* bar, QObject* parent)
     : QObject(parent),
-      doc_(doc),
+      host_(host),
+      doc_(host.Document()),
       colors_(colors),
       clipboard_(clipboard),
       edit_(bar->addMenu(QStringLiteral("&Edit"))),
@@ -54,9 +55,9 @@ QAction* EditMenus::Add(QMenu* menu, const char* name, const char* caption,
 }
 
 void EditMenus::Run(const std::function<void()>& command) {
+  HostCommand scope(host_);
   if (command) command();
-  UpdateStates();
-  if (AfterCommand) AfterCommand();
+  host_.DocumentChanged(kCommandChanges);
 }
 
 void EditMenus::BuildEdit() {
@@ -197,15 +198,13 @@ void EditMenus::ReadClipboardState() {
 void EditMenus::UpdateStates() {
   UpdateEditStates();
   UpdateStyleStates();
+  emit StatesUpdated();
 }
 
-void EditMenus::Undo() {
-  if (doc_.CanUndo()) doc_.Undo();
-}
+// The document refuses an Undo or Redo with nothing to go back to.
+void EditMenus::Undo() { doc_.Undo(); }
 
-void EditMenus::Redo() {
-  if (doc_.CanRedo()) doc_.Redo();
-}
+void EditMenus::Redo() { doc_.Redo(); }
 
 void EditMenus::Copy() {
   const std::optional<CropPiece> crop = CropSelection ? CropSelection() : std::nullopt;

@@ -11,15 +11,17 @@
 #include "core/commands/clipboard_commands.h"
 #include "core/commands/drawing_colors.h"
 #include "core/icon_document.h"
+#include "shell/editor_host.h"
 
 class ClipboardBridge;
 class QAction;
 class QMenu;
 class QMenuBar;
 
-// The menu bar's Edit, Style and Help menus. Each item runs the engine's command on the window's
-// document; the enabling rules are computed by core/commands/menu_states and applied each time a
-// menu opens (and after every command, so a shortcut never acts on a stale state).
+// The menu bar's Edit, Style and Help menus. Each item runs the engine's command on the host's
+// document as one host command; the enabling rules are computed by core/commands/menu_states and
+// applied each time a menu opens and whenever the host mirrors the menus (after every command, so
+// a shortcut never acts on a stale state).
 class EditMenus : public QObject {
   Q_OBJECT
 
@@ -27,7 +29,7 @@ class EditMenus : public QObject {
   // Help items in menu order; their targets are connected by the window.
   enum HelpItem { HelpTips, HelpSamples, HelpDownloadSample, HelpGetIcons, HelpWeb, HelpAbout };
 
-  EditMenus(IconDocument& doc, DrawingColors& colors, ClipboardBridge& clipboard, QMenuBar* bar,
+  EditMenus(EditorHost& host, DrawingColors& colors, ClipboardBridge& clipboard, QMenuBar* bar,
             QObject* parent = nullptr);
 
   QMenu* EditMenu() const { return edit_; }
@@ -37,9 +39,14 @@ class EditMenus : public QObject {
   QAction* Action(const QString& name) const { return actions_.value(name); }
   QAction* HelpAction(HelpItem item) const;
 
+ signals:
+  // The enabling rules were applied to every Edit and Style item.
+  void StatesUpdated();
+
+ public:
   // Applies the enabling rules to the items. Only opening the Edit menu and a change of the
   // clipboard ask the clipboard what it holds (the question can cost a round trip to another
-  // program); the window calls UpdateStates after every command.
+  // program); the host calls UpdateStates when it mirrors the menus.
   void UpdateEditStates();
   void UpdateStyleStates();
   void UpdateStates();
@@ -52,8 +59,6 @@ class EditMenus : public QObject {
   void Paste();
   void Delete();
 
-  // Run after every command so the window mirrors the document.
-  std::function<void()> AfterCommand;
   // Shows a refusal (a clipboard picture that cannot be pasted).
   std::function<void(const QString&)> ShowMessage;
   // The canvas selection. CropSelection: the piece Copy and Cut take instead of the whole layer
@@ -72,6 +77,7 @@ class EditMenus : public QObject {
   void BuildHelp();
   void ReadClipboardState();
 
+  EditorHost& host_;
   IconDocument& doc_;
   DrawingColors& colors_;
   ClipboardBridge& clipboard_;

@@ -1,6 +1,7 @@
 #include "shell/file_commands.h"
 
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -24,8 +25,6 @@
 #include "shell/frm_page.h"
 #include "shell/frm_prompt.h"
 #include "shell/icon_set_command.h"
-#include "shell/main_window.h"
-#include "shell/scene_widget.h"
 
 namespace {
 
@@ -51,49 +50,6 @@ auto RunAside(bool& working, Work work) -> decltype(work()) {
 
 }  // namespace
 
-const std::vector<ExportFormatRow>& ExportFormats() {
-  static const std::vector<ExportFormatRow> rows = {
-      {QStringLiteral("ICO Windows Icon File"),
-       QStringLiteral("Windows ICO Files (*.ICO)|*.ico"),
-       ExportType::ICO},
-      {QStringLiteral("PNG with Transparency"),
-       QStringLiteral("PNG Portable Network Graphics (*.PNG)|*.png"),
-       ExportType::PNG},
-      {QStringLiteral("GIF Image"), QStringLiteral("GIF Files (*.GIF)|*.gif"), ExportType::GIF},
-      {QStringLiteral("JPEG Image"),
-       QStringLiteral("JPEG Files (*.JPG;*.JPEG)|*.jpg;*.jpeg"),
-       ExportType::JPEG},
-      {QStringLiteral("BMP Image"),
-       QStringLiteral("BMP Windows Bitmap (*.BMP)|*.bmp"),
-       ExportType::BMP},
-  };
-  return rows;
-}
-
-std::optional<QString> LinkExecutePath(const QString& commandText) {
-  qsizetype end = commandText.size();
-  while (end > 0 && commandText[end - 1] == QLatin1Char(' ')) --end;
-  if (end < 2) return std::nullopt;
-  return commandText.mid(1, end - 2);
-}
-
-FileMenuState FileMenuEnabling(const IconDocument& doc) {
-  const bool hasLayers = doc.LayerCount() > 0;
-  return {hasLayers, hasLayers, hasLayers, doc.Window.Menus.Import};
-}
-
-QStringList DroppedFilePaths(const QMimeData* data) {
-  QStringList paths;
-  if (!data || !data->hasUrls()) return paths;
-  for (const QUrl& url : data->urls()) {
-    if (!url.isLocalFile()) continue;
-    const QString path = url.toLocalFile();
-    // The pictures the window reads are those it exports.
-    if (IsNativeDocumentPath(path) || ExportTypeForPath(path)) paths << path;
-  }
-  return paths;
-}
-
 std::unique_ptr<QMessageBox> MakeOverwriteQuestion(QWidget* owner) {
   auto box = std::make_unique<QMessageBox>(QMessageBox::Information, QStringLiteral("Warning"),
                                            kOverwriteQuestion,
@@ -103,36 +59,38 @@ std::unique_ptr<QMessageBox> MakeOverwriteQuestion(QWidget* owner) {
   return box;
 }
 
-FileCommands::FileCommands(MainWindow& window, SettingsStore& settings)
-    : QObject(&window), window_(window), settings_(settings) {
+FileCommands::FileCommands(EditorHost& host, SettingsStore& settings, QObject* parent)
+    : QObject(parent), host_(host), settings_(settings) {
   Ask.ChooseFile = [this](const QString& filter, FileChooser kind) {
-    return ShowFileDialog(&window_, filter, kind);
+    return ShowFileDialog(host_.DialogParent(), filter, kind);
   };
   Ask.SavePrompt = [this] {
-    FrmPrompt prompt(&window_);
+    FrmPrompt prompt(host_.DialogParent());
     return prompt.Ask();
   };
   Ask.ConfirmOverwrite = [this](const QString&) {
-    return MakeOverwriteQuestion(&window_)->exec() == QMessageBox::Ok;
+    return MakeOverwriteQuestion(host_.DialogParent())->exec() == QMessageBox::Ok;
   };
-  Ask.ShowError = [this](const QString& message) { ShowFileFailureText(&window_, message); };
+  Ask.ShowError = [this](const QString& message) {
+    ShowFileFailureText(host_.DialogParent(), message);
+  };
   Ask.ChooseIconImage = [this](const IconFileContents& icon) -> std::optional<QImage> {
-    FormIcon chooser(&window_);
+    FormIcon chooser(host_.DialogParent());
     chooser.ShowContents(icon);
     chooser.exec();
     if (chooser.Cancel() || chooser.m_Image().isNull()) return std::nullopt;
     return chooser.m_Image();
   };
   Ask.ChooseGifThreshold = [this](const QImage& canvas) -> std::optional<int> {
-    FrmGIF optimizer(settings_, &window_);
+    FrmGIF optimizer(settings_, host_.DialogParent());
     optimizer.SetOriginalImage(canvas);
     optimizer.exec();
     if (optimizer.Cancel()) return std::nullopt;
     return optimizer.OptimizeValue();
   };
-  Ask.ChooseFolder = [this] { return ChooseIconSetFolder(&window_); };
+  Ask.ChooseFolder = [this] { return ChooseIconSetFolder(host_.DialogParent()); };
   Ask.ConfirmIconSetOverwrite = [this](const QString& question) {
-    std::unique_ptr<QMessageBox> box = MakeOverwriteQuestion(&window_);
+    std::unique_ptr<QMessageBox> box = MakeOverwriteQuestion(host_.DialogParent());
     box->setText(question);
     return box->exec() == QMessageBox::Ok;
   };
@@ -151,7 +109,7 @@ FileCommands::FileCommands(MainWindow& window, SettingsStore& settings)
   }
 }
 
-IconDocument& FileCommands::Doc() { return window_.Document(); }
+IconDocument& FileCommands::Doc() { return host_.Document(); }
 
 QMenu* FileCommands::BuildFileMenu(QMenuBar* bar) {
   fileMenu_ = bar->addMenu(tr("&File"));
@@ -181,7 +139,7 @@ QMenu* FileCommands::BuildFileMenu(QMenuBar* bar) {
                                        [this] { ExportIconSetCommand(); });
   set->setObjectName(QStringLiteral("m_ExportIconSet"));
   fileMenu_->addSeparator();
-  add(fileMenu_, "m_Exit", "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { window_.close(); });
+  add(fileMenu_, "m_Exit", "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { host_.CloseEditor(); });
   connect(fileMenu_, &QMenu::aboutToShow, this, &FileCommands::UpdateFileMenu);
   UpdateFileMenu();
   return fileMenu_;
@@ -216,12 +174,22 @@ bool FileCommands::ConfirmDiscard() {
 
 void FileCommands::NewCommand() {
   if (!ConfirmDiscard()) return;
-  FrmPage page(settings_, &window_);
+  FrmPage page(settings_, host_.DialogParent());
   page.exec();
   if (page.Cancel()) return;
   QCoreApplication::processEvents();
   Doc().Modified = false;
-  window_.StartNewDocument(page.pageWidth(), page.pageHeight());
+  StartNewDocument(page.pageWidth(), page.pageHeight());
+}
+
+void FileCommands::StartNewDocument(int width, int height) {
+  HostCommand command(host_);
+  IconDocument& doc = Doc();
+  PrepareView();
+  doc.InitDocument(width, height, true);
+  doc.Window.SceneExists = true;
+  host_.DocumentChanged(kCommandChanges);
+  host_.StartOpeningAnimation();
 }
 
 void FileCommands::OpenCommand() {
@@ -241,7 +209,6 @@ bool FileCommands::OpenOrImport(bool isImport) {
 }
 
 bool FileCommands::OpenPath(const QString& path, bool isImport) {
-  IconDocument& doc = Doc();
   // The content decides, whatever the name says; a pipe or device is refused before it is opened.
   const FileResultOr<FileKind> kind = RecognizeFile(path);
   if (!kind) {
@@ -255,24 +222,34 @@ bool FileCommands::OpenPath(const QString& path, bool isImport) {
   }
   const std::optional<QImage> picture = ReadPicture(path, *kind == FileKind::IconFile);
   if (!picture) return false;
+  const QString refusal = PlaceOpenedPicture(*picture, isImport);
+  if (!refusal.isEmpty()) {
+    ShowRefusal(FileResult::Failure(path, refusal));
+    return false;
+  }
+  return true;
+}
+
+QString FileCommands::PlaceOpenedPicture(const QImage& picture, bool isImport) {
+  IconDocument& doc = Doc();
+  HostCommand command(host_);
   PrepareView();
   // Open starts over; so does an import when there is no document yet.
   const bool startsOver = !isImport || !doc.Window.SceneExists;
   const bool hadScene = doc.Window.SceneExists;
   if (!isImport) doc.Window.SceneExists = false;
-  const QString refusal = PictureRefusal(doc, *picture);
-  if (!refusal.isEmpty() || !PlacePicture(doc, *picture, isImport)) {
+  const QString refusal = PictureRefusal(doc, picture);
+  if (!refusal.isEmpty() || !PlacePicture(doc, picture, isImport)) {
     doc.Window.SceneExists = hadScene;
-    ShowRefusal(FileResult::Failure(path, refusal.isEmpty() ? kFullStackMessage : refusal));
-    return false;
+    return refusal.isEmpty() ? kFullStackMessage : refusal;
   }
   if (startsOver) {
     doc.Modified = false;
     doc.View.StartOpeningAnimation();
-    window_.Timer4().start();
+    host_.StartOpeningAnimation();
   }
-  window_.MirrorState();
-  return true;
+  host_.DocumentChanged(kCommandChanges);
+  return QString();
 }
 
 bool FileCommands::LoadNative(const QString& path) {
@@ -284,14 +261,17 @@ bool FileCommands::LoadNative(const QString& path) {
     FileResultOr<StoredDocument> stored =
         RunAside(working_, [path] { return ReadDocumentFile(path); });
     read = stored.Status();
-    if (stored) ShowLoadedDocument(doc, path, std::move(*stored));
+    if (stored) {
+      HostCommand command(host_);
+      ShowLoadedDocument(doc, path, std::move(*stored));
+      host_.DocumentChanged(kCommandChanges);
+    }
   }
   if (!read) {
     ShowRefusal(read);
     return false;
   }
-  window_.MirrorState();
-  window_.Timer4().start();
+  host_.StartOpeningAnimation();
   return true;
 }
 
@@ -359,8 +339,11 @@ FileCommands::SaveOutcome FileCommands::WriteDocument(const QString& path) {
                        [path, w = doc.PageWidth, h = doc.PageHeight, bg = doc.BackgroundColor,
                         layers = doc.Layers] { return WriteDocumentFile(path, w, h, bg, layers); });
   }
-  if (written) MarkDocumentSaved(doc, path);
-  window_.MirrorState();
+  {
+    HostCommand command(host_);
+    if (written) MarkDocumentSaved(doc, path);
+    host_.DocumentChanged(kCommandChanges);
+  }
   if (written) return SaveOutcome::Saved;
   ShowRefusal(written.About(path));
   return SaveOutcome::Failed;
@@ -369,7 +352,7 @@ FileCommands::SaveOutcome FileCommands::WriteDocument(const QString& path) {
 void FileCommands::ExportIconSetCommand() {
   if (working_) return;
   IconSetCommand(
-      &window_, Doc(), [this](QWidget*) { return Ask.ChooseFolder(); },
+      host_.DialogParent(), Doc(), [this](QWidget*) { return Ask.ChooseFolder(); },
       [this](QWidget*, const QString& message) { Ask.ShowError(message); },
       [this](const QString& path, int existing) {
         return Ask.ConfirmIconSetOverwrite(IconSetOverwriteText(path, existing));
@@ -419,8 +402,7 @@ void FileCommands::ExportCommand(int index) {
 bool FileCommands::OnLinkExecute(const QString& commandText) {
   const std::optional<QString> path = LinkExecutePath(commandText);
   if (!path || working_) return false;
-  window_.activateWindow();
-  window_.raise();
+  host_.BringToFront();
   if (!ConfirmDiscard()) return false;
   if (StopTips) StopTips();
   OpenPath(*path, false);
@@ -430,6 +412,30 @@ bool FileCommands::OnLinkExecute(const QString& commandText) {
 bool FileCommands::ShellOpenFile(const QString& path) {
   if (!ConfirmDiscard()) return false;
   return OpenPath(path, false);
+}
+
+void FileCommands::TakeDropsOn(QWidget* window) {
+  window->setAcceptDrops(true);
+  window->installEventFilter(this);
+}
+
+bool FileCommands::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDragMoveEvent*>(event);
+      if (CanAcceptDrop(drag->mimeData())) drag->acceptProposedAction();
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      AcceptDrop(drop->mimeData());
+      drop->acceptProposedAction();
+      return true;
+    }
+    default:
+      return QObject::eventFilter(watched, event);
+  }
 }
 
 bool FileCommands::CanAcceptDrop(const QMimeData* data) const {
@@ -452,8 +458,9 @@ void FileCommands::DropFiles(const QStringList& paths) {
 
 void FileCommands::PrepareView() {
   IconDocument& doc = Doc();
-  doc.View.SceneWidth = window_.Scene()->width();
-  doc.View.SceneHeight = window_.Scene()->height();
+  const QSize canvas = host_.CanvasSize();
+  doc.View.SceneWidth = canvas.width();
+  doc.View.SceneHeight = canvas.height();
 }
 
 void FileCommands::ShowRefusal(const FileResult& failure) {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "files/picture_export.h"
+#include "shell/editor_host.h"
 #include "shell/file_dialogs.h"
 
 class IconDocument;
-class MainWindow;
 class QMenu;
 class QMenuBar;
 class QMessageBox;
@@ -90,7 +90,7 @@ class FileCommands : public QObject {
     std::function<bool(const QString& question)> ConfirmIconSetOverwrite;
   };
 
-  FileCommands(MainWindow& window, SettingsStore& settings);
+  FileCommands(EditorHost& host, SettingsStore& settings, QObject* parent = nullptr);
 
   Questions Ask;
   // Stops the welcome animation and lets a showing tip go; run when Open or a link request goes
@@ -108,7 +108,10 @@ class FileCommands : public QObject {
   // or fails stops the command and keeps the document modified. While a file is being read or
   // written, this and every command below refuse to start.
   bool ConfirmDiscard();
+  // The save prompt, the page-size dialog, then a new page.
   void NewCommand();
+  // A new page of this size, fitted to the canvas, as New makes after its dialog.
+  void StartNewDocument(int width, int height);
   void OpenCommand();
   void ImportCommand();
   SaveOutcome SaveCommand();
@@ -122,6 +125,8 @@ class FileCommands : public QObject {
   // A file named at start, opened as Open opens it.
   bool ShellOpenFile(const QString& path);
 
+  // Lets `window` take dropped files: it accepts drags of them and hands each drop to AcceptDrop.
+  void TakeDropsOn(QWidget* window);
   bool CanAcceptDrop(const QMimeData* data) const;
   // Takes the drop's files once the drop event has returned (questions may follow).
   void AcceptDrop(const QMimeData* data);
@@ -129,9 +134,14 @@ class FileCommands : public QObject {
   // imported as a layer, or opened when there is no document yet.
   void DropFiles(const QStringList& paths);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   bool OpenOrImport(bool isImport);
   bool OpenPath(const QString& path, bool isImport);
+  // Places a picture read for Open or Import; the refusal, or empty once placed.
+  QString PlaceOpenedPicture(const QImage& picture, bool isImport);
   bool LoadNative(const QString& path);
   std::optional<QImage> ReadPicture(const QString& path, bool isIconFile);
   std::optional<QString> AskSavePath();
@@ -140,7 +150,7 @@ class FileCommands : public QObject {
   void ShowRefusal(const FileResult& failure);
   IconDocument& Doc();
 
-  MainWindow& window_;
+  EditorHost& host_;
   SettingsStore& settings_;
   QMenu* fileMenu_ = nullptr;
   bool working_ = false;  // a file is being read or written off the window's thread

@@ -13,6 +13,7 @@
 #include "imaging/caption_text.h"
 #include "imaging/separator_lines.h"
 #include "shell/settings_store.h"
+#include "shell/wait_cursor.h"
 
 namespace {
 constexpr int kWidth = 472;
@@ -73,7 +74,7 @@ FrmGIF::FrmGIF(SettingsStore& settings, QWidget* parent)
       caption_(new CtlCaptions(this)),
       ok_(new QPushButton(QStringLiteral("OK"), this)),
       cancelButton_(new QPushButton(QStringLiteral("Cancel"), this)) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const WaitCursor busy;
   setObjectName(QStringLiteral("FrmGIF"));
   setWindowTitle(QStringLiteral("GIF Transparency Optimizer"));
   setFixedSize(kWidth, kHeight);
@@ -108,7 +109,6 @@ FrmGIF::FrmGIF(SettingsStore& settings, QWidget* parent)
   connect(slider_, &CtlScroll::Change, this, &FrmGIF::SliderChanged);
   connect(ok_, &QPushButton::clicked, this, &FrmGIF::PressOk);
   connect(cancelButton_, &QPushButton::clicked, this, &FrmGIF::PressCancel);
-  QApplication::restoreOverrideCursor();
 }
 
 int FrmGIF::ThresholdFromSetting(int stored) {

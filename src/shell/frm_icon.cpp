@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "controls/ctl_captions.h"
+#include "shell/wait_cursor.h"
 #include "controls/form_definition.h"
 #include "controls/resource_init.h"
 #include "files/icon_file_reader.h"
@@ -56,7 +57,7 @@ FormIcon::FormIcon(QWidget* parent)
 }
 
 bool FormIcon::OpenFile(const QString& iPath) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const WaitCursor busy;
   const FileResultOr<IconFileContents> contents = LoadImageFromFile(iPath);
   if (contents) {
     ShowContents(*contents);
@@ -64,7 +65,6 @@ bool FormIcon::OpenFile(const QString& iPath) {
     strip_->Clear();
     strip_->DrawIcon();
   }
-  QApplication::restoreOverrideCursor();
   return contents.has_value();
 }
 

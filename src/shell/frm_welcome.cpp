@@ -29,8 +29,7 @@ void FrmWelcome::Start() {
   splashTicks_ = 0;
   Centre();
   show();
-  if (!waitCursor_) QApplication::setOverrideCursor(Qt::WaitCursor);
-  waitCursor_ = true;
+  if (!waitCursor_) waitCursor_.emplace();
   timer1_.start();
 }
 
@@ -59,8 +58,7 @@ void FrmWelcome::Tick() {
   ++splashTicks_;
   if (splashTicks_ <= kTicks) return;
   timer1_.stop();
-  if (waitCursor_) QApplication::restoreOverrideCursor();
-  waitCursor_ = false;
+  waitCursor_.reset();
   hide();
   if (Finished) Finished();
 }
@@ -85,9 +83,7 @@ void FrmWelcome::resizeEvent(QResizeEvent* event) {
   if (size() != QSize(kWidth, kHeight)) resize(kWidth, kHeight);
 }
 
-FrmWelcome::~FrmWelcome() {
-  if (waitCursor_) QApplication::restoreOverrideCursor();
-}
+FrmWelcome::~FrmWelcome() = default;
 
 void FrmWelcome::closeEvent(QCloseEvent* event) {
   timer1_.stop();

@@ -5,6 +5,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+
+#include "shell/wait_cursor.h"
 
 // The splash window: our picture, 500 x 350, centred, no frame and no task-bar entry. After a
 // start it counts 101 ticks of 10 ms and then hands over to the editor window; Help > About shows
@@ -47,5 +50,5 @@ class FrmWelcome : public QWidget {
   QImage picture_;
   QTimer timer1_;
   int splashTicks_ = 0;
-  bool waitCursor_ = false;
+  std::optional<WaitCursor> waitCursor_;  // from Start until the splash hands over
 };

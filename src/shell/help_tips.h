@@ -13,6 +13,7 @@
 #include <optional>
 
 class CtlTips;
+struct AppSettings;
 class FormDefinition;
 class IconDocument;
 class QToolButton;
@@ -158,6 +159,9 @@ class HelpTips : public QObject {
   bool TipsEnabled() const { return enabled_; }
   // Help > Tips; the window stores the choice when it closes.
   void SetTipsEnabled(bool on);
+  // Whether tips are on, as stored.
+  void ApplySettings(const AppSettings& values);
+  void CaptureSettings(AppSettings& values) const;
   void ShowTips(int tip, bool showLayerTips = false);
   // A short confirmation or reason in the tip bar for a few seconds, whether tips are on or off;
   // then the bar is as it was (behind the bottom panel, slid out, or closed).

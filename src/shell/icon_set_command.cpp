@@ -38,7 +38,7 @@ bool IconSetCommand(QWidget* parent, IconDocument& doc, const IconSetFolderChoos
   const QString folder = chooseFolder(parent);
   if (folder.isEmpty()) return false;
   const FileResultOr<std::vector<IconSetFile>> built = [&doc] {
-    BusyScope busy(doc);
+    const BusyScope busy(doc);
     // The composite is what the canvas shows; rebuilt without a repaint so it is current.
     doc.RebuildComposite(5, false);
     return BuildIconSet(doc.Composite, doc.BackgroundColor, IconSetName(doc));
@@ -57,7 +57,7 @@ bool IconSetCommand(QWidget* parent, IconDocument& doc, const IconSetFolderChoos
   }
   FileResult result = built.Status();
   if (built) {
-    BusyScope busy(doc);
+    const BusyScope busy(doc);
     result = WriteIconSet(folder, *built);
   }
   if (result) {

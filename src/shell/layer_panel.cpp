@@ -17,10 +17,11 @@ double ListOpacity(float opacity) { return RoundToDecimals(opacity, 2); }
 
 }  // namespace
 
-LayerPanel::LayerPanel(IconDocument& doc, CtlLayers* list, ToolBarvs* bar, QWidget* rightPanel,
+LayerPanel::LayerPanel(EditorHost& host, CtlLayers* list, ToolBarvs* bar, QWidget* rightPanel,
                        QWidget* area, QObject* parent)
     : QObject(parent),
-      doc_(doc),
+      host_(host),
+      doc_(host.Document()),
       list_(list),
       bar_(bar),
       rightPanel_(rightPanel),
@@ -49,8 +50,9 @@ void LayerPanel::BuildOrderMenu() {
     action->setObjectName(QStringLiteral("menu_Rightmenu%1").arg(i++));
     const LayerOrder mode = item.mode;
     connect(action, &QAction::triggered, this, [this, mode] {
+      HostCommand command(host_);
       ChangeLayerOrder(doc_, mode);
-      Finish();
+      host_.DocumentChanged(kCommandChanges);
     });
   }
 }
@@ -91,12 +93,14 @@ void LayerPanel::LayerMouseDown() {
   // The highlight moves at once, before the document follows.
   list_->DrawLayers();
   list_->RefreshDraw();
+  HostCommand command(host_);
   SelectLayer(doc_, list_->SelectedIndex());
   if (FocusCanvas) FocusCanvas();
-  if (AfterCommand) AfterCommand();
+  host_.DocumentChanged(kCommandChanges);
 }
 
 void LayerPanel::ToolBarClicked(int index) {
+  HostCommand command(host_);
   if (ClearCrop) ClearCrop();
   switch (index) {
     case LayerNew:
@@ -117,7 +121,7 @@ void LayerPanel::ToolBarClicked(int index) {
     default:
       return;
   }
-  Finish();
+  host_.DocumentChanged(kCommandChanges);
 }
 
 QPoint LayerPanel::OrderMenuPosition() const {
@@ -136,8 +140,4 @@ void LayerPanel::ShowOrderMenu() {
   OrderItem(2)->setEnabled(down);
   OrderItem(3)->setEnabled(up);
   if (PopupMenu) PopupMenu(orderMenu_, area_->mapToGlobal(OrderMenuPosition()));
-}
-
-void LayerPanel::Finish() {
-  if (AfterCommand) AfterCommand();
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/icon_document.h"
+#include "shell/editor_host.h"
 
 class CtlLayers;
 class QAction;
@@ -15,13 +16,14 @@ class ToolBarvs;
 
 // The "Layer" section's window side: fills the layer list from the document, selects a layer
 // when a row is clicked, runs the layer tool bar ToolBarvs4 and its order menu menu_Rightmenu.
+// Each click is one host command.
 class LayerPanel : public QObject {
   Q_OBJECT
 
  public:
   // `area` is the widget whose coordinates the order menu's position is given in (the window's
   // client area); `rightPanel` and the bar are inside it.
-  LayerPanel(IconDocument& doc, CtlLayers* list, ToolBarvs* bar, QWidget* rightPanel,
+  LayerPanel(EditorHost& host, CtlLayers* list, ToolBarvs* bar, QWidget* rightPanel,
              QWidget* area, QObject* parent = nullptr);
 
   // The whole list again, after a structural change.
@@ -41,8 +43,6 @@ class LayerPanel : public QObject {
   // Where the order menu opens, in `area` pixels: 80 right of the panel's left, just below the bar.
   QPoint OrderMenuPosition() const;
 
-  // Run after every command so the window mirrors the document.
-  std::function<void()> AfterCommand;
   std::function<void()> FocusCanvas;
   // Clears the canvas selection; every tool bar click does it first.
   std::function<void()> ClearCrop;
@@ -52,8 +52,7 @@ class LayerPanel : public QObject {
  private:
   void BuildOrderMenu();
   void ShowOrderMenu();
-  void Finish();
-
+  EditorHost& host_;
   IconDocument& doc_;
   CtlLayers* list_;
   ToolBarvs* bar_;

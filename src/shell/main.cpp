@@ -4,6 +4,7 @@
 #include "files/file_names.h"
 #include "files/png_codec.h"
 #include "imaging/font_fallback.h"
+#include "shell/file_commands.h"
 #include "shell/file_messages.h"
 #include "shell/frm_welcome.h"
 #include "shell/help_tips.h"
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
     if (!badName.isEmpty()) {
       ShowFileFailureText(&window, badName);
     } else if (!commandLine.isEmpty()) {
-      window.ShellOpenFile(commandLine);
+      window.Files().ShellOpenFile(commandLine);
     }
   };
   splash.Start();

@@ -55,3 +55,14 @@ MainLayout ComputeMainLayout(const MainLayoutInput& in) {
   }
   return out;
 }
+
+QSize MinimumWindowSize(QSize outerMinimum, QMargins frame) {
+  return QSize(std::max(outerMinimum.width() - frame.left() - frame.right(), 1),
+               std::max(outerMinimum.height() - frame.top() - frame.bottom(), 1));
+}
+
+QSize MinimumWindowSize(QSize outerMinimum, const QRect& outer, const QRect& inner) {
+  return MinimumWindowSize(outerMinimum,
+                           QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                    outer.right() - inner.right(), outer.bottom() - inner.bottom()));
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 
@@ -46,5 +47,9 @@ struct MainLayout {
 
 // The smallest outer window, frame included: 12500 x 10000 twips at 96 dots per inch.
 QSize MinimumOuterSize();
+// The window's smallest size for an outer (frame) minimum and the frame's margins.
+QSize MinimumWindowSize(QSize outerMinimum, QMargins frame);
+// The same for a shown window's frame and client geometry.
+QSize MinimumWindowSize(QSize outerMinimum, const QRect& outer, const QRect& inner);
 
 MainLayout ComputeMainLayout(const MainLayoutInput& in);

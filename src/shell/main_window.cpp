@@ -1,52 +1,47 @@
 #include "main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMimeData>
 
 #include "controls/form_definition.h"
-#include "core/commands/adjustment_commands.h"
-#include "core/commands/layer_sliders.h"
 #include "controls/resource_init.h"
-#include "shell/file_commands.h"
-#include "shell/window_frame.h"
+#include "shell/canvas_commands.h"
+#include "shell/canvas_input.h"
 #include "shell/command_bar.h"
 #include "shell/edit_menus.h"
+#include "shell/file_commands.h"
+#include "shell/frame_controls.h"
 #include "shell/frm_welcome.h"
+#include "shell/help_menu_wiring.h"
 #include "shell/help_tips.h"
 #include "shell/layer_panel.h"
 #include "shell/main_layout.h"
 #include "shell/scene_widget.h"
-#include "shell/canvas_input.h"
-#include "shell/color_swatch.h"
 #include "shell/tool_panel.h"
+#include "shell/window_frame.h"
+#include "tools/drawing_defaults.h"
 #include "tools/selection_commands.h"
 
 MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
-    : QMainWindow(parent), settings_(settings), clipboard_(QGuiApplication::clipboard()) {
+    : QMainWindow(parent),
+      settings_(settings),
+      colors_(DrawingDefaults::Colors()),
+      clipboard_(QGuiApplication::clipboard()) {
   setObjectName(QStringLiteral("mForm"));
   // The editor keeps its layout at one size range; it has no maximise button.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
+  batch_.Flush = [this](const ChangeBatch::Pending& changes) { Mirror(changes); };
   BuildCanvas();
-  files_ = new FileCommands(*this, settings_);
-  setAcceptDrops(true);
-  BuildMenus();
-  BuildEditMenus();
-  WireLayerPanel();
+  BuildPanels();
+  WireDocument();
   WireSelection();
-  document_.Hooks.CanvasChanged = [this](bool refresh) {
-    MirrorState();
-    if (refresh) scene_->repaint(); else scene_->update();
-  };
-  document_.Hooks.CanvasAreaChanged = [this](const QRect& area) {
-    MirrorState();
-    scene_->repaint(area);
-  };
   timer4_.setInterval(1);
   connect(&timer4_, &QTimer::timeout, this, [this] {
     if (!document_.ZoomAnimationTick()) timer4_.stop();
@@ -62,207 +57,78 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
-FrmWelcome& MainWindow::Welcome() {
-  if (!welcome_) welcome_ = std::make_unique<FrmWelcome>();
-  return *welcome_;
-}
+QSize MainWindow::CanvasSize() const { return scene_->size(); }
 
-void MainWindow::ShowAbout() {
-  FrmWelcome& splash = Welcome();
-  // The splash took the keyboard when it was clicked; without this the shortcuts would stay dead
-  // until the canvas was clicked.
-  splash.Hidden = [this] {
-    activateWindow();
-    raise();
-    scene_->setFocus(Qt::ActiveWindowFocusReason);
-  };
-  HelpLinks::ShowAbout(splash);
-}
-
-void MainWindow::LoadWindowSettings() {
-  loadedSettings_ = ReadAppSettings(settings_);
-  ApplyAppSettings(*this, loadedSettings_, AvailableScreens());
-}
-
-void MainWindow::StoreWindowSettings() {
-  const AppSettings values = CaptureAppSettings(*this, loadedSettings_);
-  WriteAppSettings(settings_, values, isMaximized());
-  loadedSettings_ = values;
-}
-
-void MainWindow::ReceiveHandOver(const QString& commandText) {
-  // A prompt or message box of the request being handled runs an event loop in which more
-  // requests arrive; handling them there would stack one modal box inside another.
-  if (closed_ || handOvers_.contains(commandText)) return;
-  if (handOvers_.size() > kMaxWaitingHandOvers) return;
-  handOvers_ << commandText;
-  if (handingOver_) return;
-  handingOver_ = true;
-  while (!handOvers_.isEmpty()) {
-    const QString text = handOvers_.first();
-    tips_->EndWelcomeForHandOver();
-    activateWindow();
-    if (LinkExecute) LinkExecute(text);
-    // Closing the window meanwhile empties the list.
-    if (!handOvers_.isEmpty()) handOvers_.removeFirst();
+void MainWindow::BeginCommand() {
+  batch_.Begin();
+  // A drag whose release went elsewhere (a popup took the pointer) is over by now; what it
+  // changed is shown with this command.
+  if (batch_.Dragging() && QGuiApplication::mouseButtons() == Qt::NoButton) {
+    batch_.SetDragging(false);
   }
-  handingOver_ = false;
+}
+
+void MainWindow::BringToFront() {
+  activateWindow();
+  raise();
 }
 
 void MainWindow::BuildCanvas() {
   InitControlResources();
-  QString error;
-  const std::optional<FormDefinition> form =
-      FormDefinition::Load(QStringLiteral(":/forms/mform.json"), &error);
+  const FormDefinition form =
+      FormDefinition::Load(QStringLiteral(":/forms/mform.json"))
+          .value_or(FormDefinition(QStringLiteral("mForm")));
   scene_ = new SceneWidget(document_, this);
   scene_->setObjectName(QStringLiteral("Scene"));
-  frame_ = new WindowFrame(form ? *form : FormDefinition(QStringLiteral("mForm")), scene_, this);
-  tips_ = new HelpTips(frame_, scene_, document_,
-                       form ? *form : FormDefinition(QStringLiteral("mForm")));
-  hs1_ = frame_->Hs1;
-  vs1_ = frame_->Vs1;
+  frame_ = new WindowFrame(form, scene_, this);
+  tips_ = new HelpTips(frame_, scene_, document_, form);
   setCentralWidget(frame_);
-  connect(hs1_, &QScrollBar::valueChanged, this,
-          [this](int v) { ScrollBarMoved(document_.View.Hs1, v); });
-  connect(vs1_, &QScrollBar::valueChanged, this,
-          [this](int v) { ScrollBarMoved(document_.View.Vs1, v); });
-  connect(frame_->ToolBarvs1, &ToolBarvs::MouseUp, this,
-          [this](int index, int button, int, float, float) {
-            if (button == 1) CommandBarClicked(index);
-          });
-  WireSliders();
+  controls_ = new FrameControls(*this, batch_, frame_, this);
+  controls_->FocusCanvas = [this] { scene_->setFocus(); };
   canvasInput_ = new CanvasInput(document_, colors_, scene_);
+  new CanvasCommands(scene_, batch_);
   toolPanel_ = new ToolPanel(*canvasInput_, document_, frame_);
-  connect(frame_->PageWidthBox, &CtlScroll::Change, this, [this] {
-    if (!mirroring_) document_.SetPageWidth(frame_->PageWidthBox->ColorValue());
-  });
-  connect(frame_->PageHeightBox, &CtlScroll::Change, this, [this] {
-    if (!mirroring_) document_.SetPageHeight(frame_->PageHeightBox->ColorValue());
-  });
 }
 
-// Each right-panel slider is one undo step per drag: press takes the snapshot, every change
-// works from the pristine copy, release finishes.
-void MainWindow::WireSliders() {
-  auto wire = [this](CtlScroll2* slider, auto press, auto change, auto release) {
-    connect(slider, &CtlScroll2::MouseDown, this, [this, press](int button, int, float, float) {
-      if (button == 1 && !mirroring_) press();
-    });
-    connect(slider, &CtlScroll2::Change, this, [this, slider, change](bool) {
-      if (!mirroring_) change(slider->Value());
-    });
-    connect(slider, &CtlScroll2::MouseUp, this, [this, release](int button, int, float, float) {
-      if (button == 1 && !mirroring_) {
-        release();
-        MirrorState();
-      }
-    });
-  };
-  IconDocument& d = document_;
-  wire(frame_->CtlScroll21, [&d] { OpacitySliderPressed(d); },
-       [&d](int v) { OpacitySliderChanged(d, v); }, [&d] { OpacitySliderReleased(d); });
-  wire(frame_->ScaleScroll, [&d] { ScaleSliderPressed(d); },
-       [&d](int v) { ScaleSliderChanged(d, v); }, [&d] { ScaleSliderReleased(d); });
-  const std::pair<CtlScroll2*, AdjustmentSlider> adjustments[] = {
-      {frame_->HUEscroll, AdjustmentSlider::Hue},
-      {frame_->SaturationScroll, AdjustmentSlider::Saturation},
-      {frame_->BrightnessScroll, AdjustmentSlider::Brightness},
-      {frame_->ContrastScroll, AdjustmentSlider::Contrast}};
-  for (const auto& [slider, which] : adjustments) {
-    const AdjustmentSlider kind = which;
-    wire(slider, [&d, kind] { AdjustmentSliderPressed(d, kind); },
-         [&d, kind](int v) { AdjustmentSliderChanged(d, kind, v); },
-         [&d, kind] { AdjustmentSliderReleased(d, kind); });
-  }
-}
-
-void MainWindow::CommandBarClicked(int index) {
-  switch (index) {
-    case CmdNew: NewCommand(); break;
-    case CmdOpen: files_->OpenCommand(); break;
-    case CmdImport: files_->ImportCommand(); break;
-    case CmdSave: files_->SaveCommand(); break;
-    case CmdUndo: if (document_.CanUndo()) document_.Undo(); break;
-    case CmdRedo: if (document_.CanRedo()) document_.Redo(); break;
-    case CmdZoomIn: document_.ZoomIn(); break;
-    case CmdZoomOut: document_.ZoomOut(); break;
-    case CmdOriginalSize: document_.ToggleOriginalSize(); break;
-    case CommandBar::kWebsiteButton: menus_->HelpAction(EditMenus::HelpWeb)->trigger(); break;
-    default: break;  // the file buttons come with the file commands
-  }
-  MirrorState();
-}
-
-void MainWindow::BuildEditMenus() {
-  menus_ = new EditMenus(document_, colors_, clipboard_, menuBar(), this);
-  menus_->AfterCommand = [this] { MirrorState(); };
+void MainWindow::BuildPanels() {
+  files_ = new FileCommands(*this, settings_, this);
+  files_->TakeDropsOn(this);
+  files_->BuildFileMenu(menuBar());
+  menus_ = new EditMenus(*this, colors_, clipboard_, menuBar(), this);
   menus_->ShowMessage = [this](const QString& message) {
     QMessageBox::warning(this, QStringLiteral("Glyphsmithy"), message, QMessageBox::Ok);
   };
-}
-
-QMenu* MainWindow::EditMenu() const { return menus_->EditMenu(); }
-
-void MainWindow::WireLayerPanel() {
-  layerPanel_ = new LayerPanel(document_, frame_->LayerPanel, frame_->ToolBarvs4,
+  layerPanel_ = new LayerPanel(*this, frame_->LayerPanel, frame_->ToolBarvs4,
                                frame_->RightPanel(), frame_, this);
-  layerPanel_->AfterCommand = [this] { MirrorState(); };
   layerPanel_->FocusCanvas = [this] { scene_->setFocus(); };
-  document_.Hooks.LayerPanelChanged = [this] { layerPanel_->RefreshLayerPanel(); };
-  document_.Hooks.SelectedThumbnailChanged = [this] { layerPanel_->RefreshSelectedThumbnail(); };
   // A section opening or the window resizing gives the list a new width: draw it again.
   connect(frame_, &WindowFrame::LaidOut, layerPanel_, &LayerPanel::Redraw);
 
   commandBar_ = new CommandBar(frame_->ScaleScroll, scene_, this);
+  connect(frame_->ToolBarvs1, &ToolBarvs::MouseUp, this,
+          [this](int index, int button, int, float, float) {
+            if (button == 1) {
+              commandBar_->Run(index, *this, *files_, menus_->HelpAction(EditMenus::HelpWeb));
+            }
+          });
   connect(frame_->ToolBarvs1, &ToolBarvs::MouseUp, commandBar_, &CommandBar::AfterMouseUp);
   connect(frame_->Titles[2], &CtlTitle::Toggled, commandBar_, &CommandBar::ClearFocusMark);
-  // Opacity and colour adjustments hand the keyboard back to the canvas once released.
-  for (CtlScroll2* slider : {frame_->CtlScroll21, frame_->HUEscroll, frame_->SaturationScroll,
-                             frame_->BrightnessScroll, frame_->ContrastScroll}) {
-    connect(slider, &CtlScroll2::MouseUp, this, [this](int button, int, float, float) {
-      if (button == 1) scene_->setFocus();
-    });
-  }
 }
 
-// Tips follow the commands and the canvas tools; the Help menu reaches the guide, the samples and
-// the splash; a second start's command line goes through the file commands.
-void MainWindow::WireHelp() {
-  document_.Hooks.ShowTips = [this](int tip, bool showLayerTips) {
-    // New and Open (tip 1) end the welcome panel.
-    if (tip == 1) tips_->StopWelcome();
-    tips_->ShowTips(tip, showLayerTips);
+// The document's hooks only mark what changed; the window shows it when the command ends.
+void MainWindow::WireDocument() {
+  document_.Hooks.CanvasChanged = [this](bool refresh) {
+    ChangeBatch::Scope hook(batch_);
+    batch_.MarkCanvas(refresh);
+    batch_.Mark(kCommandChanges);
   };
-  files_->StopTips = [this] {
-    tips_->StopWelcome();
-    tips_->DismissOnPress();
+  document_.Hooks.CanvasAreaChanged = [this](const QRect& area) {
+    ChangeBatch::Scope hook(batch_);
+    batch_.MarkCanvasArea(area);
+    batch_.Mark(kCommandChanges);
   };
-  files_->ShowNotice = [this](const QString& text) { tips_->ShowNotice(text); };
-  canvasInput_->ShowNotice = [this](const QString& text) { tips_->ShowNotice(text); };
-  ToolEngine& tools = canvasInput_->Tools();
-  tips_->CurrentToolMode = [&tools] { return int(tools.ToolMode); };
-  tools.Hooks.DismissTip = [this] { tips_->DismissOnPress(); };
-  tools.Hooks.HideTip = [this] { tips_->HideUpperBalloon(); };
-
-  QAction* tipsItem = menus_->HelpAction(EditMenus::HelpTips);
-  tipsItem->setChecked(tips_->TipsEnabled());
-  connect(tipsItem, &QAction::toggled, tips_, &HelpTips::SetTipsEnabled);
-  connect(tips_, &HelpTips::TipsEnabledChanged, tipsItem, &QAction::setChecked);
-  links_.Owner = this;
-  connect(menus_->HelpAction(EditMenus::HelpSamples), &QAction::triggered, this,
-          [this] { links_.OpenSamples(); });
-  const std::pair<EditMenus::HelpItem, HelpLinks::Page> pages[] = {
-      {EditMenus::HelpDownloadSample, HelpLinks::Page::DownloadSamples},
-      {EditMenus::HelpGetIcons, HelpLinks::Page::GetIcons},
-      {EditMenus::HelpWeb, HelpLinks::Page::Website}};
-  for (const auto& [item, page] : pages) {
-    const HelpLinks::Page target = page;
-    connect(menus_->HelpAction(item), &QAction::triggered, this,
-            [this, target] { links_.OpenGuidePage(target); });
-  }
-  connect(menus_->HelpAction(EditMenus::HelpAbout), &QAction::triggered, this,
-          &MainWindow::ShowAbout);
-  LinkExecute = [this](const QString& commandText) { return files_->OnLinkExecute(commandText); };
+  document_.Hooks.LayerPanelChanged = [this] { batch_.Mark(EditorChange::LayerList); };
+  document_.Hooks.SelectedThumbnailChanged = [this] { batch_.Mark(EditorChange::Thumbnail); };
 }
 
 // The canvas selection changes what Cut, Copy and Delete take; the layer bar and Paste end it.
@@ -278,21 +144,80 @@ void MainWindow::WireSelection() {
   };
   menus_->ClearCrop = clearCrop;
   layerPanel_->ClearCrop = clearCrop;
-  canvasInput_->ShowEditMenu = [this](QPoint globalPos) { EditMenu()->popup(globalPos); };
+  canvasInput_->ShowEditMenu = [this](QPoint at) { menus_->EditMenu()->popup(at); };
 }
 
-QSize MainWindow::MinimumWindowSize(QSize outerMinimum, QMargins frame) {
-  return QSize(std::max(outerMinimum.width() - frame.left() - frame.right(), 1),
-               std::max(outerMinimum.height() - frame.top() - frame.bottom(), 1));
+void MainWindow::Mirror(const ChangeBatch::Pending& changes) {
+  const EditorChanges what = changes.What;
+  if (what & EditorChange::Canvas) scene_->ShowChange(changes.Area, changes.Repaint);
+  if (what & EditorChange::LayerList) {
+    layerPanel_->RefreshLayerPanel();
+  } else if (what & EditorChange::Thumbnail) {
+    layerPanel_->RefreshSelectedThumbnail();
+  }
+  if (what & EditorChange::Selection) {
+    setWindowTitle(document_.ShownCaption());
+    controls_->Show();
+  }
+  if (what & EditorChange::Menus) {
+    files_->UpdateFileMenu();
+    menus_->UpdateStates();
+  }
+  emit Mirrored(what);
+}
+
+// Tips follow the commands and the canvas tools; the Help menu reaches the guide, the samples and
+// the splash; a second start's command line goes through the file commands.
+void MainWindow::WireHelp() {
+  WireTips(document_, *files_, *canvasInput_, *tips_);
+  links_.Owner = this;
+  WireHelpMenu(*menus_, *tips_, links_, this, [this] { ShowAbout(); });
+  LinkExecute = [this](const QString& commandText) { return files_->OnLinkExecute(commandText); };
+  handOvers_.Handle = [this](const QString& commandText) {
+    tips_->EndWelcomeForHandOver();
+    activateWindow();
+    if (LinkExecute) LinkExecute(commandText);
+  };
+}
+
+FrmWelcome& MainWindow::Welcome() {
+  if (!welcome_) welcome_ = std::make_unique<FrmWelcome>();
+  return *welcome_;
+}
+
+void MainWindow::ShowAbout() {
+  FrmWelcome& splash = Welcome();
+  // The splash took the keyboard when it was clicked; without this the shortcuts would stay dead
+  // until the canvas was clicked.
+  splash.Hidden = [this] {
+    BringToFront();
+    scene_->setFocus(Qt::ActiveWindowFocusReason);
+  };
+  HelpLinks::ShowAbout(splash);
+}
+
+void MainWindow::LoadWindowSettings() {
+  loadedSettings_ = ReadAppSettings(settings_);
+  ApplyWindowPlacement(*this, loadedSettings_, AvailableScreens());
+  frame_->ApplySettings(loadedSettings_);
+  toolPanel_->ApplySettings(loadedSettings_, colors_);
+  tips_->ApplySettings(loadedSettings_);
+}
+
+void MainWindow::StoreWindowSettings() {
+  // The hidden "Icon Filter" section keeps the value it was read with.
+  AppSettings values = loadedSettings_;
+  CaptureWindowPlacement(*this, values);
+  frame_->CaptureSettings(values);
+  toolPanel_->CaptureSettings(values, colors_);
+  tips_->CaptureSettings(values);
+  WriteAppSettings(settings_, values, isMaximized());
+  loadedSettings_ = values;
 }
 
 // The minimum is the outer window's; the frame's margins are known only once it is shown.
 void MainWindow::ApplyMinimumSize() {
-  const QRect outer = frameGeometry();
-  const QRect inner = geometry();
-  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                       outer.right() - inner.right(), outer.bottom() - inner.bottom());
-  const QSize minimum = MinimumWindowSize(MinimumOuterSize(), frame);
+  const QSize minimum = MinimumWindowSize(MinimumOuterSize(), frameGeometry(), geometry());
   if (minimumSize() != minimum) setMinimumSize(minimum);
 }
 
@@ -306,50 +231,6 @@ void MainWindow::moveEvent(QMoveEvent* event) {
   ApplyMinimumSize();
 }
 
-void MainWindow::BuildMenus() {
-  files_->BuildFileMenu(menuBar());
-}
-
-void MainWindow::ScrollBarMoved(ScrollBarModel& model, int value) {
-  if (mirroring_) return;
-  model.Value = value;
-  if (!document_.View.Zooming) document_.RenderCanvas(true);
-}
-
-void MainWindow::MirrorScrollBar(QScrollBar* bar, const ScrollBarModel& model) {
-  // A disabled bar still draws its thumb in most styles, which reads as "scrollable"; with
-  // nothing to scroll it shows an empty track. The model keeps its range for the page position.
-  bar->setRange(0, model.Enabled ? std::max(model.Max, 0) : 0);
-  bar->setPageStep(std::max(model.LargeChange, 1));
-  bar->setValue(model.Enabled ? model.Value : 0);
-  bar->setEnabled(model.Enabled);
-}
-
-void MainWindow::MirrorState() {
-  mirroring_ = true;
-  setWindowTitle(document_.ShownCaption());
-  frame_->ShowState(document_.Window);
-  frame_->WhiteColor->SetColour(document_.BackgroundColor);
-  MirrorScrollBar(hs1_, document_.View.Hs1);
-  MirrorScrollBar(vs1_, document_.View.Vs1);
-  if (files_) files_->UpdateFileMenu();
-  if (menus_) menus_->UpdateStates();
-  mirroring_ = false;
-}
-
-void MainWindow::NewCommand() { files_->NewCommand(); }
-
-void MainWindow::StartNewDocument(int width, int height) {
-  document_.View.SceneWidth = scene_->width();
-  document_.View.SceneHeight = scene_->height();
-  document_.InitDocument(width, height, true);
-  document_.Window.SceneExists = true;
-  MirrorState();
-  timer4_.start();
-}
-
-bool MainWindow::ShellOpenFile(const QString& path) { return files_->ShellOpenFile(path); }
-
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (!files_->ConfirmDiscard()) {
     event->ignore();
@@ -361,21 +242,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   tips_->Timer7().stop();
   StoreWindowSettings();
   // Nothing more opens in a window that is going.
-  closed_ = true;
-  handOvers_.clear();
+  handOvers_.Close();
   if (welcome_) welcome_->close();
   event->accept();
-}
-
-void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (files_->CanAcceptDrop(event->mimeData())) event->acceptProposedAction();
-}
-
-void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
-  if (files_->CanAcceptDrop(event->mimeData())) event->acceptProposedAction();
-}
-
-void MainWindow::dropEvent(QDropEvent* event) {
-  files_->AcceptDrop(event->mimeData());
-  event->acceptProposedAction();
 }

@@ -41,3 +41,13 @@ void SceneWidget::resizeEvent(QResizeEvent* event) {
   document_.ResizeCanvas(event->size().width(), event->size().height());
   QWidget::resizeEvent(event);
 }
+
+void SceneWidget::ShowChange(const QRect& area, bool now) {
+  if (!area.isEmpty()) {
+    repaint(area);
+  } else if (now) {
+    repaint();
+  } else {
+    update();
+  }
+}

@@ -17,6 +17,9 @@ class SceneWidget : public QWidget {
 
   // Painted last, over the page: the tools' outlines.
   std::function<void(QPainter&)> PaintOverlays;
+  // Paints the page again: only `area` when it is not empty, now or at the next paint.
+  void ShowChange(const QRect& area, bool now);
+
   // The dotted frame around the selected layer; the selection tools hide it.
   bool LayerFrameVisible = true;
 

@@ -8,6 +8,8 @@
 #include <optional>
 
 class CanvasInput;
+struct AppSettings;
+struct DrawingColors;
 class IconDocument;
 class QFrame;
 class QLabel;
@@ -39,6 +41,10 @@ class ToolPanel : public QObject {
 
   // Pushes the engine's state into the widgets.
   void Mirror();
+
+  // The stored brush sliders and drawing colours; the tools take them as the panel then shows.
+  void ApplySettings(const AppSettings& values, DrawingColors& colors);
+  void CaptureSettings(AppSettings& values, const DrawingColors& colors) const;
 
  private:
   void BuildFlyOuts();

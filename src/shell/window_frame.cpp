@@ -7,6 +7,7 @@
 #include "controls/form_definition.h"
 #include "core/window_state.h"
 #include "imaging/caption_text.h"
+#include "shell/app_settings.h"
 #include "shell/color_swatch.h"
 #include "shell/help_tips.h"
 #include "shell/scene_widget.h"
@@ -285,11 +286,7 @@ void WindowFrame::ShowState(const WindowState& s) {
     if (row.slider->Value() != row.state.Value) row.slider->SetValue(row.state.Value);
     row.slider->SetEnabled(row.state.Enabled);
   }
-  HueValue->setText(s.HueValue);
-  SaturationValue->setText(s.SaturationValue);
-  BrightnessValue->setText(s.BrightnessValue);
-  ContrastValue->setText(s.ContrastValue);
-  ScaleValue->setText(s.ScaleValue);
+  ShowSliderValues(s);
   ShowButtons(ToolBarvs1, s.CommandBar.data(), static_cast<int>(s.CommandBar.size()));
   ShowButtons(ToolBarvs4, s.LayerBar.data(), static_cast<int>(s.LayerBar.size()));
   if (PageWidthBox->ColorValue() != s.PageWidthBox.Value) {
@@ -300,4 +297,22 @@ void WindowFrame::ShowState(const WindowState& s) {
   }
   PageWidthBox->SetEnabled(s.PageWidthBox.Enabled);
   PageHeightBox->SetEnabled(s.PageHeightBox.Enabled);
+}
+
+void WindowFrame::ApplySettings(const AppSettings& values) {
+  SetSectionOpen(-1, values.isQuick);
+  for (int i = 0; i < 4; ++i) SetSectionOpen(i, values.CtlTitle[i]);
+}
+
+void WindowFrame::CaptureSettings(AppSettings& values) const {
+  values.isQuick = SectionOpen(-1);
+  for (int i = 0; i < 4; ++i) values.CtlTitle[i] = SectionOpen(i);
+}
+
+void WindowFrame::ShowSliderValues(const WindowState& s) {
+  HueValue->setText(s.HueValue);
+  SaturationValue->setText(s.SaturationValue);
+  BrightnessValue->setText(s.BrightnessValue);
+  ContrastValue->setText(s.ContrastValue);
+  ScaleValue->setText(s.ScaleValue);
 }

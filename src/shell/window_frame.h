@@ -16,6 +16,7 @@
 #include "shell/main_layout.h"
 
 class ColorSwatch;
+struct AppSettings;
 class FormDefinition;
 class QToolButton;
 class SceneWidget;
@@ -69,9 +70,14 @@ class WindowFrame : public QWidget {
   const MainLayout& Layout() const { return layout_; }
   // Mirrors the engine's panel state: sliders, value boxes, enabled and pressed buttons.
   void ShowState(const WindowState& state);
+  // Only the value boxes beside the sliders, which follow a slider drag.
+  void ShowSliderValues(const WindowState& state);
   // Opens or closes a right-panel section (0..3) or, with -1, the "Properties" panel.
   void SetSectionOpen(int section, bool open);
   bool SectionOpen(int section) const;
+  // The stored open sections and "Properties" panel (the last section is not shown here).
+  void ApplySettings(const AppSettings& values);
+  void CaptureSettings(AppSettings& values) const;
 
  signals:
   void LaidOut();

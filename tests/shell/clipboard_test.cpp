@@ -59,7 +59,7 @@ class ClipboardTest : public ::testing::Test {
  protected:
   void SetUp() override {
     clipboard()->clear();
-    window.StartNewDocument(32, 32);
+    window.Files().StartNewDocument(32, 32);
     IconLayer& layer = *doc().Selected();
     layer.SetImage(Translucent(12, 10));
     layer.Bounds = LayerBounds{5, 6, 12, 10};
@@ -166,7 +166,7 @@ TEST_F(ClipboardTest, LargePicturesPasteAfterASmallDocumentWasOpened) {
   ASSERT_EQ(window.Files().SaveCommand(), FileCommands::SaveOutcome::Saved);
   for (const int side : {1500, 8000}) {
     SCOPED_TRACE(side);
-    ASSERT_TRUE(window.ShellOpenFile(small));
+    ASSERT_TRUE(window.Files().ShellOpenFile(small));
     ASSERT_EQ(doc().LayerCount(), 1);
     QImage big(side, side, QImage::Format_ARGB32);
     big.fill(0x80336699u);

@@ -31,6 +31,7 @@
 #include "shell/frm_icon.h"
 #include "shell/frm_prompt.h"
 #include "shell/main_window.h"
+#include "fake_host.h"
 #include "shell/settings_store.h"
 
 namespace {
@@ -68,12 +69,14 @@ struct Script {
   int promptAsks = 0;
 };
 
-class FileCommandsTest : public ::testing::Test {
+// The scripted answers and test files every file command test uses; the fixtures below give the
+// file commands a fake host or a whole window.
+class FileCommandsBase : public ::testing::Test {
  protected:
-  void SetUp() override {
-    window.resize(1000, 720);
-    window.show();
-    FileCommands::Questions& ask = window.Files().Ask;
+  virtual FileCommands& Files() = 0;
+  virtual IconDocument& Doc() = 0;
+  void Answer() {
+    FileCommands::Questions& ask = Files().Ask;
     ask.ChooseFile = [this](const QString& filter, FileChooser kind) {
       script.filters << filter;
       script.choosers << kind;
@@ -107,7 +110,7 @@ class FileCommandsTest : public ::testing::Test {
     ask.ShowError = [this](const QString& message) { script.errors << message; };
     ask.ConfirmIconSetOverwrite = [this](const QString& question) {
       script.iconSetQuestions << question;
-      return window.Files().Ask.ConfirmOverwrite(question);
+      return Files().Ask.ConfirmOverwrite(question);
     };
     ask.ChooseIconImage = [this](const IconFileContents& icon) -> std::optional<QImage> {
       ++script.iconAsks;
@@ -142,11 +145,9 @@ class FileCommandsTest : public ::testing::Test {
     f.write(writer.Finish().value_or(QByteArray()));
     return f.fileName();
   }
-  FileCommands& Files() { return window.Files(); }
-  IconDocument& Doc() { return window.Document(); }
   // A modified document of three layers with the middle one selected.
   void ThreeLayers() {
-    window.StartNewDocument(32, 32);
+    Files().StartNewDocument(32, 32);
     Doc().InsertBlankLayer(32, 32);
     Doc().InsertBlankLayer(32, 32);
     Doc().SelectedLayer = 1;
@@ -155,8 +156,37 @@ class FileCommandsTest : public ::testing::Test {
 
   QTemporaryDir dir;
   SettingsStore settings{dir.filePath("settings.ini")};
-  MainWindow window{settings};
   Script script;
+};
+
+// The file commands on a fake host: no window is built or shown.
+class FileCommandsTest : public FileCommandsBase {
+ protected:
+  void SetUp() override {
+    files.BuildFileMenu(&bar);
+    files.TakeDropsOn(&host.parent);
+    Answer();
+  }
+  FileCommands& Files() override { return files; }
+  IconDocument& Doc() override { return host.doc; }
+
+  FakeHost host;
+  FileCommands files{host, settings};
+  QMenuBar bar;
+};
+
+// What needs the whole window: closing it, its caption after edits, hand-overs.
+class FileCommandsInWindowTest : public FileCommandsBase {
+ protected:
+  void SetUp() override {
+    window.resize(1000, 720);
+    window.show();
+    Answer();
+  }
+  FileCommands& Files() override { return window.Files(); }
+  IconDocument& Doc() override { return window.Document(); }
+
+  MainWindow window{settings};
 };
 
 TEST(FileChooser, FiltersBecomeNameFiltersWithTheirPatterns) {
@@ -170,9 +200,28 @@ TEST(FileChooser, FiltersBecomeNameFiltersWithTheirPatterns) {
   EXPECT_EQ(FileDialogNameFilters("Dangling|*.x|Description only").size(), 1);
 }
 
+// A new page is fitted to the host's canvas, starts the opening animation and is shown once;
+// Exit asks the host to close.
+TEST_F(FileCommandsTest, NewPagesAndExitGoThroughTheHost) {
+  host.canvas = QSize(300, 200);
+  Files().StartNewDocument(16, 24);
+  EXPECT_EQ(Doc().PageWidth, 16);
+  EXPECT_EQ(Doc().PageHeight, 24);
+  EXPECT_EQ(Doc().View.SceneWidth, 300);
+  EXPECT_EQ(Doc().View.SceneHeight, 200);
+  EXPECT_TRUE(Doc().Window.SceneExists);
+  EXPECT_EQ(host.animations, 1);
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_TRUE(host.shown[0] & EditorChange::Menus);
+  EXPECT_EQ(host.Title, "Vorkel Glyphsmithy - Project *");
+  EXPECT_EQ(host.closes, 0);
+  bar.findChild<QAction*>(QStringLiteral("m_Exit"))->trigger();
+  EXPECT_EQ(host.closes, 1);
+}
+
 // Each chooser says what it is for; only Open says "Open File...".
 TEST_F(FileCommandsTest, ChoosersAreTitledByWhatTheyAreFor) {
-  window.StartNewDocument(8, 8);
+  Files().StartNewDocument(8, 8);
   Doc().Modified = false;  // Open asks no question first
   script.paths = {"", "", "", "", ""};  // every chooser cancelled
   Files().OpenCommand();
@@ -201,7 +250,7 @@ TEST_F(FileCommandsTest, ChoosersAreTitledByWhatTheyAreFor) {
         d->reject();
       }
     });
-    EXPECT_EQ(ShowFileDialog(&window, kSaveFilter, row.kind), QString());
+    EXPECT_EQ(ShowFileDialog(host.DialogParent(), kSaveFilter, row.kind), QString());
     EXPECT_EQ(shownTitle, row.title);
     EXPECT_EQ(shownMode, row.mode);
   }
@@ -230,7 +279,7 @@ TEST(LinkExecute, CommandTextLosesTrailingSpacesThenItsQuotes) {
 TEST_F(FileCommandsTest, TheFileMenuHoldsItsItemsAndEnablesThemByTheLayerCount) {
   QMenu* menu = Files().FileMenu();
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(window.menuBar()->actions().first(), menu->menuAction());
+  EXPECT_EQ(bar.actions().first(), menu->menuAction());
   QStringList items;
   for (QAction* a : menu->actions()) {
     items << (a->isSeparator() ? "-" : a->text() + "|" + a->shortcut().toString());
@@ -251,7 +300,7 @@ TEST_F(FileCommandsTest, TheFileMenuHoldsItsItemsAndEnablesThemByTheLayerCount) 
     return states;
   };
   EXPECT_EQ(enabled(), "0000");  // Save, Save As, Import, Export with no document
-  window.StartNewDocument(16, 16);
+  Files().StartNewDocument(16, 16);
   EXPECT_EQ(enabled(), "1111");
   Doc().Layers.clear();
   EXPECT_EQ(enabled(), "0010");
@@ -277,7 +326,7 @@ TEST_F(FileCommandsTest, SavePromptAnswers) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    window.StartNewDocument(16, 16);
+    Files().StartNewDocument(16, 16);
     ASSERT_TRUE(Doc().Modified);
     script.prompts = {row.answer};
     script.paths = row.paths;
@@ -291,9 +340,11 @@ TEST_F(FileCommandsTest, SavePromptAnswers) {
     EXPECT_TRUE(ReadAll(existing).isEmpty());
     EXPECT_TRUE(script.paths.empty());
   }
+}
 
-  // Closing the window goes through the same prompt: an abandoned save keeps it open.
-  window.StartNewDocument(16, 16);
+// Closing the window goes through the same prompt: an abandoned save keeps it open.
+TEST_F(FileCommandsInWindowTest, ClosingTheWindowAsksTheSavePrompt) {
+  Files().StartNewDocument(16, 16);
   script.prompts = {FrmPrompt::AnswerYes};
   script.paths = {QString()};
   EXPECT_FALSE(window.close());
@@ -322,11 +373,11 @@ TEST_F(FileCommandsTest, CancelledChoosersLeaveTheDocumentAsItWas) {
 }
 
 TEST_F(FileCommandsTest, SaveAsAsksBeforeReplacingAFile) {
-  window.StartNewDocument(16, 16);
+  Files().StartNewDocument(16, 16);
   const QString first = Path("first.lumx");
   script.paths = {first};
   ASSERT_EQ(Files().SaveCommand(), FileCommands::SaveOutcome::Saved);
-  EXPECT_EQ(window.windowTitle(), "Vorkel Glyphsmithy - first.lumx");
+  EXPECT_EQ(host.Title, "Vorkel Glyphsmithy - first.lumx");
   EXPECT_FALSE(Doc().Modified);
 
   const QString other = Picture("other.lumx", Solid(2, 2, 0xFF000000u));
@@ -343,7 +394,7 @@ TEST_F(FileCommandsTest, SaveAsAsksBeforeReplacingAFile) {
   script.overwrites = {true};
   EXPECT_EQ(Files().SaveAsCommand(), FileCommands::SaveOutcome::Saved);
   EXPECT_TRUE(ReadAll(other).startsWith("lumx "));
-  EXPECT_EQ(window.windowTitle(), "Vorkel Glyphsmithy - other.lumx");
+  EXPECT_EQ(host.Title, "Vorkel Glyphsmithy - other.lumx");
 
   // Save keeps using the document's name without asking.
   Doc().Modified = true;
@@ -375,8 +426,8 @@ TEST_F(FileCommandsTest, SaveAsAsksBeforeReplacingAFile) {
 }
 
 // Once the document has a name, the caption still tells whether it holds unsaved changes.
-TEST_F(FileCommandsTest, TheCaptionMarksUnsavedChangesOfANamedDocument) {
-  window.StartNewDocument(16, 16);
+TEST_F(FileCommandsInWindowTest, TheCaptionMarksUnsavedChangesOfANamedDocument) {
+  Files().StartNewDocument(16, 16);
   EXPECT_EQ(window.windowTitle(), "Vorkel Glyphsmithy - Project *");
   script.paths = {Path("named.lumx")};
   ASSERT_EQ(Files().SaveCommand(), FileCommands::SaveOutcome::Saved);
@@ -481,7 +532,7 @@ TEST_F(FileCommandsTest, RefusedFilesAreReportedAndChangeNothing) {
 }
 
 TEST_F(FileCommandsTest, ImportOfADocumentAsksToSaveFirst) {
-  window.StartNewDocument(8, 8);
+  Files().StartNewDocument(8, 8);
   script.paths = {Path("doc.lumx")};
   ASSERT_EQ(Files().SaveCommand(), FileCommands::SaveOutcome::Saved);
   ThreeLayers();
@@ -581,7 +632,7 @@ TEST_F(FileCommandsTest, GifOptimizerPreviewsTheThresholdAndStoresItHoweverItClo
 }
 
 TEST_F(FileCommandsTest, ExportWritesTheChosenFormatAndAsksOnlyWhereItMust) {
-  window.StartNewDocument(32, 32);
+  Files().StartNewDocument(32, 32);
   const QString gif = Path("page.gif");
   script.paths = {gif};
   Files().ExportCommand(2);  // transparent page: the optimizer is asked and cancelled
@@ -620,8 +671,8 @@ TEST_F(FileCommandsTest, ExportWritesTheChosenFormatAndAsksOnlyWhereItMust) {
   EXPECT_EQ(script.filters.last(), "PNG Portable Network Graphics (*.PNG)|*.png");
 }
 
-TEST_F(FileCommandsTest, WhileAFileIsWrittenTheWindowRunsButFileCommandsWait) {
-  window.StartNewDocument(64, 64);
+TEST_F(FileCommandsInWindowTest, WhileAFileIsWrittenTheWindowRunsButFileCommandsWait) {
+  Files().StartNewDocument(64, 64);
   const QString other = Picture("other.png", Solid(8, 8, 0xFF00FF00u));
   bool ran = false;
   bool linked = true;
@@ -648,7 +699,7 @@ TEST_F(FileCommandsTest, WhileAFileIsWrittenTheWindowRunsButFileCommandsWait) {
 }
 
 TEST_F(FileCommandsTest, LinkRequestsOpenTheQuotedPathAfterThePrompt) {
-  window.StartNewDocument(8, 8);
+  Files().StartNewDocument(8, 8);
   const QString doc = Path("linked.lumx");
   script.paths = {doc};
   ASSERT_EQ(Files().SaveCommand(), FileCommands::SaveOutcome::Saved);
@@ -664,7 +715,7 @@ TEST_F(FileCommandsTest, LinkRequestsOpenTheQuotedPathAfterThePrompt) {
   EXPECT_EQ(tipsStopped, 1);
   EXPECT_EQ(Doc().FileName, doc);
   EXPECT_EQ(Doc().LayerCount(), 1);
-  EXPECT_EQ(window.windowTitle(), "Vorkel Glyphsmithy - linked.lumx");
+  EXPECT_EQ(host.Title, "Vorkel Glyphsmithy - linked.lumx");
   EXPECT_EQ(script.promptAsks, 2);
 }
 
@@ -675,10 +726,10 @@ TEST_F(FileCommandsTest, DroppedFilesOpenOrImportAsTheirMenuCommandsWould) {
                 QUrl(QStringLiteral("https://example.org/x.png"))});
   EXPECT_EQ(DroppedFilePaths(&data), QStringList{png});
   QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&window, &enter);
+  QApplication::sendEvent(&host.parent, &enter);
   EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&window, &drop);
+  QApplication::sendEvent(&host.parent, &drop);
   // No document yet: the picture opens as one.
   EXPECT_EQ(Doc().LayerCount(), 0);  // taken once the drop event has returned
   ASSERT_TRUE(WaitUntil([&] { return Doc().LayerCount() == 1; }));
@@ -702,7 +753,20 @@ TEST_F(FileCommandsTest, DroppedFilesOpenOrImportAsTheirMenuCommandsWould) {
   EXPECT_FALSE(Files().CanAcceptDrop(&text));
 }
 
-TEST_F(FileCommandsTest, RoundTripThroughTheWindow) {
+// The window hands drags of pictures to the file commands and refuses others.
+TEST_F(FileCommandsInWindowTest, TheWindowTakesDraggedPictures) {
+  QMimeData picture;
+  picture.setUrls({QUrl::fromLocalFile(Picture("drag.png", Solid(4, 4, 0xFF000000u)))});
+  QMimeData text;
+  text.setText("just text");
+  for (QMimeData* data : {&picture, &text}) {
+    QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    EXPECT_EQ(enter.isAccepted(), data == &picture);
+  }
+}
+
+TEST_F(FileCommandsInWindowTest, RoundTripThroughTheWindow) {
   const QString icon = IconFile();
   script.paths = {icon};
   script.iconPick = 0;  // 48 x 48
@@ -789,8 +853,8 @@ TEST(SavePrompt, ShowsItsTextsAndPictureAndAnswers) {
 
 
 TEST_F(FileCommandsTest, IconSetItemWritesEverySetIntoTheChosenFolder) {
-  window.StartNewDocument(64, 64);
-  auto* item = window.findChild<QAction*>(QStringLiteral("m_ExportIconSet"));
+  Files().StartNewDocument(64, 64);
+  auto* item = bar.findChild<QAction*>(QStringLiteral("m_ExportIconSet"));
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->text(), "Icon Set for Every Platform...");
   script.paths = {};  // cancelled chooser: nothing is written
@@ -808,8 +872,8 @@ TEST_F(FileCommandsTest, IconSetItemWritesEverySetIntoTheChosenFolder) {
 
 // A folder that already holds a file of the set: the overwrite question guards it.
 TEST_F(FileCommandsTest, IconSetAsksBeforeReplacingAnExistingFile) {
-  window.StartNewDocument(64, 64);
-  auto* item = window.findChild<QAction*>(QStringLiteral("m_ExportIconSet"));
+  Files().StartNewDocument(64, 64);
+  auto* item = bar.findChild<QAction*>(QStringLiteral("m_ExportIconSet"));
   ASSERT_NE(item, nullptr);
   ASSERT_TRUE(QDir(dir.path()).mkpath("set/favicon"));
   QFile own(Path("set/favicon/favicon.ico"));
@@ -848,7 +912,7 @@ TEST_F(FileCommandsTest, IconSetAsksBeforeReplacingAnExistingFile) {
 
 // A second start's command line reaches the file commands: the save prompt guards the open
 // document, and a picture is imported as Open would take it.
-TEST_F(FileCommandsTest, HandOverFromASecondStartGoesThroughTheFileCommands) {
+TEST_F(FileCommandsInWindowTest, HandOverFromASecondStartGoesThroughTheFileCommands) {
   ThreeLayers();
   const QString other = Picture("handed.png", Solid(8, 8, 0xFF00FF00u));
   script.prompts = {FrmPrompt::AnswerCancel};
@@ -867,7 +931,7 @@ TEST_F(FileCommandsTest, HandOverFromASecondStartGoesThroughTheFileCommands) {
 
 // Requests naming missing files keep arriving while the refusal of the first is on screen. A
 // message box runs an event loop of its own; the stand-in below does the same.
-TEST_F(FileCommandsTest, AFloodOfHandOversShowsOneMessageAtATime) {
+TEST_F(FileCommandsInWindowTest, AFloodOfHandOversShowsOneMessageAtATime) {
   int depth = 0;
   int deepest = 0;
   window.Files().Ask.ShowError = [&](const QString& message) {

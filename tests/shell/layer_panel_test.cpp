@@ -10,30 +10,46 @@
 #include "core/commands/command_support.h"
 #include "core/commands/layer_commands.h"
 #include "shell/layer_panel.h"
-#include "shell/main_window.h"
+#include "shell/file_commands.h"
+#include "controls/form_definition.h"
+#include "controls/resource_init.h"
+#include "fake_host.h"
 #include "shell/scene_widget.h"
 #include "shell/settings_store.h"
 #include "shell/window_frame.h"
 
 namespace {
 
+// The layer panel in the window's frame on a fake host; the host shows the panel state and the
+// document's hooks reach the list as the window wires them.
 class LayerPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    window.resize(1000, 720);
-    window.show();
-    for (int s = 0; s < 4; ++s) window.Frame()->SetSectionOpen(s, s == 3);
-    window.StartNewDocument(32, 32);
+    frame.resize(1000, 690);
+    frame.show();
+    for (int s = 0; s < 4; ++s) frame.SetSectionOpen(s, s == 3);
+    doc().Hooks.LayerPanelChanged = [this] { layers.RefreshLayerPanel(); };
+    doc().Hooks.SelectedThumbnailChanged = [this] { layers.RefreshSelectedThumbnail(); };
+    host.OnShow = [this](EditorChanges) { frame.ShowState(doc().Window); };
+    layers.FocusCanvas = [this] { scene->setFocus(); };
+    files.StartNewDocument(32, 32);
     panel()->PopupMenu = [this](QMenu* menu, QPoint at) {
       popped = menu;
       poppedAt = at;
     };
   }
 
-  IconDocument& doc() { return window.Document(); }
-  CtlLayers* list() { return window.Frame()->LayerPanel; }
-  ToolBarvs* bar() { return window.Frame()->ToolBarvs4; }
-  LayerPanel* panel() { return window.Layers(); }
+  static FormDefinition Form() {
+    InitControlResources();
+    return FormDefinition::Load(QStringLiteral(":/forms/mform.json"))
+        .value_or(FormDefinition(QStringLiteral("mForm")));
+  }
+  IconDocument& doc() { return host.doc; }
+  CtlLayers* list() { return frame.LayerPanel; }
+  ToolBarvs* bar() { return frame.ToolBarvs4; }
+  LayerPanel* panel() { return &layers; }
+  WindowFrame* Frame() { return &frame; }
+  void Mirror() { host.DocumentChanged(kCommandChanges); }
   void Click(int button) { emit bar()->MouseUp(button, 1, 0, 0, 0); }
   // A press on the list's row r (counted from the top).
   void PressRow(int r) {
@@ -44,7 +60,11 @@ class LayerPanelTest : public ::testing::Test {
 
   QTemporaryDir dir;
   SettingsStore settings{dir.filePath("settings.ini")};
-  MainWindow window{settings};
+  FakeHost host;
+  FileCommands files{host, settings};
+  SceneWidget* scene = new SceneWidget(host.doc);  // the frame takes it
+  WindowFrame frame{Form(), scene};
+  LayerPanel layers{host, frame.LayerPanel, frame.ToolBarvs4, frame.RightPanel(), &frame};
   QMenu* popped = nullptr;
   QPoint poppedAt;
 };
@@ -79,17 +99,17 @@ TEST_F(LayerPanelTest, ClickingARowSelectsItsLayerAndMirrorsIt) {
   doc().Layers[0].Visible = false;
   doc().Layers[0].ScaleOffset = 7;
   RefreshLayerPanel(doc());
-  window.Frame()->CtlScroll21->setFocus();
+  Frame()->CtlScroll21->setFocus();
   PressRow(2);  // the bottom row is layer 0
   EXPECT_EQ(doc().SelectedLayer, 0);
-  EXPECT_EQ(window.Frame()->CtlScroll21->Value(), 30);
-  EXPECT_EQ(window.Frame()->ScaleScroll->Value(), 57);
+  EXPECT_EQ(Frame()->CtlScroll21->Value(), 30);
+  EXPECT_EQ(Frame()->ScaleScroll->Value(), 57);
   EXPECT_TRUE(Enabled(LayerRemove));
   EXPECT_TRUE(Enabled(LayerHide));
   EXPECT_FALSE(Pressed(LayerHide));  // hidden
   EXPECT_FALSE(Enabled(LayerSetOrder));
   EXPECT_FALSE(Enabled(LayerMergeDown));
-  EXPECT_EQ(window.focusWidget(), window.Scene());
+  EXPECT_EQ(frame.focusWidget(), scene);
 
   PressRow(0);
   EXPECT_EQ(doc().SelectedLayer, 2);
@@ -146,14 +166,14 @@ TEST_F(LayerPanelTest, TheOrderMenuOpensUnderTheBarWithItsItemsEnabled) {
   Click(LayerNew);
   Click(LayerNew);
   SelectLayer(doc(), 1);
-  window.MirrorState();
+  Mirror();
   Click(LayerSetOrder);
   ASSERT_EQ(popped, panel()->menu_Rightmenu());
-  QWidget* right = window.Frame()->RightPanel();
+  QWidget* right = Frame()->RightPanel();
   const QPoint expected(right->x() + 80,
                         right->y() + bar()->mapTo(right, QPoint(0, 0)).y() + bar()->height());
   EXPECT_EQ(panel()->OrderMenuPosition(), expected);
-  EXPECT_EQ(poppedAt, window.Frame()->mapToGlobal(expected));
+  EXPECT_EQ(poppedAt, Frame()->mapToGlobal(expected));
   const char* captions[] = {"Back One", "Forward One", "To Back", "To Front"};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(panel()->OrderItem(i)->text(), captions[i]);

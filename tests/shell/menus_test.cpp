@@ -22,9 +22,14 @@
 #include "shell/command_bar.h"
 #include "shell/edit_menus.h"
 #include "shell/layer_panel.h"
+#include "shell/canvas_input.h"
 #include "shell/scene_widget.h"
 #include "shell/window_frame.h"
+#include "shell/file_commands.h"
 #include "shell/main_window.h"
+#include "shell/system_clipboard.h"
+#include "tools/drawing_defaults.h"
+#include "fake_host.h"
 #include "shell/settings_store.h"
 
 namespace {
@@ -48,15 +53,17 @@ QImage Numbered(int side) {
   return img;
 }
 
-class MenusTest : public ::testing::Test {
+// Menu helpers shared by the fixtures below: a document set up through the file commands, the
+// items by name and their enabled states as a menu shows them.
+class MenusFixture : public ::testing::Test {
  public:  // the case tables set documents up through the fixture
-  void SetUp() override {
-    QGuiApplication::clipboard()->clear();
-    window.resize(1000, 720);
-  }
+  void SetUp() override { QGuiApplication::clipboard()->clear(); }
 
-  EditMenus* menus() { return window.Menus(); }
-  IconDocument& doc() { return window.Document(); }
+  virtual EditMenus* menus() = 0;
+  virtual IconDocument& doc() = 0;
+  virtual FileCommands& files() = 0;
+  // Shows every part of the document, as the window does after a command.
+  virtual void Mirror() = 0;
   QAction* action(const std::string& name) {
     QAction* a = menus()->Action(QString::fromStdString(name));
     EXPECT_NE(a, nullptr) << name;
@@ -64,13 +71,13 @@ class MenusTest : public ::testing::Test {
   }
   // A document of `layers` layers with pixels, the top one selected.
   void Document(int layers) {
-    window.StartNewDocument(32, 32);
+    files().StartNewDocument(32, 32);
     for (int i = 1; i < layers; ++i) LayerBarNewLayer(doc());
     for (IconLayer& layer : doc().Layers) {
       layer.SetImage(Numbered(32));
       layer.HitRegion = HitRegionAt(layer.Image, 0, 0);
     }
-    window.MirrorState();
+    Mirror();
   }
   std::set<std::string> Enabled(QMenu* menu, const std::vector<std::string>& items) {
     emit menu->aboutToShow();
@@ -83,16 +90,55 @@ class MenusTest : public ::testing::Test {
 
   QTemporaryDir dir;
   SettingsStore settings{dir.filePath("settings.ini")};
+};
+
+// The menus on a fake host that, like the window, applies the menu states when it shows a change.
+class MenusTest : public MenusFixture {
+ public:
+  void SetUp() override {
+    MenusFixture::SetUp();
+    host.OnShow = [this](EditorChanges what) {
+      if (what & EditorChange::Menus) edit.UpdateStates();
+    };
+  }
+  EditMenus* menus() override { return &edit; }
+  IconDocument& doc() override { return host.doc; }
+  FileCommands& files() override { return fileCommands; }
+  void Mirror() override { host.DocumentChanged(kCommandChanges); }
+
+  FakeHost host;
+  FileCommands fileCommands{host, settings};
+  QMenuBar bar;
+  DrawingColors colors = DrawingDefaults::Colors();
+  ClipboardBridge clipboard{QGuiApplication::clipboard()};
+  EditMenus edit{host, colors, clipboard, &bar};
+};
+
+// The window's own wiring of the menus: the bar's order, the canvas selection, the command bar.
+class MenusInWindowTest : public MenusFixture {
+ public:
+  void SetUp() override {
+    MenusFixture::SetUp();
+    window.resize(1000, 720);
+  }
+  EditMenus* menus() override { return window.Menus(); }
+  IconDocument& doc() override { return window.Document(); }
+  FileCommands& files() override { return window.Files(); }
+  void Mirror() override { window.MirrorState(); }
+
   MainWindow window{settings};
 };
 
-TEST_F(MenusTest, ItemsCaptionsAndShortcutsInOrderAfterTheFileMenu) {
+TEST_F(MenusInWindowTest, ItemsCaptionsAndShortcutsInOrderAfterTheFileMenu) {
   const QList<QAction*> bar = window.menuBar()->actions();
   ASSERT_GE(bar.size(), 4);
   EXPECT_EQ(bar[1]->menu(), menus()->EditMenu());
   EXPECT_EQ(bar[2]->menu(), menus()->StyleMenu());
   EXPECT_EQ(bar[3]->menu(), menus()->HelpMenu());
-  EXPECT_EQ(window.EditMenu(), menus()->EditMenu());
+  // The canvas's other buttons pop up the same Edit menu.
+  window.Input()->ShowEditMenu(window.Scene()->mapToGlobal(QPoint(5, 5)));
+  EXPECT_TRUE(menus()->EditMenu()->isVisible());
+  menus()->EditMenu()->hide();
 
   auto captions = [](QMenu* menu) {
     QStringList out;
@@ -176,7 +222,7 @@ TEST_F(MenusTest, EnablingFollowsTheDocumentWhenAMenuOpens) {
       {"iOS tile over a layer",
        [](MenusTest& t, IconDocument& d) {
          t.Document(2);
-         ApplyIosStyle(d, t.window.Colors());
+         ApplyIosStyle(d, t.colors);
          SelectLayer(d, 1);
          ASSERT_TRUE(d.Selected()->ClipAbove);
        },
@@ -186,7 +232,7 @@ TEST_F(MenusTest, EnablingFollowsTheDocumentWhenAMenuOpens) {
   for (const StateCase& c : cases) {
     IconDocument& d = doc();
     c.setUp(*this, d);
-    window.MirrorState();
+    Mirror();
     EXPECT_EQ(Enabled(menus()->EditMenu(), kEditItems), c.edit) << c.name;
     EXPECT_EQ(Enabled(menus()->StyleMenu(), kStyleItems), c.style) << c.name;
   }
@@ -253,7 +299,7 @@ TEST_F(MenusTest, EachItemRunsItsCommandOnce) {
   for (const CommandCase& c : cases) {
     Document(3);
     SelectLayer(doc(), c.select);
-    window.MirrorState();
+    Mirror();
     const int steps = doc().Snapshots.UndoPosition;
     const int layers = doc().LayerCount();
     QAction* item = action(c.item);
@@ -267,7 +313,7 @@ TEST_F(MenusTest, EachItemRunsItsCommandOnce) {
 
 // The window's own wiring: a selection on the canvas narrows Copy and Delete to its pixels, and
 // a layer-bar click ends it.
-TEST_F(MenusTest, CanvasSelectionReachesCopyDeleteAndTheLayerBar) {
+TEST_F(MenusInWindowTest, CanvasSelectionReachesCopyDeleteAndTheLayerBar) {
   Document(1);
   doc().Crop.CreateCrop();
   doc().Crop.SetCropDatas(2, 3, 6, 8, 0);  // page pixels (2..5, 3..7)
@@ -302,12 +348,12 @@ TEST_F(MenusTest, UndoAndRedoItemsFollowTheHistory) {
   EXPECT_FALSE(action("m_Redo")->isEnabled());
   // The shortcut state is kept current after commands that did not come from the menu.
   LayerBarNewLayer(doc());
-  window.MirrorState();
+  Mirror();
   EXPECT_TRUE(action("m_Undo")->isEnabled());
   EXPECT_TRUE(action("m_Copy")->isEnabled());
 }
 
-TEST_F(MenusTest, CommandBarClicksMoveTheFocusOrClearTheResizeMark) {
+TEST_F(MenusInWindowTest, CommandBarClicksMoveTheFocusOrClearTheResizeMark) {
   window.show();
   Document(1);
   WindowFrame* frame = window.Frame();

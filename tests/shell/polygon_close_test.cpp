@@ -8,6 +8,7 @@
 #include "controls/ctl_tips.h"
 #include "shell/canvas_input.h"
 #include "shell/help_tips.h"
+#include "shell/file_commands.h"
 #include "shell/main_window.h"
 #include "shell/scene_widget.h"
 #include "shell/settings_store.h"
@@ -23,7 +24,7 @@ TEST(PolygonClose, DoubleClickAndEnterCloseThePolygonOnTheCanvas) {
   MainWindow window{settings};
   window.resize(1000, 720);
   window.show();
-  window.StartNewDocument(32, 32);
+  window.Files().StartNewDocument(32, 32);
   IconDocument& doc = window.Document();
   doc.View.Animating = false;
   window.Timer4().stop();

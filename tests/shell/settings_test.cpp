@@ -6,7 +6,13 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "controls/form_definition.h"
+#include "controls/resource_init.h"
 #include "shell/app_settings.h"
+#include "shell/canvas_input.h"
+#include "shell/color_swatch.h"
+#include "shell/scene_widget.h"
+#include "shell/tool_panel.h"
 #include "shell/help_tips.h"
 #include "shell/main_window.h"
 #include "shell/settings_store.h"
@@ -103,6 +109,49 @@ class SettingsTest : public ::testing::Test {
     return raw.value(QString::fromLatin1(name));
   }
 };
+
+// Each panel applies and captures its own values; no window is built.
+TEST(PanelSettings, EachPanelAppliesAndCapturesItsOwnValues) {
+  InitControlResources();
+  const FormDefinition form = FormDefinition::Load(QStringLiteral(":/forms/mform.json"))
+                                  .value_or(FormDefinition(QStringLiteral("mForm")));
+  IconDocument doc;
+  DrawingColors colors = DrawingDefaults::Colors();
+  auto* scene = new SceneWidget(doc);
+  WindowFrame frame(form, scene);  // owns the scene and, through it, the parts below
+  auto* input = new CanvasInput(doc, colors, scene);
+  auto* panel = new ToolPanel(*input, doc, &frame);
+  auto* tips = new HelpTips(&frame, scene, doc, form);
+
+  AppSettings in;
+  in.isQuick = true;
+  in.CtlTitle = {false, true, true, false, true};
+  in.CtlScroll22 = 42;
+  in.CtlScroll23 = 17;
+  in.TipsControl = 0;
+  in.ForeColor = {{{192, 16, 32, 48}, {1, 2, 3, 4}}};
+  frame.ApplySettings(in);
+  panel->ApplySettings(in, colors);
+  tips->ApplySettings(in);
+  EXPECT_EQ(colors.SwatchColors[0], 0xC0102030u);
+  EXPECT_EQ(frame.SwatchBoxes[1]->Colour(), 0x01020304u);
+  EXPECT_EQ(frame.ColorOpacity->Value(), OpacityForAlpha(0xC0));
+  EXPECT_FALSE(tips->TipsEnabled());
+
+  AppSettings out;
+  out.CtlTitle[4] = in.CtlTitle[4];  // the hidden section has no control to read back
+  frame.CaptureSettings(out);
+  panel->CaptureSettings(out, colors);
+  tips->CaptureSettings(out);
+  EXPECT_EQ(out, in);
+
+  // A stored brush value outside its slider gives the first start's value.
+  in.CtlScroll22 = 100000;
+  in.CtlScroll23 = -5;
+  panel->ApplySettings(in, colors);
+  EXPECT_EQ(frame.CtlScroll22->Value(), DrawingDefaults::BrushOpacity);
+  EXPECT_EQ(frame.CtlScroll23->Value(), DrawingDefaults::BrushSize);
+}
 
 // A first start is not a bare window: the Layer section is open and the tips guide the user.
 TEST_F(SettingsTest, CleanAccountGivesCentredMinimumLayerSectionAndTipsOn) {

@@ -13,6 +13,7 @@
 #include "imaging/font_fallback.h"
 #include "shell/frm_page.h"
 #include "shell/frm_welcome.h"
+#include "shell/file_commands.h"
 #include "shell/main_window.h"
 #include "shell/scene_widget.h"
 #include "shell/window_frame.h"
@@ -29,7 +30,7 @@ class ShellTest : public ::testing::Test {
   static FrmWelcome& ShowAboutOverANewPage(MainWindow& window) {
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-    window.StartNewDocument(16, 16);
+    window.Files().StartNewDocument(16, 16);
     FrmWelcome& splash = window.Welcome();
     for (int i = 0; i <= FrmWelcome::kTicks; ++i) splash.Tick();
     window.ShowAbout();
@@ -118,7 +119,7 @@ TEST_F(ShellTest, NewDocumentShowsTheCheckerboardAfterTheOpeningAnimation) {
   EXPECT_EQ(window.windowTitle(), "Vorkel Glyphsmithy 7");
   window.resize(800, 600);
   window.show();
-  window.StartNewDocument(64, 64);
+  window.Files().StartNewDocument(64, 64);
   EXPECT_EQ(window.windowTitle(), "Vorkel Glyphsmithy - Project *");
   EXPECT_TRUE(window.Timer4().isActive());
   QTRY_VERIFY_WITH_TIMEOUT(!window.Timer4().isActive(), 2000);
@@ -129,7 +130,7 @@ TEST_F(ShellTest, NewDocumentShowsTheCheckerboardAfterTheOpeningAnimation) {
   const int top = int(std::nearbyint((window.Scene()->height() - 64) / 2.0));
   EXPECT_EQ(shot.pixel(left + 1, top + 1), 0xFFFFFFFFu);
   EXPECT_EQ(shot.pixel(left + 6, top + 1), qRgb(240, 240, 240));
-  EXPECT_FALSE(window.Hs1()->isEnabled());
+  EXPECT_FALSE(window.Frame()->Hs1->isEnabled());
 }
 
 // A scroll bar with nothing to scroll is disabled and shows no thumb; one with something to
@@ -138,20 +139,20 @@ TEST_F(ShellTest, ScrollBarsShowAThumbOnlyWhenThereIsSomethingToScroll) {
   MainWindow window(settings);
   window.resize(1000, 720);
   window.show();
-  window.StartNewDocument(256, 256);
+  window.Files().StartNewDocument(256, 256);
   QTRY_VERIFY_WITH_TIMEOUT(!window.Timer4().isActive(), 2000);
-  for (QScrollBar* bar : {window.Hs1(), window.Vs1()}) {
+  for (QScrollBar* bar : {window.Frame()->Hs1, window.Frame()->Vs1}) {
     EXPECT_FALSE(bar->isEnabled());
     EXPECT_EQ(bar->maximum(), bar->minimum());  // no thumb to drag
   }
   emit window.Frame()->ToolBarvs1->MouseUp(CmdZoomIn, 1, 0, 0, 0);  // 768 pixels a side
-  for (QScrollBar* bar : {window.Hs1(), window.Vs1()}) {
+  for (QScrollBar* bar : {window.Frame()->Hs1, window.Frame()->Vs1}) {
     EXPECT_TRUE(bar->isEnabled());
     EXPECT_GT(bar->maximum(), bar->minimum());
   }
   emit window.Frame()->ToolBarvs1->MouseUp(CmdZoomOut, 1, 0, 0, 0);
-  EXPECT_FALSE(window.Hs1()->isEnabled());
-  EXPECT_EQ(window.Hs1()->maximum(), window.Hs1()->minimum());
+  EXPECT_FALSE(window.Frame()->Hs1->isEnabled());
+  EXPECT_EQ(window.Frame()->Hs1->maximum(), window.Frame()->Hs1->minimum());
 }
 
 // Help > About shows the splash over the editor; once it is clicked away, the keys reach the
@@ -194,7 +195,7 @@ TEST_F(ShellTest, AWindowOpenedOverTheAboutSplashHidesIt) {
     modal->close();
   };
   QTimer::singleShot(20, answer);
-  window.NewCommand();  // as Ctrl+N: a modal window opens
+  window.Files().NewCommand();  // as Ctrl+N: a modal window opens
   ASSERT_TRUE(modalSeen);
   EXPECT_FALSE(splashShownWithModal);
 }
@@ -206,7 +207,7 @@ TEST_F(ShellTest, AFileNamedAtStartOpensAsADocument) {
   ASSERT_TRUE(picture.save(path));
   MainWindow window(settings);
   window.show();
-  ASSERT_TRUE(window.ShellOpenFile(path));
+  ASSERT_TRUE(window.Files().ShellOpenFile(path));
   EXPECT_EQ(window.Document().LayerCount(), 1);
   EXPECT_EQ(window.Document().PageWidth, 30);
   EXPECT_FALSE(window.Document().Modified);
@@ -223,7 +224,7 @@ TEST_F(ShellTest, TheFrameMirrorsTheDocumentAndTheCommandBarZooms) {
   EXPECT_FALSE(frame->ToolBarvs1->GetButtonEnable(CmdSave));
   EXPECT_FALSE(frame->ToolBarvs1->GetButtonEnable(CmdZoomIn));
   EXPECT_FALSE(frame->CtlScroll21->Enabled());
-  window.StartNewDocument(48, 32);
+  window.Files().StartNewDocument(48, 32);
   QTRY_VERIFY_WITH_TIMEOUT(!window.Timer4().isActive(), 2000);
   EXPECT_TRUE(frame->ToolBarvs1->GetButtonEnable(CmdUndo));
   EXPECT_TRUE(frame->ToolBarvs1->GetButtonPressState(CmdOriginalSize));
@@ -242,7 +243,7 @@ TEST_F(ShellTest, TheFrameMirrorsTheDocumentAndTheCommandBarZooms) {
 TEST_F(ShellTest, DraggingTheOpacitySliderIsOneUndoStep) {
   MainWindow window(settings);
   window.show();
-  window.StartNewDocument(16, 16);
+  window.Files().StartNewDocument(16, 16);
   CtlScroll2* slider = window.Frame()->CtlScroll21;
   const int steps = window.Document().Snapshots.UndoPosition;
   emit slider->MouseDown(1, 0, 0, 0);
@@ -272,7 +273,7 @@ TEST_F(ShellTest, CollapsingASectionMovesTheOnesBelowUp) {
                          window.geometry().top() - window.frameGeometry().top(),
                          window.frameGeometry().right() - window.geometry().right(),
                          window.frameGeometry().bottom() - window.geometry().bottom());
-  EXPECT_EQ(window.minimumSize(), MainWindow::MinimumWindowSize(MinimumOuterSize(), margins));
+  EXPECT_EQ(window.minimumSize(), MinimumWindowSize(MinimumOuterSize(), margins));
 }
 
 // Each panel slider dragged past its right end, with the width the window gives it.
@@ -280,7 +281,7 @@ TEST_F(ShellTest, DraggedSlidersNeverPassTheirMaximum) {
   MainWindow window(settings);
   window.resize(1000, 720);
   window.show();
-  window.StartNewDocument(16, 16);
+  window.Files().StartNewDocument(16, 16);
   const QList<CtlScroll2*> sliders = window.Frame()->findChildren<CtlScroll2*>();
   ASSERT_GE(sliders.size(), 6);
   for (CtlScroll2* slider : sliders) {
@@ -309,7 +310,7 @@ TEST_F(ShellTest, TheWindowHasNoMaximiseButtonAndAnOuterMinimum) {
   EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_TRUE(window.windowFlags() & Qt::WindowCloseButtonHint);
-  EXPECT_EQ(MainWindow::MinimumWindowSize(QSize(833, 666), QMargins(4, 30, 4, 4)),
+  EXPECT_EQ(MinimumWindowSize(QSize(833, 666), QMargins(4, 30, 4, 4)),
             QSize(825, 632));
   window.show();
   window.resize(200, 100);

@@ -398,7 +398,7 @@ class TipsWindowTest : public ::testing::Test {
     window.show();
     HelpTips& tips = window.Tips();
     tips.SetTipsEnabled(true);
-    window.StartNewDocument(32, 32);
+    window.Files().StartNewDocument(32, 32);
     return tips;
   }
 };
@@ -542,7 +542,7 @@ TEST_F(TipsWindowTest, NoWelcomeWithAFileAndNewEndsIt) {
   window.show();
   window.Tips().Timer7().stop();
   for (int i = 0; i < 10; ++i) window.Tips().Tick7();
-  window.StartNewDocument(32, 32);
+  window.Files().StartNewDocument(32, 32);
   EXPECT_FALSE(window.Tips().Timer7().isActive());
   EXPECT_FALSE(window.Tips().WelcomePanel()->isVisible());
 }
@@ -700,7 +700,7 @@ TEST_F(TipsWindowTest, ExportsConfirmWhatTheyWrote) {
   QTemporaryDir out;
   MainWindow window(store);
   window.show();
-  window.StartNewDocument(32, 32);
+  window.Files().StartNewDocument(32, 32);
   FileCommands& files = window.Files();
   QString next;
   QStringList errors;
@@ -741,7 +741,7 @@ TEST_F(TipsWindowTest, ExportsConfirmWhatTheyWrote) {
 TEST_F(TipsWindowTest, DrawingOnAnEmptyPageShowsTheReasonInTheTipBar) {
   MainWindow window(store);
   window.show();
-  window.StartNewDocument(32, 32);
+  window.Files().StartNewDocument(32, 32);
   IconDocument& doc = window.Document();
   doc.View.Animating = false;
   window.Timer4().stop();

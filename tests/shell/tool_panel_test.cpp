@@ -9,6 +9,7 @@
 #include "imaging/font_fallback.h"
 #include "shell/canvas_input.h"
 #include "shell/color_swatch.h"
+#include "shell/file_commands.h"
 #include "shell/main_window.h"
 #include "shell/scene_widget.h"
 #include "shell/settings_store.h"
@@ -22,7 +23,7 @@ class ToolPanelTest : public ::testing::Test {
   void SetUp() override {
     window.resize(1000, 720);
     window.show();
-    window.StartNewDocument(32, 32);
+    window.Files().StartNewDocument(32, 32);
     window.Document().View.Animating = false;
     window.Timer4().stop();
     window.Document().View.Zoom = 4.0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "imaging/font_fallback.h"
+#include "shell/file_commands.h"
 #include "shell/main_window.h"
 #include "shell/window_frame.h"
 #include "shell/settings_store.h"
@@ -29,8 +30,8 @@ int main(int argc, char** argv) {
   for (int section = -1; section < 4; ++section) window.Frame()->SetSectionOpen(section, true);
   const QString document = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
   QTimer::singleShot(300, &window, [&] {
-    if (document.isEmpty()) window.StartNewDocument(side, side);
-    else window.ShellOpenFile(document);
+    if (document.isEmpty()) window.Files().StartNewDocument(side, side);
+    else window.Files().ShellOpenFile(document);
   });
   QTimer::singleShot(1500, &window, [&] {
     const bool saved = window.grab().save(out);

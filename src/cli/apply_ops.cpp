@@ -80,6 +80,17 @@ Action SetVisible(bool visible) {
   };
 }
 
+// Chooses a tool as the window's tool bar and fly-out bars do: the tool's button, then the
+// selection type or eraser kind.
+void ChooseTool(ToolEngine& tools, ToolMode tool) {
+  tools.SelectTool(tools.ButtonTool(tool));
+  if (IsSelectionTool(tool)) {
+    tools.SelectionTypeClicked(SelectionShapeOf(tool));
+  } else if (IsEraserTool(tool)) {
+    tools.EraserTypeClicked(EraserKindOf(tool));
+  }
+}
+
 // The command line's canvas: the page at zoom 1 with its top-left corner at canvas (0, 0). The
 // document's view is restored afterwards.
 class CliCanvas {
@@ -90,10 +101,10 @@ class CliCanvas {
     doc.View.Vs1 = ScrollBarModel{10, 5, 1, false};
     doc.View.SceneWidth = doc.PageWidth;
     doc.View.SceneHeight = doc.PageHeight;
-    tools.Settings = ApplyOpToolSettings();
+    tools.SetSettings(ApplyOpToolSettings());
   }
   ~CliCanvas() {
-    ApplyOpToolSettings() = tools.Settings;
+    ApplyOpToolSettings() = tools.Settings();
     doc_.View = saved_;
   }
   CliCanvas(const CliCanvas&) = delete;
@@ -121,8 +132,7 @@ class CliCanvas {
 
 bool RunSelectNone(IconDocument& doc, DrawingColors& colors) {
   CliCanvas canvas(doc, colors);
-  canvas.tools.SelectTool(2);
-  canvas.tools.SelectionTypeClicked(1);
+  ChooseTool(canvas.tools, RectangleSelectionTool);
   canvas.Stroke({QPointF(0, 0)}, 0);
   return true;
 }
@@ -324,12 +334,9 @@ bool ParseRange(const QString& text, int low, int high, int* value) {
   return *value >= low && *value <= high;
 }
 
-// The canvas-tool OPs; nothing when `name` is none of them.
-std::optional<bool> RunCanvasOp(IconDocument& doc, DrawingColors& colors, const QString& name,
-                                const QString& value, QString* error, bool* refused) {
-  static const std::map<QString, int> strokeButtons = {
-      {"pencil", 4},    {"line", 5},      {"ellipse", 6},
-      {"filled-ellipse", 7}, {"rectangle", 8}, {"filled-rectangle", 9}};
+// The canvas OPs that set drawing settings or press keys; nothing when `name` is none of them.
+std::optional<bool> RunSettingOp(IconDocument& doc, ToolEngine& tools, const QString& name,
+                                 const QString& value, QString* error) {
   static const std::map<QString, FillMode> fills = {{"solid", SolidFill},
                                                     {"horizontal", HorizontalGradientFill},
                                                     {"vertical", VerticalGradientFill},
@@ -338,33 +345,31 @@ std::optional<bool> RunCanvasOp(IconDocument& doc, DrawingColors& colors, const 
                                               {"up", ToolEngine::KeyUp},
                                               {"right", ToolEngine::KeyRight},
                                               {"down", ToolEngine::KeyDownArrow}};
-  CliCanvas canvas(doc, colors);
-  ToolEngine& tools = canvas.tools;
   int number = 0;
   if (name == "swatch") {
     if (value != "0" && value != "1") return Fail(error, QStringLiteral("expects 0 or 1"));
-    tools.SwatchClicked(value.toInt());
+    tools.Colors().SwatchClicked(value.toInt());
     return true;
   }
   if (name == "fill") {
     if (!fills.count(value)) {
       return Fail(error, QStringLiteral("expects solid, horizontal, vertical or radial"));
     }
-    tools.Settings.Fill = fills.at(value);
+    tools.SetFill(fills.at(value));
     return true;
   }
   if (name == "line-width") {
     if (!ParseRange(value, 1, 255, &number)) {
       return Fail(error, QStringLiteral("expects a width from 1 to 255"));
     }
-    tools.Settings.LineWidth.Value = number;
+    tools.SetLineWidth(number);
     return true;
   }
   if (name == "fill-opacity") {
     if (!ParseRange(value, 0, 100, &number)) {
       return Fail(error, QStringLiteral("expects an opacity from 0 to 100"));
     }
-    tools.ColorOpacityChanged(number);
+    tools.Colors().ColorOpacityChanged(number);
     return true;
   }
   if (name == "brush") {
@@ -384,55 +389,69 @@ std::optional<bool> RunCanvasOp(IconDocument& doc, DrawingColors& colors, const 
     tools.KeyDown(keys.at(value), 0);
     return true;
   }
-  const bool span = strokeButtons.count(name) && name != "pencil";
-  const bool isTool = strokeButtons.count(name) || name == "pencil-erase" ||
-                      name == "brush-erase" || name == "pick" || name == "drag" ||
-                      name == "select-rectangle" || name == "select-ellipse" ||
-                      name == "select-polygon";
-  if (!isTool) return std::nullopt;
+  return std::nullopt;
+}
+
+// The polygon: a click at each vertex, then another button closes it.
+void DrawPolygon(ToolEngine& tools, const std::vector<QPointF>& points, int shift) {
+  for (const QPointF& p : points) {
+    tools.PointerDown(1, shift, float(p.x()), float(p.y()));
+    tools.PointerUp(1, shift, float(p.x()), float(p.y()));
+  }
+  tools.PointerDown(2, 0, float(points.back().x()), float(points.back().y()));
+  tools.PointerUp(2, 0, float(points.back().x()), float(points.back().y()));
+}
+
+// The points of a tool OP: the span tools take two corners, the others one point or a path.
+bool ParseToolPoints(ToolMode tool, const QString& value,
+                     std::vector<QPointF>* points, int* shift, QString* error) {
+  const bool twoPoints = (IsStrokeTool(tool) && tool != PencilTool) || tool == MoveTool ||
+                         tool == RectangleSelectionTool || tool == EllipseSelectionTool;
+  const bool parsed =
+      twoPoints ? ParseSpan(value, points, shift) : ParsePoints(value, points, shift);
+  if (parsed && (tool != ColorPickTool || points->size() == 1)) return true;
+  return Fail(error, twoPoints                ? QStringLiteral("expects X1,Y1,X2,Y2")
+                     : tool == ColorPickTool ? QStringLiteral("expects X,Y")
+                                             : QStringLiteral("expects X,Y[;X,Y...]"));
+}
+
+// The canvas-tool OPs; nothing when `name` is none of them.
+std::optional<bool> RunCanvasOp(IconDocument& doc, DrawingColors& colors, const QString& name,
+                                const QString& value, QString* error, bool* refused) {
+  static const std::map<QString, ToolMode> toolOps = {
+      {"pencil", PencilTool},
+      {"line", LineTool},
+      {"ellipse", EllipseTool},
+      {"filled-ellipse", FilledEllipseTool},
+      {"rectangle", RectangleTool},
+      {"filled-rectangle", FilledRectangleTool},
+      {"pencil-erase", PencilEraserTool},
+      {"brush-erase", BrushEraserTool},
+      {"pick", ColorPickTool},
+      {"drag", MoveTool},
+      {"select-rectangle", RectangleSelectionTool},
+      {"select-ellipse", EllipseSelectionTool},
+      {"select-polygon", PolygonSelectionTool}};
+  CliCanvas canvas(doc, colors);
+  ToolEngine& tools = canvas.tools;
+  if (const auto setting = RunSettingOp(doc, tools, name, value, error)) return *setting;
+  const auto op = toolOps.find(name);
+  if (op == toolOps.end()) return std::nullopt;
+  const ToolMode tool = op->second;
   std::vector<QPointF> points;
   int shift = 0;
-  const bool twoPoints = span || name == "drag" || name == "select-rectangle" ||
-                         name == "select-ellipse";
-  const bool parsed = twoPoints ? ParseSpan(value, &points, &shift)
-                                : ParsePoints(value, &points, &shift);
-  if (!parsed || (name == "pick" && points.size() != 1)) {
-    return Fail(error, twoPoints ? QStringLiteral("expects X1,Y1,X2,Y2")
-                       : name == "pick" ? QStringLiteral("expects X,Y")
-                                        : QStringLiteral("expects X,Y[;X,Y...]"));
-  }
+  if (!ParseToolPoints(tool, value, &points, &shift, error)) return false;
   // Drawing and erasing leave the layer to the tools, as in the window: they take the top layer
   // when none is selected and refuse a page without layers.
-  const bool drawing = strokeButtons.count(name) || name.endsWith("-erase");
+  const bool drawing = IsStrokeTool(tool) || IsEraserTool(tool);
   if (!drawing && doc.LayerCount() == 0) return Fail(error, NeedsAnyLayer(doc));
   QString notice;
-  tools.Hooks.Notice = [&notice](const QString& text) { notice = text; };
-  if (strokeButtons.count(name)) {
-    tools.SelectTool(strokeButtons.at(name));
-    canvas.Stroke(points, shift);
-  } else if (name.endsWith("-erase")) {
-    tools.SelectTool(12);
-    tools.EraserTypeClicked(name == "brush-erase" ? 1 : 2);
-    canvas.Stroke(points, shift);
-  } else if (name == "pick") {
-    tools.SelectTool(11);
-    canvas.Stroke(points, 0);
-  } else if (name == "drag") {
-    tools.SelectTool(1);
-    canvas.Stroke(points, shift);
-  } else if (name == "select-polygon") {
-    tools.SelectTool(2);
-    tools.SelectionTypeClicked(3);
-    for (const QPointF& p : points) {
-      tools.PointerDown(1, shift, float(p.x()), float(p.y()));
-      tools.PointerUp(1, shift, float(p.x()), float(p.y()));
-    }
-    tools.PointerDown(2, 0, float(points.back().x()), float(points.back().y()));
-    tools.PointerUp(2, 0, float(points.back().x()), float(points.back().y()));
+  tools.Hooks().Notice = [&notice](const QString& text) { notice = text; };
+  ChooseTool(tools, tool);
+  if (tool == PolygonSelectionTool) {
+    DrawPolygon(tools, points, shift);
   } else {
-    tools.SelectTool(2);
-    tools.SelectionTypeClicked(name == "select-ellipse" ? 2 : 1);
-    canvas.Stroke(points, shift);
+    canvas.Stroke(points, tool == ColorPickTool ? 0 : shift);
   }
   if (!notice.isEmpty()) {
     if (refused) *refused = true;

@@ -191,7 +191,7 @@ void ApplyAppSettings(MainWindow& window, const AppSettings& v, const QList<QRec
   }
   frame->ColorOpacity->SetValue(OpacityForAlpha(window.Colors().SwatchColors[0] >> 24));
   // The tools take the restored colours and brush values as the panel now shows them.
-  window.Input()->Tools().SwatchClicked(window.Colors().ActiveSwatch);
+  window.Input()->Tools().Colors().SwatchClicked(window.Colors().ActiveSwatch);
   window.Tools()->Mirror();
 }
 

@@ -240,9 +240,9 @@ void MainWindow::WireHelp() {
   files_->ShowNotice = [this](const QString& text) { tips_->ShowNotice(text); };
   canvasInput_->ShowNotice = [this](const QString& text) { tips_->ShowNotice(text); };
   ToolEngine& tools = canvasInput_->Tools();
-  tips_->CurrentToolMode = [&tools] { return int(tools.ToolMode); };
-  tools.Hooks.DismissTip = [this] { tips_->DismissOnPress(); };
-  tools.Hooks.HideTip = [this] { tips_->HideUpperBalloon(); };
+  tips_->CurrentToolMode = [&tools] { return int(tools.Mode()); };
+  tools.Hooks().DismissTip = [this] { tips_->DismissOnPress(); };
+  tools.Hooks().HideTip = [this] { tips_->HideUpperBalloon(); };
 
   QAction* tipsItem = menus_->HelpAction(EditMenus::HelpTips);
   tipsItem->setChecked(tips_->TipsEnabled());

@@ -450,14 +450,14 @@ TEST_F(TipsWindowTest, CanvasToolsShowTheirTips) {
   MainWindow window(store);
   HelpTips& tips = ShowWithTipsOn(window);
   ToolEngine& tools = window.Input()->Tools();
-  tools.SelectTool(4);
+  tools.SelectTool(PencilTool);
   tips.Timer2().stop();
   EXPECT_TRUE(tips.CtlTips1()->isVisible());
   EXPECT_EQ(tips.CtlTips1()->TipString(),
             "Single click or Drag & Drop to draw a single pixel on the selected icon layer.");
   window.Frame()->SetSectionOpen(3, true);  // tip 6 needs the layer list in view
   tips.CtlTips2()->hide();
-  tools.SelectTool(1);
+  tools.SelectTool(MoveTool);
   tips.Timer2().stop();
   EXPECT_TRUE(tips.CtlTips1()->isVisible());
   EXPECT_FALSE(tips.CtlTips2()->isVisible()) << "tip 6 follows only an import";
@@ -750,7 +750,7 @@ TEST_F(TipsWindowTest, DrawingOnAnEmptyPageShowsTheReasonInTheTipBar) {
   }
   doc.SelectedLayer = -1;
   doc.RenderCanvas(true);
-  window.Input()->Tools().SelectTool(4);  // the pencil
+  window.Input()->Tools().SelectTool(PencilTool);
   SceneWidget* scene = window.Scene();
   QTest::mouseClick(scene, Qt::LeftButton, {}, scene->rect().center());
   EXPECT_EQ(window.Tips().Bar()->Notice(), ToolEngine::NoLayerNotice());

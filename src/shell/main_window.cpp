@@ -240,7 +240,7 @@ void MainWindow::WireHelp() {
   files_->ShowNotice = [this](const QString& text) { tips_->ShowNotice(text); };
   canvasInput_->ShowNotice = [this](const QString& text) { tips_->ShowNotice(text); };
   ToolEngine& tools = canvasInput_->Tools();
-  tips_->CurrentToolMode = [&tools] { return int(tools.Mode()); };
+  tips_->CurrentToolMode = [&tools] { return tools.Mode(); };
   tools.Hooks().DismissTip = [this] { tips_->DismissOnPress(); };
   tools.Hooks().HideTip = [this] { tips_->HideUpperBalloon(); };
 

@@ -8,7 +8,7 @@
 #include "core/window_state.h"
 #include "imaging/caption_text.h"
 #include "shell/color_swatch.h"
-#include "shell/help_tips.h"
+#include "shell/tip_bar.h"
 #include "shell/scene_widget.h"
 #include "tools/drawing_defaults.h"
 

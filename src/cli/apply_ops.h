@@ -22,6 +22,10 @@
 DrawingColors& ApplyOpColors();
 ToolSettings& ApplyOpToolSettings();
 
+// Why an OP that needs a selected layer, or any layer at all, cannot run; empty when it can.
+QString NeedsLayer(const IconDocument& doc);
+QString NeedsAnyLayer(const IconDocument& doc);
+
 // *refused (when given) tells a well-formed OP that the document itself refuses (a drawing OP on
 // a page without layers, with the window's notice as the reason) from a usage error.
 bool RunApplyOp(IconDocument& doc, DrawingColors& colors, const QString& op, QString* error,

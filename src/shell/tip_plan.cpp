@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kBalloonLife = 300;     // Timer2 ticks
+constexpr int kBalloonLife = 300;  // Timer2 ticks
 
 const QString kQuote = QStringLiteral("\"");
 
@@ -28,10 +28,9 @@ std::optional<ToolTexts> TextsForTool(ToolMode mode) {
           "Set the pencil color and opacity. Double-click to set background color/foreground "
           "color."};
     case LineTool:
-      return ToolTexts{
-          "Using the mouse Drag & Drop to draw a line on the selected icon layer.",
-          "Set the line color, width and opacity. Double-click to set background "
-          "color/foreground color."};
+      return ToolTexts{"Using the mouse Drag & Drop to draw a line on the selected icon layer.",
+                       "Set the line color, width and opacity. Double-click to set background "
+                       "color/foreground color."};
     case RectangleTool:
     case FilledRectangleTool:
       return ToolTexts{
@@ -99,9 +98,9 @@ void PlanToolTip(const TipRequest& r, const TipGeometry& g, TipPlan& plan, Targe
                      g.bottomPanel.top() - height + g.propertiesTitleHeight + below);
   // It points at the colour swatch, or at the brush panel that covers it for the brush eraser;
   // with the panel folded away, at the panel's title bar.
-  const QRect control = brush ? QRect(g.swatch0.left(), g.brushPanel.top(), g.swatch0.width(),
-                                      g.brushPanel.height())
-                              : g.swatch0;
+  const QRect control =
+      brush ? QRect(g.swatch0.left(), g.brushPanel.top(), g.swatch0.width(), g.brushPanel.height())
+            : g.swatch0;
   targets.lower = control.translated(g.bottomPanel.topLeft()).intersected(g.bottomPanel);
   if (targets.lower.isEmpty()) {
     targets.lower = QRect(g.bottomPanel.left() + g.swatch0.left(), g.bottomPanel.top(),
@@ -113,17 +112,16 @@ void PlanToolTip(const TipRequest& r, const TipGeometry& g, TipPlan& plan, Targe
   plan.show1 = r.layerCount != 0;
 }
 
-void PlanLayerListTip(const TipRequest& r, const TipGeometry& g, TipPlan& plan,
-                      Targets& targets) {
+void PlanLayerListTip(const TipRequest& r, const TipGeometry& g, TipPlan& plan, Targets& targets) {
   if (!r.layerListVisible) {
     plan.show1 = false;
     return;
   }
   plan.text2 = QStringLiteral("You aslo can click the ") + Quoted("Add") +
-      QStringLiteral(" button to import a new icon image.");
+               QStringLiteral(" button to import a new icon image.");
   const int height = BalloonSize(g, 1, plan.text2).height();
-  plan.pos2 = QPoint(g.rightPanel.left() - 15,
-                     g.rightPanel.top() + g.layerToolBar.top() + 10 - height);
+  plan.pos2 =
+      QPoint(g.rightPanel.left() - 15, g.rightPanel.top() + g.layerToolBar.top() + 10 - height);
   targets.lower = g.layerToolBar.translated(g.rightPanel.topLeft());
   plan.show2 = true;
   plan.show1 = false;
@@ -144,8 +142,8 @@ void PlanCommandBarTip(int tip, const TipGeometry& g, TipPlan& plan, Targets& ta
   static const int kLeft[] = {8, 120, 230};
   switch (tip) {
     case 0:
-      plan.text1 = QStringLiteral("Click on the ") + Quoted("New") +
-                   QStringLiteral(" button or ") + Quoted("Open") +
+      plan.text1 = QStringLiteral("Click on the ") + Quoted("New") + QStringLiteral(" button or ") +
+                   Quoted("Open") +
                    QStringLiteral(" Button to create a new icon or open an existing file.");
       break;
     case 1:
@@ -208,10 +206,12 @@ TipPlan PlanTip(const TipRequest& r, const TipGeometry& g) {
       break;
     case 3:
       plan.text1 = r.randomChoice == 0
-                       ? QStringLiteral("Click right-click to rotate, flip or adjust the order "
-                                        "the selected icon.")
-                       : QStringLiteral("Using the mouse Drag & Drop or direction key to move "
-                                        "the selected icon. Click ") +
+                       ? QStringLiteral(
+                             "Click right-click to rotate, flip or adjust the order "
+                             "the selected icon.")
+                       : QStringLiteral(
+                             "Using the mouse Drag & Drop or direction key to move "
+                             "the selected icon. Click ") +
                              Quoted("Style") + QStringLiteral(" menu to ornament your icon.");
       plan.pos1 = r.anchor;
       plan.show1 = r.layerCount != 0;
@@ -224,8 +224,7 @@ TipPlan PlanTip(const TipRequest& r, const TipGeometry& g) {
       PlanLayerListTip(r, g, plan, targets);
       break;
     case 8:
-      PlanOpacityTip(r, g, plan, targets, "Here you can change the opacity of the Reflection.",
-                     0);
+      PlanOpacityTip(r, g, plan, targets, "Here you can change the opacity of the Reflection.", 0);
       break;
     case 9:
       PlanOpacityTip(r, g, plan, targets, "Here you can change the opacity of the Crystal.", 30);
@@ -271,9 +270,8 @@ QPoint TipAnchor(const IconDocument& d, QRect scene) {
   const double zoom = v.Zoom;
   const int fxOffset = RoundHalfEven(v.Hs1.Fraction() * (scene.width() - d.PageWidth * zoom));
   const int fyOffset = RoundHalfEven(v.Vs1.Fraction() * (scene.height() - d.PageHeight * zoom));
-  const int ax = RoundHalfEven((b.X + RoundHalfEven(b.Width) / 2) * zoom + scene.left() +
-                               fxOffset) - 35;
-  const int ay = RoundHalfEven((b.Y + RoundHalfEven(b.Height) / 2) * zoom + scene.top() +
-                               fyOffset);
+  const int ax =
+      RoundHalfEven((b.X + RoundHalfEven(b.Width) / 2) * zoom + scene.left() + fxOffset) - 35;
+  const int ay = RoundHalfEven((b.Y + RoundHalfEven(b.Height) / 2) * zoom + scene.top() + fyOffset);
   return QPoint(ax, ay);
 }

@@ -5,7 +5,6 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <optional>
 
@@ -16,17 +15,17 @@ class IconDocument;
 // The window geometry the tips are placed by, in pixels of the window's client area (the frame)
 // unless noted.
 struct TipGeometry {
-  QRect client;                    // balloons stay inside it; empty: no limit
+  QRect client;  // balloons stay inside it; empty: no limit
   int commandBarBottom = 0;
   QRect bottomPanel;
-  QRect swatch0;                   // within the bottom panel
-  QRect brushPanel;                // within the bottom panel, where it stands when open
+  QRect swatch0;     // within the bottom panel
+  QRect brushPanel;  // within the bottom panel, where it stands when open
   int propertiesTitleHeight = 0;
   QRect rightPanel;
-  QRect layerToolBar;              // within the right panel
-  QRect opacitySlider;             // within the right panel
+  QRect layerToolBar;   // within the right panel
+  QRect opacitySlider;  // within the right panel
   QRect toolBar;
-  QPoint pageOnScreen;             // the page's top-left on the canvas plus the canvas's origin
+  QPoint pageOnScreen;  // the page's top-left on the canvas plus the canvas's origin
   // The balloons' sizes as they stand, for a tip that keeps a balloon's text.
   QSize balloon1Now{185, 97};
   QSize balloon2Now{185, 97};
@@ -40,7 +39,7 @@ struct TipRequest {
   ToolMode toolMode = MoveTool;  // tip 4 depends on the active tool
   int layerCount = 0;
   bool layerListVisible = false;
-  QPoint anchor;       // near the selected layer's centre
+  QPoint anchor;  // near the selected layer's centre
   int pageWidth = 0;
   int pageHeight = 0;
   int randomChoice = 0;  // 0 or 1: which of tip 3's two texts

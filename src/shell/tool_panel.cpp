@@ -195,8 +195,9 @@ void ToolPanel::ToolBarClicked(int index) {
 
 void ToolPanel::PlaceFlyOut(ToolBarvs* bar, int top) {
   const ToolEngine& tools = input_.Tools();
-  const FlyOutBar& state =
-      bar == ToolBarvs3 ? tools.FillBar() : bar == ToolBarvs5 ? tools.SelectionBar() : tools.EraserBar();
+  const FlyOutBar& state = bar == ToolBarvs3   ? tools.FillBar()
+                           : bar == ToolBarvs5 ? tools.SelectionBar()
+                                               : tools.EraserBar();
   if (!state.Visible || !SharesToolBarButton(state.Anchor, tools.ChosenTool())) return;
   const QRect tb = frame_->ToolBarvs2->geometry();
   bar->move(tb.left() + tb.width() + 1, tb.top() + top);

@@ -1,7 +1,6 @@
 #include "welcome_canvas.h"
 
 #include <QPainter>
-
 #include <algorithm>
 
 #include "shell/welcome_animation.h"

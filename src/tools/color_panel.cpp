@@ -35,8 +35,8 @@ void ColorPanel::SwatchClicked(int i) {
 void ColorPanel::SwatchColorChosen(int i, std::optional<QRgb> chosen) {
   i &= 1;
   if (chosen) {
-    colors_.SwatchColors[i] = MakeARGB(AlphaFromPercent(opacity_.Value), qRed(*chosen),
-                                       qGreen(*chosen), qBlue(*chosen));
+    colors_.SwatchColors[i] =
+        MakeARGB(AlphaFromPercent(opacity_.Value), qRed(*chosen), qGreen(*chosen), qBlue(*chosen));
   }
   colors_.ActiveSwatch = i;
   changed_();

@@ -90,10 +90,8 @@ bool MoveLayerTool::Drag(PointerEvent& e) {
   const LayerBounds& b = layer->Bounds;
   const QRect before = RoundedRect(b.X, b.Y, b.Width, b.Height);
   const QPointF& press = ctx_.PressPoint;
-  layer->Bounds.X =
-      float(RoundHalfEven(float(dragOrigin_.x()) + (e.X - float(press.x())) / zoom));
-  layer->Bounds.Y =
-      float(RoundHalfEven(float(dragOrigin_.y()) + (e.Y - float(press.y())) / zoom));
+  layer->Bounds.X = float(RoundHalfEven(float(dragOrigin_.x()) + (e.X - float(press.x())) / zoom));
+  layer->Bounds.Y = float(RoundHalfEven(float(dragOrigin_.y()) + (e.Y - float(press.y())) / zoom));
   // Only where the layer was and is now can the page have changed.
   doc.RebuildCompositeArea(before | RoundedRect(b.X, b.Y, b.Width, b.Height));
   return true;

@@ -5,8 +5,8 @@
 
 #include "core/commands/command_support.h"
 #include "core/commands/layer_commands.h"
-#include "imaging/draw_image.h"
 #include "imaging/bitmap_copy.h"
+#include "imaging/draw_image.h"
 #include "tools/color_panel.h"
 #include "tools/tool_geometry.h"
 
@@ -63,9 +63,8 @@ void StrokeTool::PreviewStroke(IconLayer& layer, float x, float y) {
   const LayerBounds& b = layer.Bounds;
   const QRect target = RoundedRect(b.X, b.Y, b.Width, b.Height);
   // A layer drawn scaled maps its pixels onto the page less simply: recomposite all of it.
-  const QRect pageArea = target.size() == layer.Image.size()
-                             ? changed.translated(target.topLeft())
-                             : target;
+  const QRect pageArea =
+      target.size() == layer.Image.size() ? changed.translated(target.topLeft()) : target;
   doc.RebuildCompositeArea(pageArea);
 }
 

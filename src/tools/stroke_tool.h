@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QRect>
-
 #include <vector>
 
 #include "tools/canvas_tool.h"

@@ -3,7 +3,6 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
-
 #include <functional>
 #include <utility>
 
@@ -47,12 +46,12 @@ struct ToolSettings {
 
 // What the engine asks of the window; all optional.
 struct ToolHooks {
-  std::function<void()> StateChanged;       // tool bar, fly-out bars, panel, cursor
-  std::function<void()> OverlaysChanged;    // the outlines above the canvas moved
-  std::function<void()> StartBrushSlide;    // the brush panel slides to its state
+  std::function<void()> StateChanged;                   // tool bar, fly-out bars, panel, cursor
+  std::function<void()> OverlaysChanged;                // the outlines above the canvas moved
+  std::function<void()> StartBrushSlide;                // the brush panel slides to its state
   std::function<void(float x, float y)> PopupEditMenu;  // canvas point of a non-left press
-  std::function<void()> DismissTip;         // let an open tip balloon close at its next tick
-  std::function<void()> HideTip;            // hide the tip balloon now
+  std::function<void()> DismissTip;  // let an open tip balloon close at its next tick
+  std::function<void()> HideTip;     // hide the tip balloon now
   // The brush panel's sliders when the window holds them: read at every stamp and marker, so a
   // value restored or set without a change event still counts. Size first, then opacity.
   std::function<std::pair<int, int>()> ReadBrush;

@@ -38,9 +38,7 @@ const std::vector<QPointF>& ToolEngine::PolygonPoints() const {
   return selection_->PolygonPoints();
 }
 
-QString ToolEngine::CursorFor(ToolMode mode) {
-  return QString::fromLatin1(TraitsOf(mode).Cursor);
-}
+QString ToolEngine::CursorFor(ToolMode mode) { return QString::fromLatin1(TraitsOf(mode).Cursor); }
 
 QString ToolEngine::NoLayerNotice() {
   return QStringLiteral("There is no layer to draw on: add a layer first.");
@@ -103,7 +101,7 @@ void ToolEngine::SelectTool(ToolMode mode) {
   // The pixel eraser keeps the slider at 0 (it erases whatever the colour).
   if (mode != PencilEraserTool) colors_.ShowOpacityOfActive();
   ctx_.Shape2.ShapeKind = traits.Marker == MarkerShape::Brush ? OverlayShape::Kind::Ellipse
-                                                               : OverlayShape::Kind::Rectangle;
+                                                              : OverlayShape::Kind::Rectangle;
   if ((IsEraserTool(chosen_) || IsEraserTool(mode)) && ctx_.Hooks.StartBrushSlide) {
     ctx_.Hooks.StartBrushSlide();
   }
@@ -138,8 +136,8 @@ void ToolEngine::SelectionTypeClicked(SelectionShape shape) {
 void ToolEngine::EraserTypeClicked(EraserKind kind) {
   if (kind != EraserKind::Brush && kind != EraserKind::Pencil) return;
   ctx_.Mode = EraserToolOf(kind);
-  ctx_.Shape2.ShapeKind = kind == EraserKind::Brush ? OverlayShape::Kind::Ellipse
-                                                    : OverlayShape::Kind::Rectangle;
+  ctx_.Shape2.ShapeKind =
+      kind == EraserKind::Brush ? OverlayShape::Kind::Ellipse : OverlayShape::Kind::Rectangle;
   ctx_.Settings.Eraser = kind;
   ctx_.EraserBar.Visible = false;
   ShowTip(doc_, TraitsOf(ctx_.Mode).Tip);
@@ -240,10 +238,18 @@ void ToolEngine::KeyDown(int keyCode, int) {
   if (!doc_.Selected()) ShowTip(doc_, kChooseLayerTip);
   if (doc_.LayerCount() == 0 || !doc_.Selected()) return;
   switch (keyCode) {
-    case KeyLeft: Nudge(-1, 0); break;
-    case KeyUp: Nudge(0, -1); break;
-    case KeyRight: Nudge(1, 0); break;
-    case KeyDownArrow: Nudge(0, 1); break;
+    case KeyLeft:
+      Nudge(-1, 0);
+      break;
+    case KeyUp:
+      Nudge(0, -1);
+      break;
+    case KeyRight:
+      Nudge(1, 0);
+      break;
+    case KeyDownArrow:
+      Nudge(0, 1);
+      break;
     case KeyDelete:
       EditDelete(doc_);
       ctx_.Changed();

@@ -7,32 +7,34 @@ namespace {
 constexpr int kMoveTip = 3;
 constexpr int kDrawingTip = 4;
 constexpr auto kClosed = BrushPanelState::Closed;
+constexpr auto kOpen = BrushPanelState::Open;
+constexpr auto kMove = ToolFamily::Move;
+constexpr auto kStroke = ToolFamily::Stroke;
+constexpr auto kEraser = ToolFamily::Eraser;
+constexpr auto kSelection = ToolFamily::Selection;
+constexpr auto kPick = ToolFamily::Pick;
+constexpr auto kNone = MarkerShape::None;
+constexpr auto kPixel = MarkerShape::Pixel;
+constexpr auto kBrush = MarkerShape::Brush;
 
-// Rows in ToolMode order.
+// Rows in ToolMode order: family, cursor, line width and opacity sliders, brush panel, tip, marker.
+// clang-format off
 constexpr std::array<ToolTraits, kToolModeCount> kTools = {{
-    {MoveTool, ToolFamily::Move, "MOVE", false, false, kClosed, kMoveTip, MarkerShape::None},
-    {PencilTool, ToolFamily::Stroke, "LINE", false, true, kClosed, kDrawingTip, MarkerShape::Pixel},
-    {LineTool, ToolFamily::Stroke, "LINE", true, true, kClosed, kDrawingTip, MarkerShape::Pixel},
-    {RectangleTool, ToolFamily::Stroke, "LINE", true, true, kClosed, kDrawingTip,
-     MarkerShape::Pixel},
-    {EllipseTool, ToolFamily::Stroke, "LINE", true, true, kClosed, kDrawingTip,
-     MarkerShape::Pixel},
-    {FilledRectangleTool, ToolFamily::Stroke, "LINE", false, true, kClosed, kDrawingTip,
-     MarkerShape::Pixel},
-    {FilledEllipseTool, ToolFamily::Stroke, "LINE", false, true, kClosed, kDrawingTip,
-     MarkerShape::Pixel},
-    {ColorPickTool, ToolFamily::Pick, "PICK", false, true, kClosed, 0, MarkerShape::Pixel},
-    {PencilEraserTool, ToolFamily::Eraser, "ERASE", false, false, kClosed, kDrawingTip,
-     MarkerShape::Pixel},
-    {RectangleSelectionTool, ToolFamily::Selection, "LINE", false, false, kClosed, kDrawingTip,
-     MarkerShape::Pixel},
-    {EllipseSelectionTool, ToolFamily::Selection, "LINE", false, false, kClosed, kDrawingTip,
-     MarkerShape::Pixel},
-    {PolygonSelectionTool, ToolFamily::Selection, "LINE", false, false, kClosed, kDrawingTip,
-     MarkerShape::Pixel},
-    {BrushEraserTool, ToolFamily::Eraser, "ERASE", false, false, BrushPanelState::Open,
-     kDrawingTip, MarkerShape::Brush},
+    {MoveTool,               kMove,      "MOVE",  false, false, kClosed, kMoveTip,    kNone},
+    {PencilTool,             kStroke,    "LINE",  false, true,  kClosed, kDrawingTip, kPixel},
+    {LineTool,               kStroke,    "LINE",  true,  true,  kClosed, kDrawingTip, kPixel},
+    {RectangleTool,          kStroke,    "LINE",  true,  true,  kClosed, kDrawingTip, kPixel},
+    {EllipseTool,            kStroke,    "LINE",  true,  true,  kClosed, kDrawingTip, kPixel},
+    {FilledRectangleTool,    kStroke,    "LINE",  false, true,  kClosed, kDrawingTip, kPixel},
+    {FilledEllipseTool,      kStroke,    "LINE",  false, true,  kClosed, kDrawingTip, kPixel},
+    {ColorPickTool,          kPick,      "PICK",  false, true,  kClosed, 0,           kPixel},
+    {PencilEraserTool,       kEraser,    "ERASE", false, false, kClosed, kDrawingTip, kPixel},
+    {RectangleSelectionTool, kSelection, "LINE",  false, false, kClosed, kDrawingTip, kPixel},
+    {EllipseSelectionTool,   kSelection, "LINE",  false, false, kClosed, kDrawingTip, kPixel},
+    {PolygonSelectionTool,   kSelection, "LINE",  false, false, kClosed, kDrawingTip, kPixel},
+    {BrushEraserTool,        kEraser,    "ERASE", false, false, kOpen,   kDrawingTip, kBrush},
 }};
+// clang-format on
 
 constexpr bool RowsInModeOrder() {
   for (int i = 0; i < kToolModeCount; ++i) {

@@ -1,7 +1,8 @@
+#include "tools/color_panel.h"
+
 #include <gtest/gtest.h>
 
 #include "tool_fixtures.h"
-#include "tools/color_panel.h"
 
 namespace {
 

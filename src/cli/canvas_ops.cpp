@@ -1,6 +1,7 @@
 #include "canvas_ops.h"
 
 #include <QRegularExpression>
+
 #include <map>
 #include <vector>
 

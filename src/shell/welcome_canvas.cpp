@@ -1,6 +1,7 @@
 #include "welcome_canvas.h"
 
 #include <QPainter>
+
 #include <algorithm>
 
 #include "shell/welcome_animation.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRgb>
+
 #include <functional>
 #include <optional>
 

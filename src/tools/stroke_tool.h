@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+
 #include <vector>
 
 #include "tools/canvas_tool.h"

@@ -85,7 +85,7 @@ void Run(benchmark::State& state, Scene& scene, bool cache, float baseX, float b
 
 void BM_StrokePreviewStep(benchmark::State& state) {
   Scene scene(int(state.range(0)));
-  scene.tools.SelectTool(9);  // filled rectangle
+  scene.tools.SelectTool(FilledRectangleTool);
   scene.tools.PointerDown(1, 0, 40, 40);
   Run(state, scene, state.range(1) != 0, 200, 180);
   scene.tools.PointerUp(1, 0, 200, 180);
@@ -97,7 +97,7 @@ BENCHMARK(BM_StrokePreviewStep)
 
 void BM_MoveDragStep(benchmark::State& state) {
   Scene scene(int(state.range(0)));
-  scene.tools.SelectTool(1);
+  scene.tools.SelectTool(MoveTool);
   scene.tools.PointerDown(1, 0, 100, 100);
   Run(state, scene, state.range(1) != 0, 110, 105);
   scene.tools.PointerUp(1, 0, 110, 105);

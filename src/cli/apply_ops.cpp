@@ -12,8 +12,8 @@
 #include "core/commands/layer_sliders.h"
 #include "core/commands/menu_states.h"
 #include "core/commands/style_commands.h"
-#include "cli/apply_canvas_ops.h"
 #include "cli/apply_checks.h"
+#include "cli/canvas_ops.h"
 #include "tools/selection_commands.h"
 
 namespace {
@@ -82,11 +82,7 @@ const std::map<QString, PlainOp>& PlainOps() {
         Plain([](IconDocument& d) {
           return EditPaste(d, SystemClipboard{d.ClipboardLayer->Image, true});
         })}},
-      {"select-none",
-       {NeedsAnyLayer,
-        [](IconDocument& d, DrawingColors& c) {
-          return RunSelectNone(d, c, ApplyOpToolSettings());
-        }}},
+      {"select-none", {NeedsAnyLayer, RunSelectNone}},
       {"merge-down", {MergeCheck, Plain(CombineIcon)}},
       {"crop",
        {[](const IconDocument& d) {
@@ -262,10 +258,7 @@ bool RunValued(IconDocument& doc, DrawingColors& colors, const QString& name, co
     doc.SetPageHeight(height);
     return true;
   }
-  if (const auto canvas =
-          RunCanvasOp(doc, colors, ApplyOpToolSettings(), name, value, error, refused)) {
-    return *canvas;
-  }
+  if (const auto canvas = RunCanvasOp(doc, colors, name, value, error, refused)) return *canvas;
   if (name == "import") return Fail(error, QStringLiteral("import is run by the file layer"));
   return Fail(error, QStringLiteral("unknown operation"));
 }
@@ -275,11 +268,6 @@ bool RunValued(IconDocument& doc, DrawingColors& colors, const QString& name, co
 DrawingColors& ApplyOpColors() {
   static DrawingColors colors = DrawingDefaults::Colors();
   return colors;
-}
-
-ToolSettings& ApplyOpToolSettings() {
-  static ToolSettings settings;
-  return settings;
 }
 
 bool RunApplyOp(IconDocument& doc, DrawingColors& colors, const QString& op, QString* error,

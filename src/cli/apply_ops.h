@@ -4,7 +4,6 @@
 
 #include "core/commands/drawing_colors.h"
 #include "core/icon_document.h"
-#include "tools/tool_engine.h"
 
 // The OPs of `glyphsmithy-cli apply` (all but import=PATH, which the file layer runs). Each OP
 // runs the command its menu item, button or slider runs in the window, on the selected layer,
@@ -16,11 +15,9 @@
 // hidden (styles, effects, flips, order, merge), an IOS tile selected (flips), nothing below to
 // merge into, a move past the end of the stack, nothing to undo or redo, or a full stack.
 
-// The drawing colours that color0= and color1= set and the Origami and IOS styles read, and the
-// drawing settings of the canvas-tool OPs, kept for the whole run like the window's. Both start
-// as a first start of the window has them.
+// The drawing colours that color0= and color1= set and the Origami and IOS styles read, kept for
+// the whole run like the window's; they start as a first start of the window has them.
 DrawingColors& ApplyOpColors();
-ToolSettings& ApplyOpToolSettings();
 
 // *refused (when given) tells a well-formed OP that the document itself refuses (a drawing OP on
 // a page without layers, with the window's notice as the reason) from a usage error.

@@ -14,15 +14,15 @@ CanvasInput::CanvasInput(IconDocument& document, DrawingColors& colors, SceneWid
   scene_->PaintOverlays = [this](QPainter& p) { PaintOverlays(p); };
   // Only where the outlines were and are now needs painting again: a repaint of the whole canvas
   // on every pointer move would cost more than the drag it shows.
-  tools_.Hooks.OverlaysChanged = [this] {
+  tools_.Hooks().OverlaysChanged = [this] {
     const QRect now = OverlayBounds();
     scene_->update(shownOverlays_ | now);
     shownOverlays_ = now;
   };
-  tools_.Hooks.Notice = [this](const QString& text) {
+  tools_.Hooks().Notice = [this](const QString& text) {
     if (ShowNotice) ShowNotice(text);
   };
-  tools_.Hooks.PopupEditMenu = [this](float x, float y) {
+  tools_.Hooks().PopupEditMenu = [this](float x, float y) {
     if (ShowEditMenu) ShowEditMenu(scene_->mapToGlobal(QPoint(int(x), int(y))));
   };
   ShowToolState();
@@ -58,8 +58,8 @@ int CanvasInput::KeyCode(int qtKey) {
 }
 
 void CanvasInput::ShowToolState() {
-  scene_->setCursor(GlyphCursor(tools_.Cursor));
-  scene_->LayerFrameVisible = !IsSelectionTool(tools_.ToolMode);
+  scene_->setCursor(GlyphCursor(tools_.Cursor()));
+  scene_->LayerFrameVisible = !IsSelectionTool(tools_.Mode());
   scene_->update();
 }
 
@@ -104,7 +104,7 @@ bool CanvasInput::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     case QEvent::Leave:
-      tools_.Shape2.Visible = false;
+      tools_.HideMarker();
       scene_->update();
       return false;
     default:
@@ -114,10 +114,10 @@ bool CanvasInput::eventFilter(QObject* watched, QEvent* event) {
 
 QPolygonF CanvasInput::PolygonOutline() const {
   QPolygonF outline;
-  if (tools_.ToolMode != PolygonSelectionTool) return outline;
+  if (tools_.Mode() != PolygonSelectionTool) return outline;
   const QPointF o = PageOrigin(document_);
   const double zoom = document_.View.Zoom;
-  for (const QPointF& v : tools_.PolygonPoints) outline << o + v * zoom;
+  for (const QPointF& v : tools_.PolygonPoints()) outline << o + v * zoom;
   return outline;
 }
 
@@ -126,9 +126,9 @@ QRect CanvasInput::OverlayBounds() const {
   const auto add = [&](const QRectF& r) { bounds |= r.normalized().adjusted(-2, -2, 2, 2); };
   const QPolygonF polygon = PolygonOutline();
   if (!polygon.isEmpty()) add(polygon.boundingRect());
-  if (tools_.SelectedShape.Visible) add(tools_.SelectedShape.Rect);
-  if (tools_.Line2.Visible) add(QRectF(tools_.Line2.From, tools_.Line2.To));
-  if (tools_.Shape2.Visible) add(tools_.Shape2.Rect);
+  if (tools_.SelectedShape().Visible) add(tools_.SelectedShape().Rect);
+  if (tools_.Line2().Visible) add(QRectF(tools_.Line2().From, tools_.Line2().To));
+  if (tools_.Shape2().Visible) add(tools_.Shape2().Rect);
   return bounds.toAlignedRect();
 }
 
@@ -145,7 +145,7 @@ void CanvasInput::PaintOverlays(QPainter& p) const {
   // The outlines invert what lies under them, so they show on any colour.
   p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
   p.setBrush(Qt::NoBrush);
-  const OverlayShape& band = tools_.SelectedShape;
+  const OverlayShape& band = tools_.SelectedShape();
   if (band.Visible && !band.Rect.isEmpty()) {
     p.setPen(QPen(Qt::white, 1, Qt::DotLine));
     const QRectF r = band.Rect.adjusted(0, 0, -1, -1);
@@ -156,9 +156,9 @@ void CanvasInput::PaintOverlays(QPainter& p) const {
     }
   }
   p.setPen(QPen(Qt::white, 1));
-  if (tools_.Line2.Visible) p.drawLine(tools_.Line2.From, tools_.Line2.To);
-  const OverlayShape& marker = tools_.Shape2;
-  if (marker.Visible && tools_.ToolMode != MoveTool && document_.LayerCount() > 0) {
+  if (tools_.Line2().Visible) p.drawLine(tools_.Line2().From, tools_.Line2().To);
+  const OverlayShape& marker = tools_.Shape2();
+  if (marker.Visible && tools_.Mode() != MoveTool && document_.LayerCount() > 0) {
     const QRectF r = marker.Rect.adjusted(0, 0, -1, -1);
     if (marker.ShapeKind == OverlayShape::Kind::Ellipse) {
       p.drawEllipse(r);

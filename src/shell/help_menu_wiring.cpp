@@ -43,7 +43,7 @@ void WireTips(IconDocument& doc, FileCommands& files, CanvasInput& input, HelpTi
   files.ShowNotice = [&tips](const QString& text) { tips.ShowNotice(text); };
   input.ShowNotice = [&tips](const QString& text) { tips.ShowNotice(text); };
   ToolEngine& tools = input.Tools();
-  tips.CurrentToolMode = [&tools] { return int(tools.ToolMode); };
-  tools.Hooks.DismissTip = [&tips] { tips.DismissOnPress(); };
-  tools.Hooks.HideTip = [&tips] { tips.HideUpperBalloon(); };
+  tips.CurrentToolMode = [&tools] { return tools.Mode(); };
+  tools.Hooks().DismissTip = [&tips] { tips.DismissOnPress(); };
+  tools.Hooks().HideTip = [&tips] { tips.HideUpperBalloon(); };
 }

@@ -21,6 +21,38 @@ constexpr int kSlideStep = 10;
 constexpr int kOpenTop = 40;
 constexpr int kBlinkTicks = 6;
 
+// The tool bar's buttons and the tools they choose; 3 and 10 are separators. The selection and
+// eraser buttons stand for their family: the engine knows which member the fly-out bar chose.
+struct ToolButton {
+  int Button;
+  ToolMode Tool;
+};
+constexpr ToolButton kToolButtons[] = {
+    {1, MoveTool},      {2, RectangleSelectionTool}, {4, PencilTool},
+    {5, LineTool},      {6, EllipseTool},            {7, FilledEllipseTool},
+    {8, RectangleTool}, {9, FilledRectangleTool},    {11, ColorPickTool},
+    {12, PencilEraserTool}};
+
+std::optional<ToolMode> ToolOfButton(int button) {
+  for (const ToolButton& b : kToolButtons) {
+    if (b.Button == button) return b.Tool;
+  }
+  return std::nullopt;
+}
+
+int ButtonOfTool(ToolMode tool) {
+  for (const ToolButton& b : kToolButtons) {
+    if (SharesToolBarButton(b.Tool, tool)) return b.Button;
+  }
+  return 0;
+}
+
+// The fly-out bars' buttons, 1-based, as their choices.
+EraserKind EraserOfButton(int i) {
+  return i == 1 ? EraserKind::Brush : i == 2 ? EraserKind::Pencil : EraserKind::Unchosen;
+}
+int ButtonOfEraser(EraserKind kind) { return kind == EraserKind::Brush ? 1 : 2; }
+
 ToolBarvs* FlyOut(const FormDefinition& form, const char* name, QWidget* parent) {
   auto* bar = new ToolBarvs(parent);
   bar->setObjectName(QString::fromLatin1(name));
@@ -41,17 +73,17 @@ ToolPanel::ToolPanel(CanvasInput& input, IconDocument& document, WindowFrame* fr
   ToolEngine& tools = input_.Tools();
   tools.SetBrushSize(frame_->CtlScroll23->Value());
   tools.SetBrushOpacity(frame_->CtlScroll22->Value());
-  tools.Settings.LineWidth.Value = frame_->LineWidth->ColorValue();
-  tools.Hooks.StateChanged = [this] {
+  tools.SetLineWidth(frame_->LineWidth->ColorValue());
+  tools.Hooks().StateChanged = [this] {
     input_.ShowToolState();
     Mirror();
   };
-  tools.Hooks.StartBrushSlide = [this] { Timer5.start(); };
-  tools.Hooks.ReadBrush = [this] {
+  tools.Hooks().StartBrushSlide = [this] { Timer5.start(); };
+  tools.Hooks().ReadBrush = [this] {
     return std::pair<int, int>(frame_->CtlScroll23->Value(), frame_->CtlScroll22->Value());
   };
   // At start-up the Move tool is chosen and the opacity slider shows the active colour.
-  tools.SwatchClicked(tools.ActiveSwatch());
+  tools.Colors().SwatchClicked(tools.Colors().ActiveSwatch());
   frame_->BrushPanel()->hide();
 }
 
@@ -91,47 +123,49 @@ void ToolPanel::BuildBrushPanel() {
 
 void ToolPanel::Wire() {
   ToolEngine& tools = input_.Tools();
+  ColorPanel& colors = tools.Colors();
   connect(frame_->ToolBarvs2, &ToolBarvs::MouseUp, this,
           [this](int index, int button, int, float, float) {
             if (button == 1) ToolBarClicked(index);
           });
   connect(ToolBarvs3, &ToolBarvs::MouseUp, this,
           [&tools](int i, int button, int, float, float) {
-            if (button == 1) tools.FillModeClicked(i);
+            if (button == 1) tools.FillModeClicked(FillMode(i - 1));
           });
   connect(ToolBarvs5, &ToolBarvs::MouseUp, this,
           [&tools](int i, int button, int, float, float) {
-            if (button == 1) tools.SelectionTypeClicked(i);
+            if (button == 1) tools.SelectionTypeClicked(SelectionShape(i));
           });
   connect(ToolBarvs6, &ToolBarvs::MouseUp, this,
           [&tools](int i, int button, int, float, float) {
-            if (button == 1) tools.EraserTypeClicked(i);
+            if (button == 1) tools.EraserTypeClicked(EraserOfButton(i));
           });
   for (int i = 0; i < 2; ++i) {
     ColorSwatch* box = frame_->SwatchBoxes[i];
     box->setToolTip(i == 0 ? QStringLiteral("Set Background Color")
                            : QStringLiteral("Set Foreground Color"));
-    connect(box, &ColorSwatch::Clicked, this, [&tools, i](Qt::MouseButton button) {
-      if (button == Qt::LeftButton) tools.SwatchClicked(i);
+    connect(box, &ColorSwatch::Clicked, this, [&colors, i](Qt::MouseButton button) {
+      if (button == Qt::LeftButton) colors.SwatchClicked(i);
     });
-    connect(box, &ColorSwatch::DoubleClicked, this, [this, &tools, i] {
+    connect(box, &ColorSwatch::DoubleClicked, this, [this, &colors, i] {
       const std::optional<QColor> chosen =
-          ChooseColor(QColor::fromRgba(tools.SwatchColor(i) | 0xFF000000u));
-      tools.SwatchColorChosen(i, chosen ? std::optional<QRgb>(chosen->rgb()) : std::nullopt);
+          ChooseColor(QColor::fromRgba(colors.SwatchColor(i) | 0xFF000000u));
+      colors.SwatchColorChosen(i, chosen ? std::optional<QRgb>(chosen->rgb()) : std::nullopt);
     });
   }
-  connect(frame_->SwapColors, &QToolButton::clicked, this, [&tools] { tools.ExchangeColor(); });
-  connect(frame_->WhiteColor, &ColorSwatch::Clicked, this, [this, &tools](Qt::MouseButton b) {
+  connect(frame_->SwapColors, &QToolButton::clicked, this, [&colors] { colors.ExchangeColor(); });
+  connect(frame_->WhiteColor, &ColorSwatch::Clicked, this, [this, &colors](Qt::MouseButton b) {
     if (b != Qt::LeftButton) return;
     const std::optional<QColor> chosen = ChooseColor(std::nullopt);
-    tools.PageBackgroundChosen(chosen ? std::optional<QRgb>(chosen->rgb()) : std::nullopt);
+    colors.PageBackgroundChosen(chosen ? std::optional<QRgb>(chosen->rgb()) : std::nullopt);
   });
-  connect(frame_->Nocolor, &QToolButton::pressed, this, [&tools] { tools.TransparentBackground(); });
-  connect(frame_->ColorOpacity, &CtlScroll2::Change, this, [this, &tools](bool) {
-    if (!mirroring_) tools.ColorOpacityChanged(frame_->ColorOpacity->Value());
+  connect(frame_->Nocolor, &QToolButton::pressed, this,
+          [&colors] { colors.TransparentBackground(); });
+  connect(frame_->ColorOpacity, &CtlScroll2::Change, this, [this, &colors](bool) {
+    if (!mirroring_) colors.ColorOpacityChanged(frame_->ColorOpacity->Value());
   });
   connect(frame_->LineWidth, &CtlScroll::Change, this, [this, &tools] {
-    if (!mirroring_) tools.Settings.LineWidth.Value = frame_->LineWidth->ColorValue();
+    if (!mirroring_) tools.SetLineWidth(frame_->LineWidth->ColorValue());
   });
   connect(frame_->CtlScroll23, &CtlScroll2::Change, this, [this, &tools](bool) {
     if (!mirroring_) tools.SetBrushSize(frame_->CtlScroll23->Value());
@@ -148,7 +182,10 @@ void ToolPanel::ToolBarClicked(int index) {
   const QList<QRectF>& rects = frame_->ToolBarvs2->ButtonRects();
   const int top = index >= 1 && index <= rects.size() ? qRound(rects[index - 1].y())
                                                       : frame_->ToolBarvs2->refTopValue();
-  input_.Tools().SelectTool(index);
+  ToolEngine& tools = input_.Tools();
+  if (const std::optional<ToolMode> tool = ToolOfButton(index)) {
+    tools.SelectTool(tools.ButtonTool(*tool));
+  }
   PlaceFlyOut(ToolBarvs3, top);
   PlaceFlyOut(ToolBarvs5, top);
   PlaceFlyOut(ToolBarvs6, top);
@@ -158,9 +195,10 @@ void ToolPanel::ToolBarClicked(int index) {
 
 void ToolPanel::PlaceFlyOut(ToolBarvs* bar, int top) {
   const ToolEngine& tools = input_.Tools();
-  const FlyOutBar& state =
-      bar == ToolBarvs3 ? tools.ToolBarvs3 : bar == ToolBarvs5 ? tools.ToolBarvs5 : tools.ToolBarvs6;
-  if (!state.Visible || state.AnchorButton != tools.ActiveToolButton) return;
+  const FlyOutBar& state = bar == ToolBarvs3   ? tools.FillBar()
+                           : bar == ToolBarvs5 ? tools.SelectionBar()
+                                               : tools.EraserBar();
+  if (!state.Visible || !SharesToolBarButton(state.Anchor, tools.ChosenTool())) return;
   const QRect tb = frame_->ToolBarvs2->geometry();
   bar->move(tb.left() + tb.width() + 1, tb.top() + top);
   bar->raise();
@@ -170,35 +208,38 @@ void ToolPanel::Mirror() {
   mirroring_ = true;
   const ToolEngine& tools = input_.Tools();
   ToolBarvs* bar = frame_->ToolBarvs2;
-  for (int i = 1; i <= bar->ButtonCounts(); ++i) {
-    bar->SetButtonPressState(i, i == tools.ActiveToolButton);
-  }
+  const int chosenButton = ButtonOfTool(tools.ChosenTool());
+  for (int i = 1; i <= bar->ButtonCounts(); ++i) bar->SetButtonPressState(i, i == chosenButton);
   bar->RefreshGO();
-  const std::pair<ToolBarvs*, const FlyOutBar*> flyOuts[] = {
-      {ToolBarvs3, &tools.ToolBarvs3}, {ToolBarvs5, &tools.ToolBarvs5},
-      {ToolBarvs6, &tools.ToolBarvs6}};
-  for (const auto& [widget, state] : flyOuts) {
-    for (int i = 1; i <= widget->ButtonCounts(); ++i) {
-      widget->SetButtonPressState(i, i == state->ButtonIndex);
-    }
+  const ToolSettings& settings = tools.Settings();
+  const struct {
+    ToolBarvs* widget;
+    const FlyOutBar* state;
+    int pressed;
+  } flyOuts[] = {{ToolBarvs3, &tools.FillBar(), settings.Fill + 1},
+                 {ToolBarvs5, &tools.SelectionBar(), int(settings.Selection)},
+                 {ToolBarvs6, &tools.EraserBar(), ButtonOfEraser(settings.Eraser)}};
+  for (const auto& [widget, state, pressed] : flyOuts) {
+    for (int i = 1; i <= widget->ButtonCounts(); ++i) widget->SetButtonPressState(i, i == pressed);
     widget->RefreshGO();
     widget->setVisible(state->Visible);
     if (state->Visible) widget->raise();
   }
-  ToolBarvs6->setToolTip(tools.Settings.EraserType);
-  frame_->BrushPanel()->setToolTip(tools.BrushPanelState);
+  ToolBarvs6->setToolTip(EraserKindText(settings.Eraser));
+  frame_->BrushPanel()->setToolTip(BrushPanelText(tools.BrushPanel()));
+  const ColorPanel& colors = tools.Colors();
   {
     const QSignalBlocker block(frame_->ColorOpacity);
-    frame_->ColorOpacity->SetValue(tools.Settings.ColorOpacity.Value);
-    frame_->ColorOpacity->SetEnabled(tools.Settings.ColorOpacity.Enabled);
+    frame_->ColorOpacity->SetValue(colors.Opacity().Value);
+    frame_->ColorOpacity->SetEnabled(colors.Opacity().Enabled);
   }
   {
     const QSignalBlocker block(frame_->LineWidth);
-    frame_->LineWidth->SetEnabled(tools.Settings.LineWidth.Enabled);
+    frame_->LineWidth->SetEnabled(settings.LineWidth.Enabled);
   }
   for (int i = 0; i < 2; ++i) {
-    frame_->SwatchBoxes[i]->SetColour(tools.SwatchColor(i));
-    frame_->SwatchBoxes[i]->SetBorder(i == tools.ActiveSwatch() ? 2 : 1);
+    frame_->SwatchBoxes[i]->SetColour(colors.SwatchColor(i));
+    frame_->SwatchBoxes[i]->SetBorder(i == colors.ActiveSwatch() ? 2 : 1);
   }
   frame_->WhiteColor->SetColour(document_.BackgroundColor);
   // The labels show the sliders, whoever set them.
@@ -212,7 +253,7 @@ void ToolPanel::SlideTick() {
   const int bottom = frame_->BottomPanel()->height();
   panel->show();
   panel->raise();
-  if (input_.Tools().BrushPanelState == QStringLiteral("open")) {
+  if (input_.Tools().BrushPanel() == BrushPanelState::Open) {
     panel->move(panel->x(), panel->y() - kSlideStep);
     if (panel->y() <= kOpenTop) {
       Timer5.stop();

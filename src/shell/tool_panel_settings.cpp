@@ -30,7 +30,7 @@ void ToolPanel::ApplySettings(const AppSettings& values, DrawingColors& colors) 
     frame_->SwatchBoxes[i]->SetColour(slot);
   }
   frame_->ColorOpacity->SetValue(OpacityForAlpha(colors.SwatchColors[0] >> 24));
-  input_.Tools().SwatchClicked(colors.ActiveSwatch);
+  input_.Tools().Colors().SwatchClicked(colors.ActiveSwatch);
   Mirror();
 }
 

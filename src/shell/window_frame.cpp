@@ -9,7 +9,7 @@
 #include "imaging/caption_text.h"
 #include "shell/app_settings.h"
 #include "shell/color_swatch.h"
-#include "shell/help_tips.h"
+#include "shell/tip_bar.h"
 #include "shell/scene_widget.h"
 #include "tools/drawing_defaults.h"
 

@@ -210,7 +210,7 @@ TEST_F(OneMirrorPerCommand, ASliderDragMirrorsOnceAtRelease) {
 
 TEST_F(OneMirrorPerCommand, ACanvasDragRepaintsOnlyTheCanvasUntilRelease) {
   IconDocument& doc = window.Document();
-  window.Input()->Tools().SelectTool(4);  // the pencil
+  window.Input()->Tools().SelectTool(PencilTool);
   SceneWidget* scene = window.Scene();
   const QPoint centre = scene->rect().center();
   const QImage before = doc.Layers[0].Image;

@@ -56,14 +56,14 @@ TEST(PolygonClose, DoubleClickAndEnterCloseThePolygonOnTheCanvas) {
   };
   for (const auto& c : closers) {
     doc.Crop.ClearCrop();
-    tools.SelectTool(2);
-    tools.SelectionTypeClicked(3);
+    tools.SelectTool(tools.ButtonTool(RectangleSelectionTool));
+    tools.SelectionTypeClicked(SelectionShape::Polygon);
     window.Tips().Timer2().stop();
     EXPECT_TRUE(window.Tips().CtlTips1()->TipString().contains("Double-click, press Enter"));
     QTest::mouseClick(scene, Qt::LeftButton, {}, at(2, 2));
     QTest::mouseClick(scene, Qt::LeftButton, {}, at(12, 2));
     c.close();
-    EXPECT_TRUE(tools.PolygonPoints.empty()) << c.name;
+    EXPECT_TRUE(tools.PolygonPoints().empty()) << c.name;
     ASSERT_TRUE(doc.Crop.SelectionOK()) << c.name;
     EXPECT_EQ(doc.Crop.CropRegion.boundingRect(), QRect(2, 2, 10, 10)) << c.name;
   }

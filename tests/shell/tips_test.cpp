@@ -13,6 +13,9 @@
 #include "imaging/caption_text.h"
 #include "core/icon_document.h"
 #include "shell/help_tips.h"
+#include "shell/tip_bar.h"
+#include "shell/tip_plan.h"
+#include "shell/welcome_animation.h"
 #include "shell/canvas_input.h"
 #include "shell/color_swatch.h"
 #include "shell/file_commands.h"
@@ -51,7 +54,7 @@ TEST(PlanTip, TextsPositionsAndBalloonsPerTip) {
     QPoint pos1;
     bool show1;
   } rows[] = {
-      {0, 0, false,
+      {0, MoveTool, false,
        "Click on the " + q + "New" + q + " button or " + q + "Open" + q +
            " Button to create a new icon or open an existing file.",
        QPoint(8, 43), true},
@@ -64,7 +67,7 @@ TEST(PlanTip, TextsPositionsAndBalloonsPerTip) {
        QPoint(230, 43), true},
       {3, 1, false,
        "Click right-click to rotate, flip or adjust the order the selected icon.", anchor, true},
-      {3, 0, false,
+      {3, MoveTool, false,
        "Click right-click to rotate, flip or adjust the order the selected icon.", anchor, false},
       // Wanted at x 745 or 715 below the slider; pulled in to end at the window's right edge.
       {8, 1, true, "Here you can change the opacity of the Reflection.", QPoint(695, 133), true},
@@ -76,7 +79,7 @@ TEST(PlanTip, TextsPositionsAndBalloonsPerTip) {
        "Click here, you could try to draw a rectangle, or click File/Import to import a "
        "picture. it will look more perfect.",
        QPoint(0, 288), true},  // wanted at x -10
-      {15, 0, false, "To move the icon, you must to choose an icon object.",
+      {15, MoveTool, false, "To move the icon, you must to choose an icon object.",
        QPoint(300 + 32 - 30, 200 + 24 - 30), true},
       {5, 1, true, QString(), QPoint(), false},  // not a tip: shows nothing
       {8, 1, false, QString(), QPoint(), false},   // needs the layer list
@@ -127,33 +130,33 @@ TEST(PlanTip, ToolTipsByMode) {
   // brush panel at 540 for the brush eraser.
   const QPoint lower(37 + 500 - 25, 534 - 2 - 88);
   const struct {
-    int mode;
+    ToolMode mode;
     const char* upper;
     bool show2;
     int lowerShift;
   } rows[] = {
-      {TipPencilTool,
+      {PencilTool,
        "Single click or Drag & Drop to draw a single pixel on the selected icon layer.", true,
        0},
-      {TipFilledEllipseTool,
+      {FilledEllipseTool,
        "Using the mouse Drag & Drop to draw a ellipse on the selected icon layer. Press Shift "
        "key to draw a circle.",
        true, 0},
-      {TipPencilEraserTool,
+      {PencilEraserTool,
        "Single click or Drag & Drop to change a pixel to transparent on the selected icon "
        "layer.",
        false, 0},
-      {TipRectangleSelectionTool,
+      {RectangleSelectionTool,
        "Using the mouse Drag & Drop to draw a selection region. Then choose Edit/Cut or "
        "Edit/Copy to cut or copy the selection region.",
        false, 0},
       // A tool with its own upper text but none for the lower balloon hides the lower one
       // rather than leave the previous tool's text beside it.
-      {TipPolygonSelectionTool,
+      {PolygonSelectionTool,
        "Click to add each corner of a selection region. Double-click, press Enter or "
        "right-click to close it, then choose Edit/Cut or Edit/Copy.",
        false, 0},
-      {TipBrushEraserTool,
+      {BrushEraserTool,
        "Single click or Drag & Drop to change pixels to transparent on the selected icon "
        "layer.",
        true, 6},
@@ -170,15 +173,15 @@ TEST(PlanTip, ToolTipsByMode) {
     EXPECT_EQ(plan.show2.value(), row.show2);
     EXPECT_EQ(plan.pos2.value(), lower + QPoint(0, row.lowerShift));
     // The brush eraser's upper balloon keeps its place.
-    EXPECT_EQ(plan.pos1.has_value(), row.mode != TipBrushEraserTool);
+    EXPECT_EQ(plan.pos1.has_value(), row.mode != BrushEraserTool);
     EXPECT_TRUE(plan.show1);
   }
   TipRequest empty;
   empty.tip = 4;
-  empty.toolMode = TipLineTool;
+  empty.toolMode = LineTool;
   EXPECT_FALSE(PlanTip(empty, g).show1);  // no layers: only the lower balloon
   EXPECT_TRUE(PlanTip(empty, g).show2.value());
-  empty.toolMode = TipMoveTool;  // other modes keep the previous texts
+  empty.toolMode = MoveTool;  // other modes keep the previous texts
   EXPECT_FALSE(PlanTip(empty, g).text1.has_value());
 }
 
@@ -249,11 +252,11 @@ std::vector<std::pair<QString, int>> AllTipTexts() {
     if (std::find(texts.begin(), texts.end(), entry) == texts.end()) texts.push_back(entry);
   };
   for (int tip = 0; tip <= 15; ++tip) {
-    for (int mode = TipMoveTool; mode <= TipBrushEraserTool; ++mode) {
+    for (int mode = MoveTool; mode <= BrushEraserTool; ++mode) {
       for (int choice : {0, 1}) {
         TipRequest r;
         r.tip = tip;
-        r.toolMode = mode;
+        r.toolMode = ToolMode(mode);
         r.randomChoice = choice;
         r.showLayerTips = true;
         r.layerListVisible = true;
@@ -450,14 +453,14 @@ TEST_F(TipsWindowTest, CanvasToolsShowTheirTips) {
   MainWindow window(store);
   HelpTips& tips = ShowWithTipsOn(window);
   ToolEngine& tools = window.Input()->Tools();
-  tools.SelectTool(4);
+  tools.SelectTool(PencilTool);
   tips.Timer2().stop();
   EXPECT_TRUE(tips.CtlTips1()->isVisible());
   EXPECT_EQ(tips.CtlTips1()->TipString(),
             "Single click or Drag & Drop to draw a single pixel on the selected icon layer.");
   window.Frame()->SetSectionOpen(3, true);  // tip 6 needs the layer list in view
   tips.CtlTips2()->hide();
-  tools.SelectTool(1);
+  tools.SelectTool(MoveTool);
   tips.Timer2().stop();
   EXPECT_TRUE(tips.CtlTips1()->isVisible());
   EXPECT_FALSE(tips.CtlTips2()->isVisible()) << "tip 6 follows only an import";
@@ -565,7 +568,7 @@ TEST_F(TipsWindowTest, BalloonsStayInsideTheWindowAndOffTheirControls) {
   HelpTips& tips = ShowWithTipsOn(window);
   WindowFrame* frame = window.Frame();
   frame->SetSectionOpen(3, true);
-  int mode = TipMoveTool;
+  ToolMode mode = MoveTool;
   tips.CurrentToolMode = [&mode] { return mode; };
   for (QSize size : {QSize(100, 100), QSize(1000, 760), QSize(1400, 1000)}) {
     for (bool properties : {true, false}) {
@@ -577,19 +580,19 @@ TEST_F(TipsWindowTest, BalloonsStayInsideTheWindowAndOffTheirControls) {
                                .intersected(InFrame(frame->BottomPanel(), frame));
       const struct {
         int tip;
-        int mode;
+        ToolMode mode;
         QRect upperTarget;
         QRect lowerTarget;
       } rows[] = {
-          {0, 0, InFrame(frame->ToolBarvs1, frame), {}},
-          {2, 0, InFrame(frame->ToolBarvs1, frame), {}},
-          {3, 0, {}, InFrame(frame->ToolBarvs4, frame)},
-          {4, TipPencilTool, {}, swatch},
-          {4, TipBrushEraserTool, {}, {}},
-          {8, 0, InFrame(frame->CtlScroll21, frame), {}},
-          {11, 0, InFrame(frame->CtlScroll21, frame), {}},
-          {14, 0, {}, {}},
-          {15, 0, {}, {}},
+          {0, MoveTool, InFrame(frame->ToolBarvs1, frame), {}},
+          {2, MoveTool, InFrame(frame->ToolBarvs1, frame), {}},
+          {3, MoveTool, {}, InFrame(frame->ToolBarvs4, frame)},
+          {4, PencilTool, {}, swatch},
+          {4, BrushEraserTool, {}, {}},
+          {8, MoveTool, InFrame(frame->CtlScroll21, frame), {}},
+          {11, MoveTool, InFrame(frame->CtlScroll21, frame), {}},
+          {14, MoveTool, {}, {}},
+          {15, MoveTool, {}, {}},
       };
       for (const auto& row : rows) {
         SCOPED_TRACE(QStringLiteral("%1x%2 properties %3 tip %4 mode %5")
@@ -750,7 +753,7 @@ TEST_F(TipsWindowTest, DrawingOnAnEmptyPageShowsTheReasonInTheTipBar) {
   }
   doc.SelectedLayer = -1;
   doc.RenderCanvas(true);
-  window.Input()->Tools().SelectTool(4);  // the pencil
+  window.Input()->Tools().SelectTool(PencilTool);
   SceneWidget* scene = window.Scene();
   QTest::mouseClick(scene, Qt::LeftButton, {}, scene->rect().center());
   EXPECT_EQ(window.Tips().Bar()->Notice(), ToolEngine::NoLayerNotice());

@@ -49,12 +49,17 @@ TEST_F(ToolPanelTest, EachToolShowsItsCursorWithItsHotSpot) {
   for (const Case& c : cases) {
     ClickTool(c.button);
     const QCursor cursor = window.Scene()->cursor();
-    EXPECT_EQ(Tools().Cursor, c.cursor);
+    EXPECT_EQ(Tools().Cursor(), c.cursor);
     EXPECT_EQ(cursor.hotSpot(), c.hotSpot) << c.cursor;
     EXPECT_EQ(cursor.pixmap().size(), QSize(32, 32)) << c.cursor;
     EXPECT_TRUE(Frame()->ToolBarvs2->GetButtonPressState(c.button));
     EXPECT_FALSE(Frame()->ToolBarvs2->GetButtonPressState(c.button == 1 ? 2 : 1));
   }
+  // A separator is no tool: the eraser stays chosen, its button pressed.
+  ClickTool(3);
+  EXPECT_EQ(Tools().Mode(), PencilEraserTool);
+  EXPECT_TRUE(Frame()->ToolBarvs2->GetButtonPressState(12));
+  EXPECT_FALSE(Frame()->ToolBarvs2->GetButtonPressState(3));
 }
 
 TEST_F(ToolPanelTest, FlyOutBarsStandBesideTheirButtonsAndToggle) {
@@ -75,20 +80,27 @@ TEST_F(ToolPanelTest, FlyOutBarsStandBesideTheirButtonsAndToggle) {
   EXPECT_EQ(panel->ToolBarvs3->pos(), besideButton(8));
   emit panel->ToolBarvs3->MouseUp(4, 1, 0, 0.0f, 0.0f);
   EXPECT_FALSE(panel->ToolBarvs3->isVisible());
-  EXPECT_EQ(Tools().Settings.Fill, RadialGradientFill);
+  EXPECT_EQ(Tools().Settings().Fill, RadialGradientFill);
   EXPECT_TRUE(panel->ToolBarvs3->GetButtonPressState(4));
 
   ClickTool(2);
   EXPECT_TRUE(panel->ToolBarvs5->isVisible());
   EXPECT_EQ(panel->ToolBarvs5->pos(), besideButton(2));
   emit panel->ToolBarvs5->MouseUp(2, 1, 0, 0.0f, 0.0f);
-  EXPECT_EQ(Tools().ToolMode, EllipseSelectionTool);
+  EXPECT_EQ(Tools().Mode(), EllipseSelectionTool);
   EXPECT_FALSE(panel->ToolBarvs5->isVisible());
+  // The selection button then chooses the ellipse, and its bar shows that choice pressed.
+  ClickTool(1);
+  ClickTool(2);
+  EXPECT_EQ(Tools().Mode(), EllipseSelectionTool);
+  EXPECT_TRUE(panel->ToolBarvs5->GetButtonPressState(2));
+  EXPECT_FALSE(panel->ToolBarvs5->GetButtonPressState(1));
+  EXPECT_TRUE(Frame()->ToolBarvs2->GetButtonPressState(2));
 
   ClickTool(12);
   EXPECT_TRUE(panel->ToolBarvs6->isVisible());
   emit panel->ToolBarvs6->MouseUp(1, 1, 0, 0.0f, 0.0f);
-  EXPECT_EQ(Tools().ToolMode, BrushEraserTool);
+  EXPECT_EQ(Tools().Mode(), BrushEraserTool);
   EXPECT_EQ(panel->ToolBarvs6->toolTip(), "1");
   // The brush panel slides up into view and its frame flashes.
   QWidget* brush = Frame()->BrushPanel();
@@ -177,8 +189,8 @@ TEST_F(ToolPanelTest, CanvasEventsReachTheTools) {
   emit window.Tools()->ToolBarvs6->MouseUp(1, 1, 0, 0.0f, 0.0f);
   Frame()->CtlScroll23->SetValue(7);
   QTest::mouseMove(scene, at(12, 12));
-  EXPECT_EQ(Tools().Shape2.Rect.width(), 7 * 4);
-  EXPECT_EQ(Tools().Shape2.ShapeKind, OverlayShape::Kind::Ellipse);
+  EXPECT_EQ(Tools().Shape2().Rect.width(), 7 * 4);
+  EXPECT_EQ(Tools().Shape2().ShapeKind, OverlayShape::Kind::Ellipse);
 
   EXPECT_EQ(CanvasInput::ShiftCode(Qt::ShiftModifier), 1);
   EXPECT_EQ(CanvasInput::ShiftCode(Qt::ShiftModifier | Qt::ControlModifier), 3);

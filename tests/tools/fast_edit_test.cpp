@@ -78,7 +78,7 @@ class FastEditTest : public ::testing::Test, protected ToolHarness {
 };
 
 TEST_F(FastEditTest, MoveDragAcrossThePageEdges) {
-  tools.SelectTool(1);
+  tools.SelectTool(MoveTool);
   const QPointF press(7 + 2 * 12, 5 + 2 * 8);
   tools.PointerDown(1, 0, float(press.x()), float(press.y()));
   ASSERT_EQ(doc.SelectedLayer, 3);
@@ -95,8 +95,7 @@ TEST_F(FastEditTest, MoveDragAcrossThePageEdges) {
 
 struct StrokeCase {
   const char* name;
-  int button;  // tool bar button: 4 pencil, 5 line, 6 ellipse, 7 filled ellipse, 8 rectangle,
-               // 9 filled rectangle
+  ToolMode tool;
   FillMode fill;
   int lineWidth;
   int shift;
@@ -104,21 +103,21 @@ struct StrokeCase {
 
 TEST_F(FastEditTest, StrokePreviewsRestoreAndRedrawOnlyWhatChanged) {
   const StrokeCase cases[] = {
-      {"pencil", 4, SolidFill, 1, 0},
-      {"wide line", 5, SolidFill, 6, 0},
-      {"ellipse up-left with shift", 6, SolidFill, 3, 1},
-      {"radial filled ellipse", 7, RadialGradientFill, 1, 0},
-      {"rectangle", 8, SolidFill, 4, 0},
-      {"horizontal gradient rectangle", 9, HorizontalGradientFill, 1, 0},
-      {"vertical gradient rectangle with shift", 9, VerticalGradientFill, 1, 1},
+      {"pencil", PencilTool, SolidFill, 1, 0},
+      {"wide line", LineTool, SolidFill, 6, 0},
+      {"ellipse up-left with shift", EllipseTool, SolidFill, 3, 1},
+      {"radial filled ellipse", FilledEllipseTool, RadialGradientFill, 1, 0},
+      {"rectangle", RectangleTool, SolidFill, 4, 0},
+      {"horizontal gradient rectangle", FilledRectangleTool, HorizontalGradientFill, 1, 0},
+      {"vertical gradient rectangle with shift", FilledRectangleTool, VerticalGradientFill, 1, 1},
   };
   const QPointF moves[] = {{60, 40}, {75, 52}, {40, 30}, {10, 6}, {-15, 70}, {90, 8}, {52, 44}};
   for (const StrokeCase& c : cases) {
     SCOPED_TRACE(c.name);
     doc.ClearHistory();
-    tools.SelectTool(c.button);
-    tools.Settings.Fill = c.fill;
-    tools.Settings.LineWidth.Value = c.lineWidth;
+    tools.SelectTool(c.tool);
+    tools.SetFill(c.fill);
+    tools.SetLineWidth(c.lineWidth);
     const QImage source = doc.Selected()->Image.copy();
     const QPointF press(7 + 2 * 14, 5 + 2 * 9);
     tools.PointerDown(1, c.shift, float(press.x()), float(press.y()));
@@ -127,7 +126,7 @@ TEST_F(FastEditTest, StrokePreviewsRestoreAndRedrawOnlyWhatChanged) {
       tools.PointerMove(1, c.shift, float(m.x()), float(m.y()));
       // Each preview is the pristine image with this one stroke drawn.
       StrokeParams stroke;
-      stroke.Mode = ToolMode(tools.ToolMode);
+      stroke.Mode = tools.Mode();
       stroke.Fill = c.fill;
       stroke.From = pencil.front();
       stroke.To = CanvasToLayer(doc, float(m.x()), float(m.y()));

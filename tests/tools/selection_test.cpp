@@ -30,7 +30,7 @@ class SelectionTest : public ::testing::Test, protected ToolHarness {
   void SetUp() override {
     NewPage(doc, 20, 20, false);
     AddLayer(doc, Filled(20, 20, 0xFF336699u), 0, 0);
-    tools.SelectTool(2);
+    ClickToolButton(RectangleSelectionTool);
   }
   // Drags between the centres of two page pixels.
   void SelectPixels(QPoint from, QPoint to, int shift = 0) {
@@ -76,8 +76,8 @@ TEST_F(SelectionTest, ShiftAddsAndAClickRemoves) {
 }
 
 TEST_F(SelectionTest, EllipseAndPolygonTakePixelCentres) {
-  tools.SelectionTypeClicked(2);
-  EXPECT_EQ(tools.ToolMode, EllipseSelectionTool);
+  tools.SelectionTypeClicked(SelectionShape::Ellipse);
+  EXPECT_EQ(tools.Mode(), EllipseSelectionTool);
   SelectPixels({0, 0}, {9, 9});
   const QRegion ellipse = doc.Crop.CropRegion;
   EXPECT_TRUE(ellipse.contains(QPoint(5, 5)));
@@ -85,13 +85,13 @@ TEST_F(SelectionTest, EllipseAndPolygonTakePixelCentres) {
   EXPECT_FALSE(ellipse.contains(QPoint(0, 0)));
   EXPECT_EQ(ellipse.boundingRect(), QRect(0, 0, 10, 10));
 
-  tools.SelectionTypeClicked(3);
-  EXPECT_EQ(tools.ToolMode, PolygonSelectionTool);
+  tools.SelectionTypeClicked(SelectionShape::Polygon);
+  EXPECT_EQ(tools.Mode(), PolygonSelectionTool);
   for (QPoint p : {QPoint(2, 2), QPoint(12, 2), QPoint(2, 12)}) Click(p.x() + 0.5f, p.y() + 0.5f);
-  EXPECT_EQ(tools.PolygonPoints.size(), 3u);
+  EXPECT_EQ(tools.PolygonPoints().size(), 3u);
   EXPECT_TRUE(doc.Crop.SelectionOK() == false || doc.Crop.CropCount == 0);
   Click(0, 0, 2);  // the other button closes the polygon
-  EXPECT_TRUE(tools.PolygonPoints.empty());
+  EXPECT_TRUE(tools.PolygonPoints().empty());
   ASSERT_TRUE(doc.Crop.SelectionOK());
   // The triangle (2,2) (12,2) (2,12): pixel (3, 3) is inside, (11, 11) is not, nor is (7, 7)
   // whose centre (7.5, 7.5) lies beyond the hypotenuse x + y = 14.
@@ -126,12 +126,12 @@ TEST_F(SelectionTest, PolygonClosesByDoubleClickEnterOrTheOtherButton) {
   };
   for (const auto& c : closers) {
     doc.Crop.ClearCrop();
-    tools.SelectTool(2);
-    tools.SelectionTypeClicked(3);
+    ClickToolButton(RectangleSelectionTool);
+    tools.SelectionTypeClicked(SelectionShape::Polygon);
     Click(2.5f, 2.5f);
     Click(12.5f, 2.5f);
     c.close(*this);
-    EXPECT_TRUE(tools.PolygonPoints.empty()) << c.name;
+    EXPECT_TRUE(tools.PolygonPoints().empty()) << c.name;
     ASSERT_TRUE(doc.Crop.SelectionOK()) << c.name;
     EXPECT_TRUE(doc.Crop.CropRegion.contains(QPoint(6, 6))) << c.name;
     EXPECT_FALSE(doc.Crop.CropRegion.contains(QPoint(7, 7))) << c.name;
@@ -144,7 +144,7 @@ TEST_F(SelectionTest, PolygonClosesByDoubleClickEnterOrTheOtherButton) {
 }
 
 TEST_F(SelectionTest, SingleVertexPolygonIsAnEmptySelection) {
-  tools.SelectionTypeClicked(3);
+  tools.SelectionTypeClicked(SelectionShape::Polygon);
   Click(4.5f, 4.5f);
   Click(0, 0, 2);
   EXPECT_TRUE(doc.Crop.SelectionOK());
@@ -210,7 +210,7 @@ TEST_F(SelectionTest, SelectionCommandsWithoutALayerDoNothing) {
   EXPECT_TRUE(EditCopy(doc).isNull());
   EXPECT_TRUE(doc.Crop.SelectionOK());
   // The Move tool ignores the selection for that press: nothing is floated.
-  tools.SelectTool(1);
+  tools.SelectTool(MoveTool);
   Click(30, 30);
   EXPECT_EQ(doc.LayerCount(), 1);
   EXPECT_TRUE(doc.Crop.SelectionOK());
@@ -220,7 +220,7 @@ TEST_F(SelectionTest, SelectionCommandsWithoutALayerDoNothing) {
 TEST_F(SelectionTest, MoveToolFloatsTheSelectionIntoANewLayer) {
   doc.Layers[0].Opacity = 0.5f;
   SelectPixels({2, 2}, {5, 4});
-  tools.SelectTool(1);
+  tools.SelectTool(MoveTool);
   EXPECT_TRUE(doc.Crop.SelectionOK());  // choosing the Move tool keeps it
   const int steps = doc.Snapshots.UndoPosition;
   Drag(3.5f, 3.5f, 13.5f, 3.5f);
@@ -246,7 +246,7 @@ TEST_F(SelectionTest, MoveToolFloatsTheSelectionIntoANewLayer) {
 
 TEST_F(SelectionTest, FloatedPieceIsPickedOnlyByItsOwnPixels) {
   SelectPixels({2, 2}, {5, 4});
-  tools.SelectTool(1);
+  tools.SelectTool(MoveTool);
   // Pressed on the layer outside the selection: the drag moves that layer, not the piece.
   Drag(8.5f, 8.5f, 12.5f, 8.5f);
   ASSERT_EQ(doc.LayerCount(), 2);
@@ -258,7 +258,7 @@ TEST_F(SelectionTest, FloatedPieceIsPickedOnlyByItsOwnPixels) {
 
 TEST_F(SelectionTest, PixelsCutIntoAFloatNoLongerPickTheLayer) {
   SelectPixels({2, 2}, {5, 4});
-  tools.SelectTool(1);
+  tools.SelectTool(MoveTool);
   Drag(3.5f, 3.5f, 13.5f, 3.5f);
   ASSERT_EQ(doc.LayerCount(), 2);
   Click(3.5f, 3.5f);
@@ -267,9 +267,9 @@ TEST_F(SelectionTest, PixelsCutIntoAFloatNoLongerPickTheLayer) {
 
 TEST_F(SelectionTest, ChoosingADrawingToolEndsTheSelection) {
   SelectPixels({1, 1}, {5, 5});
-  tools.SelectTool(2);
+  ClickToolButton(RectangleSelectionTool);
   EXPECT_TRUE(doc.Crop.SelectionOK());
-  tools.SelectTool(5);
+  tools.SelectTool(LineTool);
   EXPECT_FALSE(doc.Crop.SelectionOK());
   doc.Crop.SetCropDatas(3, 3, 1, 1, 0);
   doc.InitDocument(8, 8, true);

@@ -41,7 +41,7 @@ TEST_F(ToolEngineTest, NothingMovesWhileTheOpeningZoomIsAtZero) {
   ShowPage(doc, 0.0);
   Drag(0, 0, 30, 30);
   EXPECT_EQ(QPointF(doc.Layers[0].Bounds.X, doc.Layers[0].Bounds.Y), QPointF(0, 0));
-  tools.SelectTool(12);  // nor does a press erase the pixel at the page's corner
+  tools.SelectTool(PencilEraserTool);  // nor does a press erase the pixel at the page's corner
   Drag(0, 0, 30, 30);
   EXPECT_EQ(doc.Layers[0].Image.pixel(0, 0), 0xFF00FF00u);
   EXPECT_FALSE(doc.CanUndo());
@@ -106,7 +106,7 @@ TEST_F(ToolEngineTest, KeysNeedASelectedLayer) {
 
 TEST_F(ToolEngineTest, StrokeIsOneStepAndPreviewsNeverAccumulate) {
   AddLayer(doc, Filled(32, 32, 0), 0, 0);
-  tools.SelectTool(9);  // Filled Rectangle
+  tools.SelectTool(FilledRectangleTool);
   tools.PointerDown(1, 0, 10, 10);
   tools.PointerMove(1, 0, 25, 25);
   tools.PointerMove(1, 0, 12, 12);  // the earlier, larger preview must be gone
@@ -124,8 +124,8 @@ TEST_F(ToolEngineTest, StrokeIsOneStepAndPreviewsNeverAccumulate) {
 
 TEST_F(ToolEngineTest, PencilEraserClearsExactlyThePixelsUnderMoves) {
   AddLayer(doc, Filled(32, 32, 0xFF808080u), 0, 0);
-  tools.SelectTool(12);
-  ASSERT_EQ(tools.ToolMode, PencilEraserTool);  // before any eraser choice
+  ClickToolButton(PencilEraserTool);
+  ASSERT_EQ(tools.Mode(), PencilEraserTool);  // before any eraser choice
   tools.PointerDown(1, 0, 2, 2);
   tools.PointerMove(1, 0, 9, 2);  // a fast move leaves a gap
   tools.PointerUp(1, 0, 9, 2);
@@ -142,9 +142,9 @@ TEST_F(ToolEngineTest, BrushEraserStampsOnlyPast20CanvasPixels) {
     NewPage(doc, 32, 32, false);
     ShowPage(doc, zoom);
     AddLayer(doc, Filled(32, 32, 0xFF808080u), 0, 0);
-    tools.EraserTypeClicked(1);
-    tools.SelectTool(12);
-    ASSERT_EQ(tools.ToolMode, BrushEraserTool);
+    tools.EraserTypeClicked(EraserKind::Brush);
+    ClickToolButton(PencilEraserTool);
+    ASSERT_EQ(tools.Mode(), BrushEraserTool);
     tools.SetBrushSize(6);
     tools.SetBrushOpacity(100);
     tools.PointerDown(1, 0, 2, 2);
@@ -160,84 +160,105 @@ TEST_F(ToolEngineTest, BrushEraserStampsOnlyPast20CanvasPixels) {
   }
 }
 
-TEST_F(ToolEngineTest, ToolBarRowsSetModeCursorSlidersFlyOutsAndTips) {
+// The tool table as choosing each tool shows it: one row per tool, so a tool added without its
+// row, or a row out of place, fails here.
+TEST_F(ToolEngineTest, EachToolSetsItsCursorSlidersBrushPanelFlyOutAndTip) {
   std::vector<int> tips;
   doc.Hooks.ShowTips = [&](int tip, bool) { tips.push_back(tip); };
+  constexpr auto kClosed = BrushPanelState::Closed;
   struct Case {
-    int button;
-    int mode;
+    ToolMode mode;
     const char* cursor;
     bool lineWidth, opacity;
-    bool fillBar, eraserBar;
+    BrushPanelState panel;
+    bool fillBar, selectionBar, eraserBar;
     int tip;  // 0: none
   };
   const Case cases[] = {
-      {1, MoveTool, "MOVE", false, false, false, false, 3},
-      {2, RectangleSelectionTool, "LINE", false, false, false, false, 4},
-      {4, PencilTool, "LINE", false, true, false, false, 4},
-      {5, LineTool, "LINE", true, true, true, false, 4},
-      {6, EllipseTool, "LINE", true, true, true, false, 4},
-      {7, FilledEllipseTool, "LINE", false, true, true, false, 4},
-      {8, RectangleTool, "LINE", true, true, true, false, 4},
-      {9, FilledRectangleTool, "LINE", false, true, true, false, 4},
-      {11, ColorPickTool, "PICK", false, true, false, false, 0},
-      {12, PencilEraserTool, "ERASE", false, false, false, true, 4},
+      {MoveTool, "MOVE", false, false, kClosed, false, false, false, 3},
+      {PencilTool, "LINE", false, true, kClosed, false, false, false, 4},
+      {LineTool, "LINE", true, true, kClosed, true, false, false, 4},
+      {RectangleTool, "LINE", true, true, kClosed, true, false, false, 4},
+      {EllipseTool, "LINE", true, true, kClosed, true, false, false, 4},
+      {FilledRectangleTool, "LINE", false, true, kClosed, true, false, false, 4},
+      {FilledEllipseTool, "LINE", false, true, kClosed, true, false, false, 4},
+      {ColorPickTool, "PICK", false, true, kClosed, false, false, false, 0},
+      {PencilEraserTool, "ERASE", false, false, kClosed, false, false, true, 4},
+      {RectangleSelectionTool, "LINE", false, false, kClosed, false, true, false, 4},
+      {EllipseSelectionTool, "LINE", false, false, kClosed, false, true, false, 4},
+      {PolygonSelectionTool, "LINE", false, false, kClosed, false, true, false, 4},
+      {BrushEraserTool, "ERASE", false, false, BrushPanelState::Open, false, false, true, 4},
   };
+  static_assert(std::size(cases) == kToolModeCount, "a row for every tool");
   for (const Case& c : cases) {
-    tools.SelectTool(1);
+    tools.SelectTool(MoveTool);
     tips.clear();
-    tools.SelectTool(c.button);
-    EXPECT_EQ(tools.ToolMode, c.mode) << c.button;
-    EXPECT_EQ(tools.Cursor, c.cursor) << c.button;
-    EXPECT_EQ(tools.Settings.LineWidth.Enabled, c.lineWidth) << c.button;
-    EXPECT_EQ(tools.Settings.ColorOpacity.Enabled, c.opacity) << c.button;
-    EXPECT_EQ(tools.ToolBarvs3.Visible, c.fillBar) << c.button;
-    EXPECT_EQ(tools.ToolBarvs6.Visible, c.eraserBar) << c.button;
-    EXPECT_EQ(tools.ActiveToolButton, c.button);
-    EXPECT_EQ(tips, c.tip ? std::vector<int>{c.tip} : std::vector<int>{}) << c.button;
+    tools.SelectTool(c.mode);
+    EXPECT_EQ(tools.Mode(), c.mode);
+    EXPECT_EQ(tools.ChosenTool(), c.mode);
+    EXPECT_EQ(tools.Cursor(), c.cursor) << c.mode;
+    EXPECT_EQ(tools.Settings().LineWidth.Enabled, c.lineWidth) << c.mode;
+    EXPECT_EQ(tools.Colors().Opacity().Enabled, c.opacity) << c.mode;
+    EXPECT_EQ(tools.BrushPanel(), c.panel) << c.mode;
+    EXPECT_EQ(tools.FillBar().Visible, c.fillBar) << c.mode;
+    EXPECT_EQ(tools.SelectionBar().Visible, c.selectionBar) << c.mode;
+    EXPECT_EQ(tools.EraserBar().Visible, c.eraserBar) << c.mode;
+    EXPECT_EQ(tips, c.tip ? std::vector<int>{c.tip} : std::vector<int>{}) << c.mode;
   }
-  tools.SelectTool(3);  // a separator changes nothing
-  EXPECT_EQ(tools.ActiveToolButton, 12);
+  for (int notATool : {-1, kToolModeCount}) {
+    tools.SelectTool(ToolMode(notATool));
+    EXPECT_EQ(tools.Mode(), BrushEraserTool);
+  }
 }
 
 TEST_F(ToolEngineTest, FlyOutBarsToggleOnTheSameButtonAndFollowAnother) {
-  tools.SelectTool(5);
-  EXPECT_TRUE(tools.ToolBarvs3.Visible);
-  tools.SelectTool(5);
-  EXPECT_FALSE(tools.ToolBarvs3.Visible);
-  tools.SelectTool(5);
-  EXPECT_TRUE(tools.ToolBarvs3.Visible);
-  tools.SelectTool(8);
-  EXPECT_TRUE(tools.ToolBarvs3.Visible);
-  EXPECT_EQ(tools.ToolBarvs3.AnchorButton, 8);
-  tools.FillModeClicked(3);
-  EXPECT_FALSE(tools.ToolBarvs3.Visible);
-  EXPECT_EQ(tools.Settings.Fill, VerticalGradientFill);
-  EXPECT_EQ(tools.ToolMode, RectangleTool);
+  tools.SelectTool(LineTool);
+  EXPECT_TRUE(tools.FillBar().Visible);
+  tools.SelectTool(LineTool);
+  EXPECT_FALSE(tools.FillBar().Visible);
+  tools.SelectTool(LineTool);
+  EXPECT_TRUE(tools.FillBar().Visible);
+  tools.SelectTool(RectangleTool);
+  EXPECT_TRUE(tools.FillBar().Visible);
+  EXPECT_EQ(tools.FillBar().Anchor, RectangleTool);
+  tools.FillModeClicked(VerticalGradientFill);
+  EXPECT_FALSE(tools.FillBar().Visible);
+  EXPECT_EQ(tools.Settings().Fill, VerticalGradientFill);
+  EXPECT_EQ(tools.Mode(), RectangleTool);
   // A canvas press also closes the fill bar.
-  tools.SelectTool(6);
+  tools.SelectTool(EllipseTool);
   tools.PointerDown(1, 0, 1, 1);
-  EXPECT_FALSE(tools.ToolBarvs3.Visible);
+  EXPECT_FALSE(tools.FillBar().Visible);
+  // The selection tools share one button: choosing another of them toggles their bar too.
+  tools.SelectTool(RectangleSelectionTool);
+  EXPECT_TRUE(tools.SelectionBar().Visible);
+  tools.SelectTool(EllipseSelectionTool);
+  EXPECT_FALSE(tools.SelectionBar().Visible);
 }
 
 TEST_F(ToolEngineTest, EraserTypeChoiceDecidesTheEraseButton) {
   int slides = 0;
-  tools.Hooks.StartBrushSlide = [&] { ++slides; };
-  tools.SelectTool(12);
-  EXPECT_EQ(tools.ToolMode, PencilEraserTool);
-  EXPECT_EQ(tools.BrushPanelState, "close");
-  tools.EraserTypeClicked(1);
-  EXPECT_EQ(tools.ToolMode, BrushEraserTool);
-  EXPECT_EQ(tools.BrushPanelState, "open");
-  EXPECT_EQ(tools.Settings.EraserType, "1");
-  EXPECT_EQ(tools.Shape2.ShapeKind, OverlayShape::Kind::Ellipse);
-  tools.SelectTool(4);
-  EXPECT_EQ(tools.BrushPanelState, "close");
-  tools.SelectTool(12);
-  EXPECT_EQ(tools.ToolMode, BrushEraserTool);
-  EXPECT_EQ(tools.BrushPanelState, "open");
-  EXPECT_EQ(slides, 4);  // choose button 12, the type, leaving 12, choosing it again
+  tools.Hooks().StartBrushSlide = [&] { ++slides; };
+  ClickToolButton(PencilEraserTool);
+  EXPECT_EQ(tools.Mode(), PencilEraserTool);
+  EXPECT_EQ(tools.BrushPanel(), BrushPanelState::Closed);
+  EXPECT_EQ(tools.Settings().Eraser, EraserKind::Unchosen);
+  tools.EraserTypeClicked(EraserKind::Brush);
+  EXPECT_EQ(tools.Mode(), BrushEraserTool);
+  EXPECT_EQ(tools.BrushPanel(), BrushPanelState::Open);
+  EXPECT_EQ(tools.Settings().Eraser, EraserKind::Brush);
+  EXPECT_EQ(tools.Shape2().ShapeKind, OverlayShape::Kind::Ellipse);
+  ClickToolButton(PencilTool);
+  EXPECT_EQ(tools.BrushPanel(), BrushPanelState::Closed);
+  ClickToolButton(PencilEraserTool);
+  EXPECT_EQ(tools.Mode(), BrushEraserTool);
+  EXPECT_EQ(tools.BrushPanel(), BrushPanelState::Open);
+  EXPECT_EQ(slides, 4);  // choose the eraser, the type, leaving the eraser, choosing it again
   EXPECT_EQ(tools.BrushOpacityText(), QString::number(DrawingDefaults::BrushOpacity) + "%");
+  // The pixel eraser chosen by name becomes the eraser button's choice.
+  tools.SelectTool(PencilEraserTool);
+  EXPECT_EQ(tools.Settings().Eraser, EraserKind::Pencil);
+  EXPECT_EQ(tools.ButtonTool(BrushEraserTool), PencilEraserTool);
 }
 
 TEST_F(ToolEngineTest, PickColorReadsTheCompositeOnly) {
@@ -246,7 +267,7 @@ TEST_F(ToolEngineTest, PickColorReadsTheCompositeOnly) {
   image.setPixel(3, 3, 0x80102030u);
   AddLayer(doc, image, 0, 0);
   ShowPage(doc, 3.0, 5, 5);
-  tools.SelectTool(11);
+  tools.SelectTool(ColorPickTool);
   struct Case {
     float x, y;
     ARGB colour;
@@ -260,52 +281,19 @@ TEST_F(ToolEngineTest, PickColorReadsTheCompositeOnly) {
     tools.PointerDown(1, 0, c.x, c.y);
     tools.PointerUp(1, 0, c.x, c.y);
     EXPECT_EQ(colors.SwatchColors[0], c.colour) << c.x;
-    EXPECT_EQ(tools.Settings.ColorOpacity.Value, c.opacity) << c.x;
+    EXPECT_EQ(tools.Colors().Opacity().Value, c.opacity) << c.x;
   }
-  EXPECT_FALSE(doc.CanUndo());
-}
-
-TEST_F(ToolEngineTest, SwatchesOpacityAndSwap) {
-  colors.SwatchColors = {0x80FF0000u, 0xFF00FF00u};
-  tools.SwatchClicked(1);
-  EXPECT_EQ(colors.ActiveSwatch, 1);
-  EXPECT_EQ(tools.Settings.ColorOpacity.Value, 100);
-  tools.ColorOpacityChanged(50);
-  // 50 x 2.55 lies just below 127.5 in binary floating point, so it rounds down.
-  EXPECT_EQ(colors.SwatchColors[1], 0x7F00FF00u);
-  tools.ExchangeColor();
-  EXPECT_EQ(colors.SwatchColors[0], 0x7F00FF00u);
-  EXPECT_EQ(colors.SwatchColors[1], 0x80FF0000u);
-  EXPECT_EQ(tools.Settings.ColorOpacity.Value, 50);
-  tools.ColorOpacityChanged(100);
-  EXPECT_EQ(colors.SwatchColors[1], 0xFFFF0000u);
-  tools.SwatchColorChosen(0, qRgb(1, 2, 3));  // takes the slider's opacity
-  EXPECT_EQ(colors.SwatchColors[0], 0xFF010203u);
-  EXPECT_EQ(colors.ActiveSwatch, 0);
-  tools.SwatchColorChosen(1, std::nullopt);  // cancelled: the swatch still becomes active
-  EXPECT_EQ(colors.SwatchColors[1], 0xFFFF0000u);
-  EXPECT_EQ(colors.ActiveSwatch, 1);
-}
-
-TEST_F(ToolEngineTest, PageBackgroundHasNoUndoStep) {
-  AddLayer(doc, Filled(4, 4, 0xFF000000u), 0, 0);
-  tools.PageBackgroundChosen(qRgb(10, 20, 30));
-  EXPECT_EQ(doc.BackgroundColor, 0xFF0A141Eu);
-  tools.PageBackgroundChosen(std::nullopt);
-  EXPECT_EQ(doc.BackgroundColor, 0xFF0A141Eu);
-  tools.TransparentBackground();
-  EXPECT_EQ(doc.BackgroundColor, 0u);
   EXPECT_FALSE(doc.CanUndo());
 }
 
 TEST_F(ToolEngineTest, OtherButtonsOpenTheEditMenuOrClosePolygons) {
   std::vector<QPointF> menus;
-  tools.Hooks.PopupEditMenu = [&](float x, float y) { menus.emplace_back(x, y); };
+  tools.Hooks().PopupEditMenu = [&](float x, float y) { menus.emplace_back(x, y); };
   Click(4, 5, 2);
   ASSERT_EQ(menus.size(), 1u);
   EXPECT_EQ(menus[0], QPointF(4, 5));
-  tools.SelectTool(2);
-  tools.SelectionTypeClicked(3);
+  ClickToolButton(RectangleSelectionTool);
+  tools.SelectionTypeClicked(SelectionShape::Polygon);
   Click(4, 5, 2);
   EXPECT_EQ(menus.size(), 1u);
 }
@@ -313,33 +301,30 @@ TEST_F(ToolEngineTest, OtherButtonsOpenTheEditMenuOrClosePolygons) {
 TEST_F(ToolEngineTest, BrushMarkerIsCentredOnThePixel) {
   AddLayer(doc, Filled(32, 32, 0xFF808080u), 0, 0);
   ShowPage(doc, 2.0, 10, 10);
-  tools.EraserTypeClicked(1);
+  tools.EraserTypeClicked(EraserKind::Brush);
   tools.SetBrushSize(5);
   tools.PointerMove(0, 0, 21, 21);  // page pixel (5, 5) at canvas (20, 20)
-  EXPECT_EQ(tools.Shape2.Rect, QRectF(20 - 5, 20 - 5, 10, 10));
-  EXPECT_TRUE(tools.Shape2.Visible);
-  tools.SelectTool(4);
+  EXPECT_EQ(tools.Shape2().Rect, QRectF(20 - 5, 20 - 5, 10, 10));
+  EXPECT_TRUE(tools.Shape2().Visible);
+  tools.SelectTool(PencilTool);
   tools.PointerMove(0, 0, 23, 21);
-  EXPECT_EQ(tools.Shape2.Rect, QRectF(22, 20, 2, 2));
+  EXPECT_EQ(tools.Shape2().Rect, QRectF(22, 20, 2, 2));
 }
 
 }  // namespace
 
 namespace {
 
-// The drawing and erasing tools as the tool bar chooses them: button, then eraser type (0: none).
-struct DrawingTool {
-  int button;
-  int eraserType;
-};
-constexpr DrawingTool kDrawingTools[] = {{4, 0}, {5, 0}, {6, 0}, {7, 0},
-                                         {8, 0}, {9, 0}, {12, 1}, {12, 2}};
+// The drawing and erasing tools as the tool bar and the eraser's fly-out choose them.
+constexpr ToolMode kDrawingTools[] = {PencilTool,          LineTool,         EllipseTool,
+                                      FilledEllipseTool,   RectangleTool,    FilledRectangleTool,
+                                      BrushEraserTool,     PencilEraserTool};
 
 class DrawingTargetTest : public ::testing::Test, protected ToolHarness {
  protected:
-  void Choose(const DrawingTool& t) {
-    tools.SelectTool(t.button);
-    if (t.eraserType) tools.EraserTypeClicked(t.eraserType);
+  void Choose(ToolMode t) {
+    ClickToolButton(t);
+    if (IsEraserTool(t)) tools.EraserTypeClicked(EraserKindOf(t));
   }
 };
 
@@ -347,11 +332,11 @@ TEST_F(DrawingTargetTest, WithoutASelectedLayerTheTopLayerIsDrawnOn) {
   // Outlives the loop: the hook stays installed while the next page is made.
   int panelReloads = 0;
   doc.Hooks.LayerPanelChanged = [&] { ++panelReloads; };
-  for (const DrawingTool& t : kDrawingTools) {
+  for (const ToolMode t : kDrawingTools) {
     NewPage(doc, 32, 32, false);
     AddLayer(doc, Filled(32, 32, 0xFF00FF00u), 0, 0);
     // Erasers need pixels to take away; the drawing tools draw on a blank layer.
-    AddLayer(doc, Filled(32, 32, t.eraserType ? 0xFF00FF00u : 0u), 0, 0);
+    AddLayer(doc, Filled(32, 32, IsEraserTool(t) ? 0xFF00FF00u : 0u), 0, 0);
     const QImage bottom = doc.Layers[0].Image;
     const QImage top = doc.Layers[1].Image;
     doc.SelectedLayer = -1;
@@ -359,31 +344,31 @@ TEST_F(DrawingTargetTest, WithoutASelectedLayerTheTopLayerIsDrawnOn) {
     Choose(t);
     tools.SetBrushOpacity(100);
     Drag(6, 6, 14, 10);
-    EXPECT_EQ(doc.SelectedLayer, 1) << t.button << "/" << t.eraserType;
-    EXPECT_GT(panelReloads, 0) << t.button << "/" << t.eraserType;
-    EXPECT_NE(doc.Layers[1].Image, top) << t.button << "/" << t.eraserType;
-    EXPECT_EQ(doc.Layers[0].Image, bottom) << t.button << "/" << t.eraserType;
+    EXPECT_EQ(doc.SelectedLayer, 1) << t;
+    EXPECT_GT(panelReloads, 0) << t;
+    EXPECT_NE(doc.Layers[1].Image, top) << t;
+    EXPECT_EQ(doc.Layers[0].Image, bottom) << t;
   }
 }
 
 TEST_F(DrawingTargetTest, APageWithoutLayersRefusesWithTheReason) {
   NewPage(doc, 32, 32, false);
   std::vector<QString> notices;
-  tools.Hooks.Notice = [&](const QString& text) { notices.push_back(text); };
-  for (const DrawingTool& t : kDrawingTools) {
+  tools.Hooks().Notice = [&](const QString& text) { notices.push_back(text); };
+  for (const ToolMode t : kDrawingTools) {
     notices.clear();
     Choose(t);
     const int steps = doc.Snapshots.UndoPosition;
     Drag(6, 6, 14, 10);
     EXPECT_EQ(notices, std::vector<QString>{ToolEngine::NoLayerNotice()})
-        << t.button << "/" << t.eraserType;
+        << t;
     EXPECT_EQ(doc.LayerCount(), 0);
     EXPECT_EQ(doc.Snapshots.UndoPosition, steps);
   }
   // Tools that do not draw stay silent.
   notices.clear();
-  for (int button : {1, 2, 11}) {
-    tools.SelectTool(button);
+  for (ToolMode tool : {MoveTool, RectangleSelectionTool, ColorPickTool}) {
+    tools.SelectTool(tool);
     Drag(6, 6, 14, 10);
   }
   EXPECT_TRUE(notices.empty());

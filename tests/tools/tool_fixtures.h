@@ -57,6 +57,8 @@ struct ToolHarness {
     tools.PointerMove(1, shift, x2, y2);
     tools.PointerUp(1, shift, x2, y2);
   }
+  // A tool-bar click: the selection and eraser buttons choose what their fly-out bar last chose.
+  void ClickToolButton(ToolMode tool) { tools.SelectTool(tools.ButtonTool(tool)); }
   void Click(float x, float y, int button = 1) {
     tools.PointerDown(button, 0, x, y);
     tools.PointerUp(button, 0, x, y);

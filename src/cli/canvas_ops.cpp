@@ -1,6 +1,5 @@
-#include "cli/apply_canvas_ops.h"
+#include "canvas_ops.h"
 
-#include <QPointF>
 #include <QRegularExpression>
 
 #include <map>
@@ -11,21 +10,32 @@
 
 namespace {
 
+// Chooses a tool as the window's tool bar and fly-out bars do: the tool's button, then the
+// selection type or eraser kind.
+void ChooseTool(ToolEngine& tools, ToolMode tool) {
+  tools.SelectTool(tools.ButtonTool(tool));
+  if (IsSelectionTool(tool)) {
+    tools.SelectionTypeClicked(SelectionShapeOf(tool));
+  } else if (IsEraserTool(tool)) {
+    tools.EraserTypeClicked(EraserKindOf(tool));
+  }
+}
+
 // The command line's canvas: the page at zoom 1 with its top-left corner at canvas (0, 0). The
-// document's view is restored afterwards, and the tools' settings kept in `settings`.
+// document's view is restored afterwards.
 class CliCanvas {
  public:
-  CliCanvas(IconDocument& doc, DrawingColors& colors, ToolSettings& settings)
-      : doc_(doc), saved_(doc.View), settings_(settings), tools(doc, colors) {
+  CliCanvas(IconDocument& doc, DrawingColors& colors)
+      : doc_(doc), saved_(doc.View), tools(doc, colors) {
     doc.View.Zoom = 1.0;
     doc.View.Hs1 = ScrollBarModel{10, 5, 1, false};
     doc.View.Vs1 = ScrollBarModel{10, 5, 1, false};
     doc.View.SceneWidth = doc.PageWidth;
     doc.View.SceneHeight = doc.PageHeight;
-    tools.Settings = settings_;
+    tools.SetSettings(ApplyOpToolSettings());
   }
   ~CliCanvas() {
-    settings_ = tools.Settings;
+    ApplyOpToolSettings() = tools.Settings();
     doc_.View = saved_;
   }
   CliCanvas(const CliCanvas&) = delete;
@@ -46,11 +56,21 @@ class CliCanvas {
  private:
   IconDocument& doc_;
   CanvasView saved_;
-  ToolSettings& settings_;
 
  public:
   ToolEngine tools;
 };
+
+}  // namespace
+
+bool RunSelectNone(IconDocument& doc, DrawingColors& colors) {
+  CliCanvas canvas(doc, colors);
+  ChooseTool(canvas.tools, RectangleSelectionTool);
+  canvas.Stroke({QPointF(0, 0)}, 0);
+  return true;
+}
+
+namespace {
 
 // "X,Y;X,Y..." with an optional "+shift" after the coordinates.
 bool ParsePoints(QString text, std::vector<QPointF>* points, int* shift) {
@@ -92,10 +112,9 @@ bool ParseRange(const QString& text, int low, int high, int* value) {
   return *value >= low && *value <= high;
 }
 
-// The tool settings and nudges: no stroke, only the state the next stroke uses. Nothing when
-// `name` is none of them.
-std::optional<bool> RunToolSetting(IconDocument& doc, ToolEngine& tools, const QString& name,
-                                   const QString& value, QString* error) {
+// The canvas OPs that set drawing settings or press keys; nothing when `name` is none of them.
+std::optional<bool> RunSettingOp(IconDocument& doc, ToolEngine& tools, const QString& name,
+                                 const QString& value, QString* error) {
   static const std::map<QString, FillMode> fills = {{"solid", SolidFill},
                                                     {"horizontal", HorizontalGradientFill},
                                                     {"vertical", VerticalGradientFill},
@@ -107,28 +126,28 @@ std::optional<bool> RunToolSetting(IconDocument& doc, ToolEngine& tools, const Q
   int number = 0;
   if (name == "swatch") {
     if (value != "0" && value != "1") return Fail(error, QStringLiteral("expects 0 or 1"));
-    tools.SwatchClicked(value.toInt());
+    tools.Colors().SwatchClicked(value.toInt());
     return true;
   }
   if (name == "fill") {
     if (!fills.count(value)) {
       return Fail(error, QStringLiteral("expects solid, horizontal, vertical or radial"));
     }
-    tools.Settings.Fill = fills.at(value);
+    tools.SetFill(fills.at(value));
     return true;
   }
   if (name == "line-width") {
     if (!ParseRange(value, 1, 255, &number)) {
       return Fail(error, QStringLiteral("expects a width from 1 to 255"));
     }
-    tools.Settings.LineWidth.Value = number;
+    tools.SetLineWidth(number);
     return true;
   }
   if (name == "fill-opacity") {
     if (!ParseRange(value, 0, 100, &number)) {
       return Fail(error, QStringLiteral("expects an opacity from 0 to 100"));
     }
-    tools.ColorOpacityChanged(number);
+    tools.Colors().ColorOpacityChanged(number);
     return true;
   }
   if (name == "brush") {
@@ -151,23 +170,8 @@ std::optional<bool> RunToolSetting(IconDocument& doc, ToolEngine& tools, const Q
   return std::nullopt;
 }
 
-const std::map<QString, int>& StrokeButtons() {
-  static const std::map<QString, int> buttons = {
-      {"pencil", 4},         {"line", 5},      {"ellipse", 6},
-      {"filled-ellipse", 7}, {"rectangle", 8}, {"filled-rectangle", 9}};
-  return buttons;
-}
-
-bool IsStrokeOp(const QString& name) {
-  return StrokeButtons().count(name) || name == "pencil-erase" || name == "brush-erase" ||
-         name == "pick" || name == "drag" || name == "select-rectangle" ||
-         name == "select-ellipse" || name == "select-polygon";
-}
-
-// The polygon selection: a click at each point, then a right click to close it.
-void ClickPolygon(ToolEngine& tools, const std::vector<QPointF>& points, int shift) {
-  tools.SelectTool(2);
-  tools.SelectionTypeClicked(3);
+// The polygon: a click at each vertex, then another button closes it.
+void DrawPolygon(ToolEngine& tools, const std::vector<QPointF>& points, int shift) {
   for (const QPointF& p : points) {
     tools.PointerDown(1, shift, float(p.x()), float(p.y()));
     tools.PointerUp(1, shift, float(p.x()), float(p.y()));
@@ -176,50 +180,57 @@ void ClickPolygon(ToolEngine& tools, const std::vector<QPointF>& points, int shi
   tools.PointerUp(2, 0, float(points.back().x()), float(points.back().y()));
 }
 
-// Picks the OP's tool as its button would and runs its stroke through `points`.
-void Stroke(CliCanvas& canvas, const QString& name, const std::vector<QPointF>& points,
-            int shift) {
-  ToolEngine& tools = canvas.tools;
-  if (StrokeButtons().count(name)) {
-    tools.SelectTool(StrokeButtons().at(name));
-  } else if (name.endsWith("-erase")) {
-    tools.SelectTool(12);
-    tools.EraserTypeClicked(name == "brush-erase" ? 1 : 2);
-  } else if (name == "pick") {
-    tools.SelectTool(11);
-    shift = 0;
-  } else if (name == "drag") {
-    tools.SelectTool(1);
-  } else if (name == "select-polygon") {
-    ClickPolygon(tools, points, shift);
-    return;
-  } else {
-    tools.SelectTool(2);
-    tools.SelectionTypeClicked(name == "select-ellipse" ? 2 : 1);
-  }
-  canvas.Stroke(points, shift);
+// The points of a tool OP: the span tools take two corners, the others one point or a path.
+bool ParseToolPoints(ToolMode tool, const QString& value, std::vector<QPointF>* points, int* shift,
+                     QString* error) {
+  const bool twoPoints = (IsStrokeTool(tool) && tool != PencilTool) || tool == MoveTool ||
+                         tool == RectangleSelectionTool || tool == EllipseSelectionTool;
+  const bool parsed =
+      twoPoints ? ParseSpan(value, points, shift) : ParsePoints(value, points, shift);
+  if (parsed && (tool != ColorPickTool || points->size() == 1)) return true;
+  return Fail(error, twoPoints               ? QStringLiteral("expects X1,Y1,X2,Y2")
+                     : tool == ColorPickTool ? QStringLiteral("expects X,Y")
+                                             : QStringLiteral("expects X,Y[;X,Y...]"));
 }
 
-bool RunStrokeOp(IconDocument& doc, CliCanvas& canvas, const QString& name, const QString& value,
-                 QString* error, bool* refused) {
+}  // namespace
+
+std::optional<bool> RunCanvasOp(IconDocument& doc, DrawingColors& colors, const QString& name,
+                                const QString& value, QString* error, bool* refused) {
+  static const std::map<QString, ToolMode> toolOps = {{"pencil", PencilTool},
+                                                      {"line", LineTool},
+                                                      {"ellipse", EllipseTool},
+                                                      {"filled-ellipse", FilledEllipseTool},
+                                                      {"rectangle", RectangleTool},
+                                                      {"filled-rectangle", FilledRectangleTool},
+                                                      {"pencil-erase", PencilEraserTool},
+                                                      {"brush-erase", BrushEraserTool},
+                                                      {"pick", ColorPickTool},
+                                                      {"drag", MoveTool},
+                                                      {"select-rectangle", RectangleSelectionTool},
+                                                      {"select-ellipse", EllipseSelectionTool},
+                                                      {"select-polygon", PolygonSelectionTool}};
+  CliCanvas canvas(doc, colors);
+  ToolEngine& tools = canvas.tools;
+  if (const auto setting = RunSettingOp(doc, tools, name, value, error)) return *setting;
+  const auto op = toolOps.find(name);
+  if (op == toolOps.end()) return std::nullopt;
+  const ToolMode tool = op->second;
   std::vector<QPointF> points;
   int shift = 0;
-  const bool twoPoints = (StrokeButtons().count(name) && name != "pencil") || name == "drag" ||
-                         name == "select-rectangle" || name == "select-ellipse";
-  const bool parsed = twoPoints ? ParseSpan(value, &points, &shift)
-                                : ParsePoints(value, &points, &shift);
-  if (!parsed || (name == "pick" && points.size() != 1)) {
-    return Fail(error, twoPoints ? QStringLiteral("expects X1,Y1,X2,Y2")
-                       : name == "pick" ? QStringLiteral("expects X,Y")
-                                        : QStringLiteral("expects X,Y[;X,Y...]"));
-  }
+  if (!ParseToolPoints(tool, value, &points, &shift, error)) return false;
   // Drawing and erasing leave the layer to the tools, as in the window: they take the top layer
   // when none is selected and refuse a page without layers.
-  const bool drawing = StrokeButtons().count(name) || name.endsWith("-erase");
+  const bool drawing = IsStrokeTool(tool) || IsEraserTool(tool);
   if (!drawing && doc.LayerCount() == 0) return Fail(error, NeedsAnyLayer(doc));
   QString notice;
-  canvas.tools.Hooks.Notice = [&notice](const QString& text) { notice = text; };
-  Stroke(canvas, name, points, shift);
+  tools.Hooks().Notice = [&notice](const QString& text) { notice = text; };
+  ChooseTool(tools, tool);
+  if (tool == PolygonSelectionTool) {
+    DrawPolygon(tools, points, shift);
+  } else {
+    canvas.Stroke(points, tool == ColorPickTool ? 0 : shift);
+  }
   if (!notice.isEmpty()) {
     if (refused) *refused = true;
     return Fail(error, notice);
@@ -227,20 +238,7 @@ bool RunStrokeOp(IconDocument& doc, CliCanvas& canvas, const QString& name, cons
   return true;
 }
 
-}  // namespace
-
-std::optional<bool> RunCanvasOp(IconDocument& doc, DrawingColors& colors, ToolSettings& settings,
-                                const QString& name, const QString& value, QString* error,
-                                bool* refused) {
-  CliCanvas canvas(doc, colors, settings);
-  if (IsStrokeOp(name)) return RunStrokeOp(doc, canvas, name, value, error, refused);
-  return RunToolSetting(doc, canvas.tools, name, value, error);
-}
-
-bool RunSelectNone(IconDocument& doc, DrawingColors& colors, ToolSettings& settings) {
-  CliCanvas canvas(doc, colors, settings);
-  canvas.tools.SelectTool(2);
-  canvas.tools.SelectionTypeClicked(1);
-  canvas.Stroke({QPointF(0, 0)}, 0);
-  return true;
+ToolSettings& ApplyOpToolSettings() {
+  static ToolSettings settings;
+  return settings;
 }

@@ -46,12 +46,12 @@ QString WriteForCli(IconDocument& doc, const QString& out, int gifThreshold) {
     return QStringLiteral(
         "unknown output type (use .lumx, .ico, .icns, .png, .gif, .jpg, .jpeg or .bmp)");
   }
-  return ExportPicture(doc.PageComposite(), doc.BackgroundColor, out, gifThreshold);
+  return ExportPicture(doc.PageComposite(), doc.Model.Background(), out, gifThreshold);
 }
 
 QString WriteIconSetForCli(IconDocument& doc, const QString& file, const QString& folder,
                            const QString& name) {
   const QString base = name.isEmpty() ? QFileInfo(file).completeBaseName() : name;
   if (!IsIconSetName(base)) return file + QStringLiteral(": no file name to name the icons by");
-  return ExportIconSet(doc.PageComposite(), doc.BackgroundColor, folder, base);
+  return ExportIconSet(doc.PageComposite(), doc.Model.Background(), folder, base);
 }

@@ -94,7 +94,7 @@ std::optional<QString> LinkExecutePath(const QString& commandText) {
 
 FileMenuState FileMenuEnabling(const IconDocument& doc) {
   const bool hasLayers = doc.LayerCount() > 0;
-  return {hasLayers, hasLayers, hasLayers, doc.Window.Menus.Import};
+  return {hasLayers, hasLayers, hasLayers, ComputeWindowState(doc).Menus.Import};
 }
 
 QStringList DroppedFilePaths(const QMimeData* data) {
@@ -275,12 +275,12 @@ bool FileCommands::OpenPath(const QString& path, bool isImport) {
   if (!picture) return false;
   PrepareView();
   // Open starts over; so does an import when there is no document yet.
-  const bool startsOver = !isImport || !doc.Window.SceneExists;
-  const bool hadScene = doc.Window.SceneExists;
-  if (!isImport) doc.Window.SceneExists = false;
+  const bool startsOver = !isImport || !doc.SceneExists;
+  const bool hadScene = doc.SceneExists;
+  if (!isImport) doc.SceneExists = false;
   const QString refusal = PictureRefusal(doc, *picture);
   if (!refusal.isEmpty() || !PlacePicture(doc, *picture, isImport)) {
-    doc.Window.SceneExists = hadScene;
+    doc.SceneExists = hadScene;
     ShowRefusal(path, refusal.isEmpty() ? kFullStackMessage : refusal);
     return false;
   }
@@ -374,9 +374,10 @@ FileCommands::SaveOutcome FileCommands::WriteDocument(const QString& path) {
     BusyScope busy(doc);
     // The worker writes its own copy of the stack: the layers share their pixels, so the copy
     // is cheap and the window may repaint meanwhile.
-    failure = RunAside(working_,
-                       [path, w = doc.PageWidth, h = doc.PageHeight, bg = doc.BackgroundColor,
-                        layers = doc.Layers] { return WriteDocumentFile(path, w, h, bg, layers); });
+    failure = RunAside(working_, [path, w = doc.Model.PageWidth(), h = doc.Model.PageHeight(),
+                                  bg = doc.Model.Background(), layers = doc.Model.Layers()] {
+      return WriteDocumentFile(path, w, h, bg, layers);
+    });
   }
   if (failure.isEmpty()) MarkDocumentSaved(doc, path);
   window_.MirrorState();
@@ -412,10 +413,11 @@ void FileCommands::ExportCommand(int index) {
   const QString path = Ask.ChooseFile(row.Filter, ChooseExport);
   if (path.isEmpty()) return;
   if (QFileInfo::exists(path) && !Ask.ConfirmOverwrite(path)) return;
-  doc.RebuildComposite(5, false);
+  doc.RebuildComposite(false);
   int threshold = FrmGIF::kDefaultThreshold;
-  if (row.Type == ExportType::GIF && (doc.BackgroundColor >> 24) == 0) {
-    const QImage canvas = RenderExportCanvas(doc.Composite, doc.BackgroundColor, ExportType::GIF);
+  if (row.Type == ExportType::GIF && (doc.Model.Background() >> 24) == 0) {
+    const QImage canvas =
+        RenderExportCanvas(doc.Pages.LastComposite(), doc.Model.Background(), ExportType::GIF);
     const std::optional<int> chosen = Ask.ChooseGifThreshold(canvas);
     if (!chosen) return;
     threshold = *chosen;
@@ -424,9 +426,10 @@ void FileCommands::ExportCommand(int index) {
   QString failure;
   {
     BusyScope busy(doc);
-    failure = RunAside(working_,
-                       [path, page = doc.Composite, bg = doc.BackgroundColor, type = row.Type,
-                        threshold] { return ExportPicture(page, bg, path, type, threshold); });
+    failure = RunAside(working_, [path, page = doc.Pages.LastComposite(),
+                                  bg = doc.Model.Background(), type = row.Type, threshold] {
+      return ExportPicture(page, bg, path, type, threshold);
+    });
   }
   if (!failure.isEmpty()) {
     ShowRefusal(path, failure);

@@ -277,8 +277,10 @@ QPoint TipAnchor(const IconDocument& d, QRect scene) {
   const CanvasView& v = d.View;
   const LayerBounds& b = layer->Bounds;
   const double zoom = v.Zoom;
-  const int fxOffset = RoundHalfEven(v.Hs1.Fraction() * (scene.width() - d.PageWidth * zoom));
-  const int fyOffset = RoundHalfEven(v.Vs1.Fraction() * (scene.height() - d.PageHeight * zoom));
+  const int fxOffset =
+      RoundHalfEven(v.Hs1.Fraction() * (scene.width() - d.Model.PageWidth() * zoom));
+  const int fyOffset =
+      RoundHalfEven(v.Vs1.Fraction() * (scene.height() - d.Model.PageHeight() * zoom));
   const int ax = RoundHalfEven((b.X + RoundHalfEven(b.Width) / 2) * zoom + scene.left() +
                                fxOffset) - 35;
   const int ay = RoundHalfEven((b.Y + RoundHalfEven(b.Height) / 2) * zoom + scene.top() +
@@ -457,8 +459,8 @@ TipGeometry HelpTips::Geometry() const {
   g.toolBar = l.toolBar;
   const CanvasView& v = document_.View;
   const QPoint origin =
-      v.PageOrigin(RoundHalfEven(document_.PageWidth * v.Zoom),
-                   RoundHalfEven(document_.PageHeight * v.Zoom));
+      v.PageOrigin(RoundHalfEven(document_.Model.PageWidth() * v.Zoom),
+                   RoundHalfEven(document_.Model.PageHeight() * v.Zoom));
   g.pageOnScreen = origin + scene_->geometry().topLeft();
   g.balloon1Now = tips1_->size();
   g.balloon2Now = tips2_->size();
@@ -478,8 +480,8 @@ void HelpTips::ShowTips(int tip, bool showLayerTips) {
   r.toolMode = CurrentToolMode ? CurrentToolMode() : int(TipMoveTool);
   r.layerCount = document_.LayerCount();
   r.layerListVisible = frame_->SectionOpen(3);
-  r.pageWidth = document_.PageWidth;
-  r.pageHeight = document_.PageHeight;
+  r.pageWidth = document_.Model.PageWidth();
+  r.pageHeight = document_.Model.PageHeight();
   r.randomChoice = (tip == 3 && Random) ? Random() : 0;
   const TipPlan plan = PlanTip(r, Geometry());
   if (plan.text1) tips1_->SetTipString(*plan.text1);

@@ -33,7 +33,7 @@ bool IconSetCommand(QWidget* parent, IconDocument& doc, const IconSetFolderChoos
                     const IconSetFailureReport& report,
                     const IconSetOverwriteQuestion& confirmOverwrite,
                     const IconSetWritten& written) {
-  if (!doc.Window.SceneExists || !chooseFolder) return false;
+  if (!doc.SceneExists || !chooseFolder) return false;
   const QString folder = chooseFolder(parent);
   if (folder.isEmpty()) return false;
   auto busy = [&doc](bool on) {
@@ -41,10 +41,10 @@ bool IconSetCommand(QWidget* parent, IconDocument& doc, const IconSetFolderChoos
   };
   busy(true);
   // The composite is what the canvas shows; rebuilt without a repaint so it is current.
-  doc.RebuildComposite(5, false);
+  doc.RebuildComposite(false);
   QString failure;
   const std::vector<IconSetFile> files =
-      BuildIconSet(doc.Composite, doc.BackgroundColor, IconSetName(doc), &failure);
+      BuildIconSet(doc.Pages.LastComposite(), doc.Model.Background(), IconSetName(doc), &failure);
   busy(false);
   if (files.empty() && failure.isEmpty()) failure = QStringLiteral("The icon set could not be made.");
   if (!files.empty() && confirmOverwrite) {

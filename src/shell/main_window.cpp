@@ -268,13 +268,13 @@ void MainWindow::WireHelp() {
 // The canvas selection changes what Cut, Copy and Delete take; the layer bar and Paste end it.
 void MainWindow::WireSelection() {
   auto clearCrop = [this] {
-    if (!document_.Crop.SelectionOK()) return;
-    document_.Crop.ClearCrop();
+    if (!document_.Edit.Crop().SelectionOK()) return;
+    document_.Edit.Crop().ClearCrop();
     document_.RenderCanvas(true);
   };
   menus_->CropSelection = [this] { return SelectionPiece(document_); };
   menus_->DeleteSelection = [this] {
-    return document_.Crop.SelectionOK() && ::DeleteSelection(document_);
+    return document_.Edit.Crop().SelectionOK() && ::DeleteSelection(document_);
   };
   menus_->ClearCrop = clearCrop;
   layerPanel_->ClearCrop = clearCrop;
@@ -328,8 +328,8 @@ void MainWindow::MirrorScrollBar(QScrollBar* bar, const ScrollBarModel& model) {
 void MainWindow::MirrorState() {
   mirroring_ = true;
   setWindowTitle(document_.ShownCaption());
-  frame_->ShowState(document_.Window);
-  frame_->WhiteColor->SetColour(document_.BackgroundColor);
+  frame_->ShowState(ComputeWindowState(document_));
+  frame_->WhiteColor->SetColour(document_.Model.Background());
   MirrorScrollBar(hs1_, document_.View.Hs1);
   MirrorScrollBar(vs1_, document_.View.Vs1);
   if (files_) files_->UpdateFileMenu();
@@ -343,7 +343,7 @@ void MainWindow::StartNewDocument(int width, int height) {
   document_.View.SceneWidth = scene_->width();
   document_.View.SceneHeight = scene_->height();
   document_.InitDocument(width, height, true);
-  document_.Window.SceneExists = true;
+  document_.SceneExists = true;
   MirrorState();
   timer4_.start();
 }

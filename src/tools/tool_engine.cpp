@@ -90,7 +90,7 @@ void ToolEngine::SelectTool(int b) {
       SelectedShape.Visible = doc_.LayerCount() > 0 && ToolMode != PolygonSelectionTool;
       SelectedShape.ShapeKind = Settings.SelectionType == 2 ? OverlayShape::Kind::Ellipse
                                                              : OverlayShape::Kind::Rectangle;
-      if (!doc_.Crop.SelectionOK()) doc_.Crop.CreateCrop();
+      if (!doc_.Edit.Crop().SelectionOK()) doc_.Edit.Crop().CreateCrop();
       ShowTip(doc_, kDrawingTip);
       break;
     case 11:
@@ -98,13 +98,13 @@ void ToolEngine::SelectTool(int b) {
       setSliders(false, true);
       SelectedShape.Visible = false;
       BrushPanelState = QStringLiteral("close");
-      doc_.Crop.ClearCrop();
+      doc_.Edit.Crop().ClearCrop();
       break;
     case 12:
       setSliders(false, false);
       SelectedShape.Visible = false;
       Settings.ColorOpacity.Value = 0;
-      doc_.Crop.ClearCrop();
+      doc_.Edit.Crop().ClearCrop();
       if (Settings.EraserType == QStringLiteral("1")) {
         ToolMode = BrushEraserTool;
         BrushPanelState = QStringLiteral("open");
@@ -123,7 +123,7 @@ void ToolEngine::SelectTool(int b) {
       setSliders(outline, true);
       SelectedShape.Visible = false;
       BrushPanelState = QStringLiteral("close");
-      doc_.Crop.ClearCrop();
+      doc_.Edit.Crop().ClearCrop();
       ShowTip(doc_, kDrawingTip);
       break;
     }
@@ -174,7 +174,7 @@ void ToolEngine::SelectionTypeClicked(int i) {
   ToolMode = 8 + i;
   SelectedShape.ShapeKind = i == 2 ? OverlayShape::Kind::Ellipse : OverlayShape::Kind::Rectangle;
   SelectedShape.Visible = i != 3 && SelectedShape.Visible;
-  if (!doc_.Crop.SelectionOK()) doc_.Crop.CreateCrop();
+  if (!doc_.Edit.Crop().SelectionOK()) doc_.Edit.Crop().CreateCrop();
   if (doc_.LayerCount() > 0) doc_.RenderCanvas(true);
   Cursor = CursorFor(ToolMode);
   // The chosen type's tip says how to use it (the polygon's says how to close it).
@@ -236,7 +236,8 @@ void ToolEngine::PointerDown(int button, int shift, float x, float y) {
       SelectionPress(button, shift, x, y);
     } else if (IsStrokeTool(ToolMode)) {
       if (const IconLayer* layer = doc_.Selected()) {
-        doc_.AdjustSource = CopyToARGBBitmap(layer->Image, layer->ImageWidth, layer->ImageHeight);
+        doc_.Edit.SetAdjustSource(
+            CopyToARGBBitmap(layer->Image, layer->ImageWidth, layer->ImageHeight));
         // The stroke starts where the button went down, not at the first move.
         PencilPoints.assign(1, CanvasToLayer(doc_, x, y));
         strokeArea_ = QRect();
@@ -244,7 +245,6 @@ void ToolEngine::PointerDown(int button, int shift, float x, float y) {
         BeginFastComposite();
       }
     }
-    doc_.Window.SetLayerSlidersEnabled(doc_.Selected() != nullptr);
   } else if (ToolMode == PolygonSelectionTool) {
     ClosePolygon();
   } else if (Hooks.PopupEditMenu) {
@@ -262,15 +262,14 @@ void ToolEngine::SelectTopLayerForDrawing() {
 
 void ToolEngine::MovePress(float x, float y) {
   // With no layer selected there is nothing to float the selection out of: it stays for later.
-  if (doc_.Crop.SelectionOK() && doc_.Selected()) FloatSelection();
-  const int before = doc_.SelectedLayer;
+  if (doc_.Edit.Crop().SelectionOK() && doc_.Selected()) FloatSelection();
+  const int before = doc_.Model.SelectedIndex();
   if (const IconLayer* layer = doc_.Selected()) {
     PointerCaptured = true;
     DragOrigin = QPointF(layer->Bounds.X, layer->Bounds.Y);
   }
   HitTest(x, y);
-  UpdateLayerBar(doc_);
-  if (doc_.SelectedLayer != before) {
+  if (doc_.Model.SelectedIndex() != before) {
     RefreshLayerPanel(doc_);
   } else {
     RefreshSelectedThumbnail(doc_);
@@ -280,18 +279,18 @@ void ToolEngine::MovePress(float x, float y) {
 }
 
 void ToolEngine::FloatSelection() {
-  const int source = doc_.SelectedLayer;
+  const int source = doc_.Model.SelectedIndex();
   // The piece is at most the page; a float that could pass the document limit is refused.
-  if (!doc_.HasRoomForPixels(qint64(doc_.PageWidth) * doc_.PageHeight)) return;
+  if (!doc_.HasRoomForPixels(qint64(doc_.Model.PageWidth()) * doc_.Model.PageHeight())) return;
   // The new layer's snapshot is the float's one history step.
   if (!doc_.InsertBlankLayer(0, 0)) return;
-  IconLayer& from = doc_.Layers[source];
-  const CropSelection::CropResult cut = doc_.Crop.CropImage(
+  IconLayer& from = doc_.Model.Layers()[source];
+  const CropSelection::CropResult cut = doc_.Edit.Crop().CropImage(
       from.Image, QPoint(RoundHalfEven(from.Bounds.X), RoundHalfEven(from.Bounds.Y)),
-      QSize(doc_.PageWidth, doc_.PageHeight), true, true);
+      QSize(doc_.Model.PageWidth(), doc_.Model.PageHeight()), true, true);
   from.SetImage(cut.Source);
   from.HitRegion = HitRegionAt(from.Image, from.Bounds.X, from.Bounds.Y);
-  IconLayer& floated = doc_.Layers[doc_.SelectedLayer];
+  IconLayer& floated = doc_.Model.Layers()[doc_.Model.SelectedIndex()];
   QImage piece = cut.Piece;
   if (piece.isNull()) {
     piece = QImage(1, 1, QImage::Format_ARGB32);
@@ -303,25 +302,24 @@ void ToolEngine::FloatSelection() {
   floated.BaseBounds = floated.Bounds;
   // The new layer started with the source's region; only the piece's own pixels pick it.
   floated.HitRegion = HitRegionAt(floated.Image, floated.Bounds.X, floated.Bounds.Y);
-  floated.Opacity = doc_.Layers[source].Opacity;
+  floated.Opacity = doc_.Model.Layers()[source].Opacity;
   RefreshLayerPanel(doc_);
-  doc_.Window.LayerBar[LayerMergeDown].Enabled = true;
-  doc_.Crop.ClearCrop();
+  doc_.Edit.Crop().ClearCrop();
 }
 
 void ToolEngine::HitTest(float x, float y) {
   const QPoint page = CanvasToPage(doc_, x, y);
   for (int i = doc_.LayerCount() - 1; i >= 0; --i) {
-    const IconLayer& layer = doc_.Layers[i];
+    const IconLayer& layer = doc_.Model.Layers()[i];
     if (!layer.Visible) continue;
     if (layer.HitRegion.contains(page)) {
-      doc_.SelectedLayer = i;
+      doc_.Model.Select(i);
       DragOrigin = QPointF(layer.Bounds.X, layer.Bounds.Y);
       PointerCaptured = true;
       doc_.ShowSelectedLayerInPanel();
       return;
     }
-    doc_.SelectedLayer = -1;
+    doc_.Model.Select(-1);
     PointerCaptured = false;
   }
   doc_.ShowSelectedLayerInPanel();
@@ -346,7 +344,7 @@ void ToolEngine::PointerMove(int button, int shift, float x, float y) {
         doc_.RebuildCompositeArea(before | RoundedRect(b.X, b.Y, b.Width, b.Height));
       }
     } else if (IsStrokeTool(ToolMode)) {
-      if (layer && !doc_.AdjustSource.isNull()) PreviewStroke(*layer, x, y);
+      if (layer && !doc_.Edit.AdjustSource().isNull()) PreviewStroke(*layer, x, y);
     } else if (ToolMode == PencilEraserTool) {
       Erase(x, y);
     } else if (IsSelectionTool(ToolMode)) {
@@ -419,7 +417,7 @@ void ToolEngine::PointerUp(int button, int shift, float x, float y) {
   }
   // The gesture's last composite may still start from the cached layers below; the straight page
   // is then made once, after it.
-  if (!hideTip) doc_.RebuildComposite(5, true);
+  if (!hideTip) doc_.RebuildComposite(true);
   doc_.FinishFastEdit();
   if (!hideTip && doc_.Selected()) {
     PointerCaptured = false;
@@ -443,18 +441,18 @@ void ToolEngine::MoveRelease(float, float) {
   layer = doc_.Selected();
   layer->Bounds = dragged;
   layer->HitRegion = HitRegionAt(layer->Image, layer->Bounds.X, layer->Bounds.Y);
-  doc_.RebuildComposite(5, true);
+  doc_.RebuildComposite(true);
 }
 
 void ToolEngine::PreviewStroke(IconLayer& layer, float x, float y) {
-  const QImage& source = doc_.AdjustSource;
+  const QImage& source = doc_.Edit.AdjustSource();
   if (layer.Image.format() != QImage::Format_ARGB32 || layer.Image.size() != source.size() ||
       source.format() != QImage::Format_ARGB32) {
     QImage image = CopyToARGBBitmap(source, source.width(), source.height());
     DrawStroke(image, x, y, false);
     layer.SetImage(std::move(image));
     strokeArea_ = layer.Image.rect();
-    doc_.RebuildComposite(5, true);
+    doc_.RebuildComposite(true);
     return;
   }
   // The premultiplied copy must be current before the image changes for a partial refresh.
@@ -504,8 +502,8 @@ StrokeParams ToolEngine::StrokeOf(float x, float y, bool final) const {
 
 void ToolEngine::StrokeRelease(float x, float y) {
   IconLayer* layer = doc_.Selected();
-  if (!layer || doc_.AdjustSource.isNull()) return;
-  const QImage source = doc_.AdjustSource;
+  if (!layer || doc_.Edit.AdjustSource().isNull()) return;
+  const QImage source = doc_.Edit.AdjustSource();
   layer->SetImage(CopyToARGBBitmap(source, source.width(), source.height()));
   doc_.DiscardRedo();
   doc_.PushUndoSnapshot();
@@ -516,7 +514,7 @@ void ToolEngine::StrokeRelease(float x, float y) {
   layer->HitRegion = HitRegionAt(layer->Image, layer->Bounds.X, layer->Bounds.Y);
   PencilPoints.clear();
   RefreshSelectedThumbnail(doc_);
-  doc_.AdjustSource = QImage();
+  doc_.Edit.ReleaseAdjustSource();
 }
 
 void ToolEngine::Erase(float x, float y) {
@@ -538,11 +536,11 @@ void ToolEngine::SelectionPress(int button, int shift, float x, float y) {
   PressPoint = QPointF(px, py);
   PointerCaptured = true;
   if (ToolMode == PolygonSelectionTool) {
-    if (shift != 1 && doc_.Crop.SelectionOK()) doc_.Crop.CreateCrop();
+    if (shift != 1 && doc_.Edit.Crop().SelectionOK()) doc_.Edit.Crop().CreateCrop();
     // The press itself adds a vertex, through the move handler.
     PointerMove(button, shift, x, y);
   } else if (shift != 1) {
-    doc_.Crop.CreateCrop();
+    doc_.Edit.Crop().CreateCrop();
   }
 }
 
@@ -569,13 +567,13 @@ void ToolEngine::SelectionRelease(float x, float y) {
     ClampToPage(doc_, x, y);
     const QPoint a = CanvasToPage(doc_, float(PressPoint.x()), float(PressPoint.y()));
     QPoint b = CanvasToPage(doc_, x, y) + QPoint(1, 1);
-    b.setX(std::min(b.x(), doc_.PageWidth));
-    b.setY(std::min(b.y(), doc_.PageHeight));
-    doc_.Crop.SetCropDatas(b.x(), b.y(), a.x(), a.y(), Settings.SelectionType - 1);
+    b.setX(std::min(b.x(), doc_.Model.PageWidth()));
+    b.setY(std::min(b.y(), doc_.Model.PageHeight()));
+    doc_.Edit.Crop().SetCropDatas(b.x(), b.y(), a.x(), a.y(), Settings.SelectionType - 1);
     SelectedShape.Rect.setSize(QSizeF(0, 0));
   } else if (!moved) {
     // A click without a drag removes the selection.
-    doc_.Crop.ClearCrop();
+    doc_.Edit.Crop().ClearCrop();
   }
   SelectedShape.Visible = false;
   doc_.RenderCanvas(true);
@@ -586,7 +584,7 @@ void ToolEngine::ClosePolygon() {
   Line2.Visible = false;
   if (!PolygonPoints.empty()) {
     PolygonPoints.push_back(PolygonPoints.front());
-    doc_.Crop.AddCropPolygon(PolygonPoints);
+    doc_.Edit.Crop().AddCropPolygon(PolygonPoints);
     doc_.RenderCanvas(true);
   }
   PolygonPoints.clear();
@@ -628,14 +626,14 @@ void ToolEngine::KeyDown(int keyCode, int) {
   layer->Bounds.Y += dy;
   // Rebuilt rather than shifted, so the region always lies under the pixels as drawn.
   layer->HitRegion = HitRegionAt(layer->Image, layer->Bounds.X, layer->Bounds.Y);
-  doc_.RebuildComposite(5, true);
+  doc_.RebuildComposite(true);
   Changed();
 }
 
 void ToolEngine::PickColor(float x, float y) {
   const CanvasView& v = doc_.View;
-  const int shownW = RoundHalfEven(doc_.PageWidth * v.Zoom);
-  const int shownH = RoundHalfEven(doc_.PageHeight * v.Zoom);
+  const int shownW = RoundHalfEven(doc_.Model.PageWidth() * v.Zoom);
+  const int shownH = RoundHalfEven(doc_.Model.PageHeight() * v.Zoom);
   const QPoint origin = v.PageOrigin(shownW, shownH);
   const int cx = RoundHalfEven(x), cy = RoundHalfEven(y);
   ARGB picked = 0;
@@ -687,14 +685,14 @@ void ToolEngine::ExchangeColor() {
 
 void ToolEngine::PageBackgroundChosen(std::optional<QRgb> chosen) {
   if (!chosen) return;
-  doc_.BackgroundColor = MakeARGB(255, qRed(*chosen), qGreen(*chosen), qBlue(*chosen));
-  doc_.RebuildComposite(5, true);
+  doc_.Model.SetBackground(MakeARGB(255, qRed(*chosen), qGreen(*chosen), qBlue(*chosen)));
+  doc_.RebuildComposite(true);
   Changed();
 }
 
 void ToolEngine::TransparentBackground() {
-  doc_.BackgroundColor = 0;
-  doc_.RebuildComposite(5, true);
+  doc_.Model.SetBackground(0);
+  doc_.RebuildComposite(true);
   Changed();
 }
 

@@ -73,12 +73,11 @@ void ApplyAdjustment(IconDocument& doc, ClsFilters::AdjustmentMode mode, const Q
                      float x, float y, const BrushSettings& brush) {
   IconLayer* layer = doc.Selected();
   if (!layer || source.isNull()) return;
-  const WindowState& w = doc.Window;
   ClsFilters::AdjustmentSettings settings;
-  settings.huePosition = w.HUEscroll.Value;
-  settings.saturationPosition = w.SaturationScroll.Value;
-  settings.brightnessPosition = w.BrightnessScroll.Value;
-  settings.contrastPosition = w.ContrastScroll.Value;
+  settings.huePosition = doc.Panel.Hue;
+  settings.saturationPosition = doc.Panel.Saturation;
+  settings.brightnessPosition = doc.Panel.Brightness;
+  settings.contrastPosition = doc.Panel.Contrast;
   settings.brushSize = brush.Size;
   settings.brushOpacity = brush.Opacity;
   // The copy shares the source's pixels until the filter writes, which detaches it: the source
@@ -86,41 +85,41 @@ void ApplyAdjustment(IconDocument& doc, ClsFilters::AdjustmentMode mode, const Q
   QImage work = CopyToARGBBitmap(source, layer->ImageWidth, layer->ImageHeight);
   ClsFilters().ApplyAdjustmentMode(work, mode, settings, x, y);
   layer->SetImage(std::move(work));
-  doc.RebuildComposite(5, true);
+  doc.RebuildComposite(true);
 }
 
 bool AdjustmentSliderPressed(IconDocument& doc, AdjustmentSlider /*slider*/) {
   const IconLayer* layer = doc.Selected();
   if (!layer) return false;
   doc.BeginEdit();
-  doc.AdjustSource = CopyToARGBBitmap(layer->Image, layer->ImageWidth, layer->ImageHeight);
+  doc.Edit.SetAdjustSource(CopyToARGBBitmap(layer->Image, layer->ImageWidth, layer->ImageHeight));
   return true;
 }
 
 void AdjustmentSliderChanged(IconDocument& doc, AdjustmentSlider slider, int position) {
-  SliderOf(doc.Window, slider).Value = position;
-  ShowValue(doc.Window, slider, position);
+  SliderOf(ComputeWindowState(doc), slider).Value = position;
+  ShowValue(ComputeWindowState(doc), slider, position);
   // A change without a press (no pristine copy) only moves the slider.
-  if (doc.AdjustSource.isNull()) return;
-  ApplyAdjustment(doc, ModeOf(slider), doc.AdjustSource);
+  if (doc.Edit.AdjustSource().isNull()) return;
+  ApplyAdjustment(doc, ModeOf(slider), doc.Edit.AdjustSource());
 }
 
 void AdjustmentSliderReleased(IconDocument& doc, AdjustmentSlider slider) {
   if (IconLayer* layer = doc.Selected()) {
-    RememberPosition(*layer, slider, SliderOf(doc.Window, slider).Value);
+    RememberPosition(*layer, slider, SliderOf(ComputeWindowState(doc), slider).Value);
     RefreshSelectedThumbnail(doc);
     ShowTip(doc, kLayerTip);
   }
-  doc.AdjustSource = QImage();
+  doc.Edit.ReleaseAdjustSource();
 }
 
 bool ApplySharpen(IconDocument& doc) {
   const IconLayer* layer = doc.Selected();
   if (!layer) return false;
   doc.BeginEdit();
-  doc.AdjustSource = layer->Image;
-  ApplyAdjustment(doc, ClsFilters::AdjustmentMode::SharpenLayer, doc.AdjustSource);
+  doc.Edit.SetAdjustSource(layer->Image);
+  ApplyAdjustment(doc, ClsFilters::AdjustmentMode::SharpenLayer, doc.Edit.AdjustSource());
   RefreshSelectedThumbnail(doc);
-  doc.AdjustSource = QImage();
+  doc.Edit.ReleaseAdjustSource();
   return true;
 }

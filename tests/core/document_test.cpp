@@ -38,9 +38,8 @@ TEST(NewDocument, HasOneSelectedTransparentLayerAndOneUndoStep) {
   EXPECT_TRUE(doc.Modified);
   EXPECT_TRUE(doc.DocumentReady);
   EXPECT_EQ(ComputeWindowState(doc).Caption, "Vorkel Glyphsmithy - Project *");
-  // Save on the command bar stays off while the menu item is on; Undo returns to an empty page.
-  EXPECT_FALSE(ComputeWindowState(doc).CommandBar[CmdSave].Enabled);
-  EXPECT_TRUE(ComputeWindowState(doc).Menus.Save);
+  // Save follows the layers, so the new page's layer can be saved; Undo returns to an empty page.
+  EXPECT_TRUE(ComputeWindowState(doc).CommandBar[CmdSave].Enabled);
   EXPECT_TRUE(ComputeWindowState(doc).CommandBar[CmdUndo].Enabled);
   EXPECT_FALSE(ComputeWindowState(doc).CommandBar[CmdRedo].Enabled);
   EXPECT_TRUE(ComputeWindowState(doc).CommandBar[CmdOriginalSize].Pressed);
@@ -80,16 +79,14 @@ TEST(InsertBlankLayer, GoesAboveTheSelectedLayerOrOnTop) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Tag(none.Model.Layers()[i]), i + 1);
 }
 
-TEST(InsertBlankLayer, CopiesThePreviousHitRegionAndEnablesRemoveFromTwoLayers) {
+TEST(InsertBlankLayer, CopiesThePreviousHitRegionAndSelectsTheShownLayer) {
   IconDocument doc = WithLayers(1, 0);
   doc.Model.Layers()[0].HitRegion = QRegion(2, 3, 4, 5);
   EXPECT_TRUE(doc.InsertBlankLayer(16, 16));
   EXPECT_EQ(doc.Model.Layers()[1].HitRegion, QRegion(2, 3, 4, 5));
-  EXPECT_FALSE(
-      ComputeWindowState(doc).LayerBar[LayerRemove].Enabled);  // one layer before the insertion
-  doc.InsertBlankLayer(16, 16);
-  EXPECT_TRUE(ComputeWindowState(doc).LayerBar[LayerRemove].Enabled);
-  EXPECT_TRUE(ComputeWindowState(doc).LayerBar[LayerHide].Pressed);
+  const WindowState shown = ComputeWindowState(doc);
+  EXPECT_TRUE(shown.LayerBar[LayerRemove].Enabled);
+  EXPECT_TRUE(shown.LayerBar[LayerHide].Pressed);
 }
 
 TEST(LayerAdjustments, ResetThenShowPutsTheSlidersAtRest) {
@@ -257,6 +254,39 @@ TEST(Capacity, AFullStackRefusesAnotherLayer) {
   EXPECT_FALSE(doc.InsertBlankLayer(1, 1));
   EXPECT_EQ(doc.LayerCount(), IconDocument::kMaxLayers);
   EXPECT_EQ(doc.Snapshots.UndoPosition(), steps);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DocumentModel, TheSelectionIsAValidIndexOrNone) {
+  DocumentModel model;
+  model.Layers().resize(3);
+  const struct {
+    int select;
+    int shown;
+  } cases[] = {{2, 2}, {0, 0}, {3, -1}, {-1, -1}, {-7, -1}};
+  for (const auto& c : cases) {
+    model.Select(c.select);
+    EXPECT_EQ(model.SelectedIndex(), c.shown) << c.select;
+    EXPECT_EQ(model.Selected(), c.shown < 0 ? nullptr : &model.Layers()[c.shown]) << c.select;
+  }
+  // A stack that shrinks under the selection leaves nothing selected, not a dangling index.
+  model.Select(2);
+  model.Layers().pop_back();
+  EXPECT_EQ(model.SelectedIndex(), -1);
+  EXPECT_EQ(model.Selected(), nullptr);
+}
+
+TEST(DocumentModel, PageSidesAreAtLeastOnePixel) {
+  DocumentModel model;
+  model.SetPageWidth(0);
+  model.SetPageHeight(-4);
+  EXPECT_EQ(QSize(model.PageWidth(), model.PageHeight()), QSize(1, 1));
+  // Only the page boxes stop at 512; a picture opened as a page keeps its size.
+  model.SetPageWidth(900);
+  EXPECT_EQ(model.PageWidth(), 900);
 }
 
 }  // namespace

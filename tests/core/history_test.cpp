@@ -55,9 +55,9 @@ TEST(History, HoldsWhatItCountsAfterComposites) {
   doc.InitDocument(64, 64, true);
   for (int i = 0; i < 6; ++i) {
     doc.BeginEdit();
-    doc.Model.Layers()[0].Image.fill(0xFF000000u +
-                                     i);      // a pixel change: the image stops being shared
-    doc.RebuildComposite(false);              // the compositor caches a premultiplied copy
+    // A pixel change: the image stops being shared. The compositor caches a premultiplied copy.
+    doc.Model.Layers()[0].Image.fill(0xFF000000u + i);
+    doc.RebuildComposite(false);
   }
   doc.BeginEdit();
   const std::size_t page = 64 * 64 * 4;

@@ -7,34 +7,34 @@ namespace {
 
 constexpr int kLayerTip = 2;
 
-SliderState& SliderOf(WindowState& w, AdjustmentSlider slider) {
+int& PositionOf(PanelValues& panel, AdjustmentSlider slider) {
   switch (slider) {
     case AdjustmentSlider::Hue:
-      return w.HUEscroll;
+      return panel.Hue;
     case AdjustmentSlider::Saturation:
-      return w.SaturationScroll;
+      return panel.Saturation;
     case AdjustmentSlider::Brightness:
-      return w.BrightnessScroll;
+      return panel.Brightness;
     case AdjustmentSlider::Contrast:
-      return w.ContrastScroll;
+      return panel.Contrast;
   }
-  return w.HUEscroll;
+  return panel.Hue;
 }
 
 // The slider's text box shows its position against the resting position.
-void ShowValue(WindowState& w, AdjustmentSlider slider, int position) {
+void ShowValue(PanelValues& panel, AdjustmentSlider slider, int position) {
   switch (slider) {
     case AdjustmentSlider::Hue:
-      w.HueValue = QString::number(position);
+      panel.HueText = QString::number(position);
       break;
     case AdjustmentSlider::Saturation:
-      w.SaturationValue = QString::number(position - 40);
+      panel.SaturationText = QString::number(position - 40);
       break;
     case AdjustmentSlider::Brightness:
-      w.BrightnessValue = QString::number(position - 50);
+      panel.BrightnessText = QString::number(position - 50);
       break;
     case AdjustmentSlider::Contrast:
-      w.ContrastValue = QString::number(position - 50);
+      panel.ContrastText = QString::number(position - 50);
       break;
   }
 }
@@ -97,8 +97,8 @@ bool AdjustmentSliderPressed(IconDocument& doc, AdjustmentSlider /*slider*/) {
 }
 
 void AdjustmentSliderChanged(IconDocument& doc, AdjustmentSlider slider, int position) {
-  SliderOf(ComputeWindowState(doc), slider).Value = position;
-  ShowValue(ComputeWindowState(doc), slider, position);
+  PositionOf(doc.Panel, slider) = position;
+  ShowValue(doc.Panel, slider, position);
   // A change without a press (no pristine copy) only moves the slider.
   if (doc.Edit.AdjustSource().isNull()) return;
   ApplyAdjustment(doc, ModeOf(slider), doc.Edit.AdjustSource());
@@ -106,7 +106,7 @@ void AdjustmentSliderChanged(IconDocument& doc, AdjustmentSlider slider, int pos
 
 void AdjustmentSliderReleased(IconDocument& doc, AdjustmentSlider slider) {
   if (IconLayer* layer = doc.Selected()) {
-    RememberPosition(*layer, slider, SliderOf(ComputeWindowState(doc), slider).Value);
+    RememberPosition(*layer, slider, PositionOf(doc.Panel, slider));
     RefreshSelectedThumbnail(doc);
     ShowTip(doc, kLayerTip);
   }

@@ -29,11 +29,6 @@ QRegion HitRegionAt(const QImage& image, float x, float y) {
   return CreateRegion(image, 1).translated(RoundHalfEven(x), RoundHalfEven(y));
 }
 
-void UpdateLayerBar(IconDocument& doc) {
-  const IconLayer* layer = doc.Selected();
-  const bool visible = layer && layer->Visible;
-}
-
 bool HasRoomFor(IconDocument& doc, int extra) {
   if (doc.LayerCount() + extra > IconDocument::kMaxLayers) return false;
   // A command adding layers makes them about the size of the selected layer or of the page.

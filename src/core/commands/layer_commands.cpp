@@ -53,24 +53,20 @@ void ShowMergedLayer(IconDocument& doc) {
   doc.Panel.Scale = 50;
   doc.Panel.ScaleText = QStringLiteral("0");
   doc.ShowLayerAdjustments(doc.Model.SelectedIndex());
-  for (SliderState* s :
-       {&ComputeWindowState(doc).CtlScroll21, &ComputeWindowState(doc).HUEscroll,
-        &ComputeWindowState(doc).BrightnessScroll, &ComputeWindowState(doc).SaturationScroll,
-        &ComputeWindowState(doc).ContrastScroll, &ComputeWindowState(doc).ScaleScroll}) {
-    s->Enabled = true;
-  }
 }
 
 void MoveSelected(IconDocument& doc, int to) {
-  int& s = doc.Model.SelectedIndex();
+  std::vector<IconLayer>& layers = doc.Model.Layers();
+  int s = doc.Model.SelectedIndex();
   while (s < to) {
-    std::swap(doc.Model.Layers()[s], doc.Model.Layers()[s + 1]);
+    std::swap(layers[s], layers[s + 1]);
     ++s;
   }
   while (s > to) {
-    std::swap(doc.Model.Layers()[s], doc.Model.Layers()[s - 1]);
+    std::swap(layers[s], layers[s - 1]);
     --s;
   }
+  doc.Model.Select(s);
 }
 
 }  // namespace
@@ -80,12 +76,15 @@ bool DeleteIcon(IconDocument& doc, bool refresh) {
   {
     BusyScope busy(doc);
     doc.BeginEdit();
-    if (doc.LayerCount() < 2) {
-      doc.Model.Layers().clear();
+    const int removed = doc.Model.SelectedIndex();
+    std::vector<IconLayer>& layers = doc.Model.Layers();
+    if (layers.size() < 2) {
+      layers.clear();
     } else {
-      doc.Model.Layers().erase(doc.Model.Layers().begin() + doc.Model.SelectedIndex());
+      layers.erase(layers.begin() + removed);
     }
-    doc.Model.Select(doc.Model.Layers().empty() ? -1 : std::max(doc.Model.SelectedIndex() - 1, 0));
+    // The layer below takes the selection; the bottom layer's successor is the new bottom.
+    doc.Model.Select(layers.empty() ? -1 : std::max(removed - 1, 0));
     // The panel would otherwise keep showing the removed layer's values.
     doc.ShowSelectedLayerInPanel();
   }
@@ -155,7 +154,6 @@ bool ChangeLayerOrder(IconDocument& doc, LayerOrder mode) {
   }
   doc.RebuildComposite(true);
   RefreshLayerPanel(doc);
-  const bool visible = doc.Selected()->Visible;
   return true;
 }
 
@@ -198,8 +196,8 @@ bool SelectLayer(IconDocument& doc, int index) {
 }
 
 bool LayerBarNewLayer(IconDocument& doc) {
-  if (!doc.DocumentReady || !doc.InsertBlankLayer(doc.Model.PageWidth(), doc.Model.PageHeight()))
-    return false;
+  if (!doc.DocumentReady) return false;
+  if (!doc.InsertBlankLayer(doc.Model.PageWidth(), doc.Model.PageHeight())) return false;
   doc.RebuildComposite(true);
   RefreshLayerPanel(doc);
   return true;

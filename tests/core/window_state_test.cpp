@@ -125,8 +125,9 @@ TEST(ComputeWindowState, EachRuleFollowsTheDocument) {
   for (const auto& c : cases) {
     IconDocument doc;
     c.setup(doc);
-    EXPECT_EQ(Enabled(doc), QString::fromLatin1(c.enabled)) << c.state;
-    EXPECT_EQ(doc.ShownCaption(), QString::fromLatin1(c.caption)) << c.state;
+    // Compared as plain strings so a failure names the states rather than their bytes.
+    EXPECT_EQ(Enabled(doc).toStdString(), c.enabled) << c.state;
+    EXPECT_EQ(doc.ShownCaption().toStdString(), c.caption) << c.state;
   }
 }
 

@@ -42,7 +42,7 @@ IconDocument Prepared() {
   IconLayer& layer = *doc.Selected();
   layer.SetImage(IconPicture());
   layer.HitRegion = HitRegionAt(layer.Image, 0, 0);
-  doc.RebuildComposite(5, false);
+  doc.RebuildComposite(false);
   return doc;
 }
 
@@ -91,7 +91,7 @@ void RunCommand(benchmark::State& state, const Command& command) {
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     command.run(doc);
-    benchmark::DoNotOptimize(doc.Composite.constBits());
+    benchmark::DoNotOptimize(doc.Pages.LastComposite().constBits());
     timed += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
     doc = IconDocument();  // release outside the timing

@@ -81,8 +81,8 @@ BENCHMARK(BM_RebuildComposite)
 void BM_RenderCanvas(benchmark::State& state) {
   IconDocument doc;
   doc.InitDocument(kSide, kSide, true);
-  doc.Layers[0].SetImage(MixedAlphaImage(kSide, 7));
-  doc.RebuildComposite(5, false);
+  doc.Model.Layers()[0].SetImage(MixedAlphaImage(kSide, 7));
+  doc.RebuildComposite(false);
   doc.View.Zoom = double(state.range(0));
   doc.View.SceneWidth = 800;
   doc.View.SceneHeight = 600;
@@ -90,7 +90,7 @@ void BM_RenderCanvas(benchmark::State& state) {
   QImage canvas(800, 600, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     QPainter p(&canvas);
-    doc.View.RenderCanvas(p, doc.Composite, doc.BackgroundColor, doc.Selected());
+    doc.View.RenderCanvas(p, doc.Pages.LastComposite(), doc.Model.Background(), doc.Selected());
   }
   state.counters["x_memcpy_of_canvas"] = benchmark::Counter(0);
 }
@@ -105,7 +105,7 @@ void BM_PushUndoSnapshot(benchmark::State& state) {
   doc.Snapshots.SetBudget(0);
   for (int i = 0; i < 100; ++i) {
     doc.InsertBlankLayer(64, 64);
-    doc.Layers.back().SetImage(MixedAlphaImage(kSide, i).copy(0, 0, 64, 64));
+    doc.Model.Layers().back().SetImage(MixedAlphaImage(kSide, i).copy(0, 0, 64, 64));
   }
   doc.ClearHistory();
   std::size_t bytes = 0;
@@ -116,7 +116,7 @@ void BM_PushUndoSnapshot(benchmark::State& state) {
     bytes += HeapInUse() - before;
     ++pushes;
     state.PauseTiming();
-    if (doc.Snapshots.UndoPosition > 4000) doc.ClearHistory();
+    if (doc.Snapshots.UndoPosition() > 4000) doc.ClearHistory();
     state.ResumeTiming();
   }
   state.counters["bytes_per_snapshot"] = double(bytes) / double(pushes);

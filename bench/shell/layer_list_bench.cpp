@@ -60,9 +60,9 @@ struct PanelFixture {
       layer.Bounds = {0, 0, float(kSide), float(kSide)};
       layer.Opacity = i % 2 ? 1.0f : 0.5f;
       layer.Visible = i % 7 != 0;
-      doc.Layers.push_back(std::move(layer));
+      doc.Model.Layers().push_back(std::move(layer));
     }
-    doc.SelectedLayer = kLayers - 1;
+    doc.Model.Select(kLayers - 1);
     area.resize(1000, 720);
     list = new CtlLayers(&area);
     list->setGeometry(780, 300, 220, 400);
@@ -121,7 +121,7 @@ void RefreshLayerPanelEveryImageNew(benchmark::State& state) {
   PanelFixture& f = Fixture();
   for (auto _ : state) {
     state.PauseTiming();
-    for (IconLayer& layer : f.doc.Layers) layer.Image = layer.Image.copy();
+    for (IconLayer& layer : f.doc.Model.Layers()) layer.Image = layer.Image.copy();
     state.ResumeTiming();
     f.panel->RefreshLayerPanel();
     benchmark::DoNotOptimize(f.list->ListImage().constBits());

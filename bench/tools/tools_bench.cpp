@@ -44,21 +44,21 @@ struct Scene {
       layer.SetImage(MixedAlphaImage(kSide, i + 1));
       layer.Bounds = {0, 0, float(kSide), float(kSide)};
       layer.HitRegion = QRegion(0, 0, kSide, kSide);
-      doc.Layers.push_back(layer);
+      doc.Model.Layers().push_back(layer);
     }
-    doc.SelectedLayer = count - 1;
-    doc.RebuildComposite(5, false);
+    doc.Model.Select(count - 1);
+    doc.RebuildComposite(false);
     doc.Hooks.CanvasChanged = [this](bool) {
       QPainter p(&canvas);
-      doc.View.RenderCanvas(p, doc.ShownComposite, doc.BackgroundColor, doc.Selected(), 1.0f,
-                            &doc.Crop);
+      doc.View.RenderCanvas(p, doc.Pages.Shown(), doc.Model.Background(), doc.Selected(), 1.0f,
+                            &doc.Edit.Crop());
     };
     // The window repaints only the changed part of the canvas: its paint is clipped to it.
     doc.Hooks.CanvasAreaChanged = [this](const QRect& area) {
       QPainter p(&canvas);
       p.setClipRect(area);
-      doc.View.RenderCanvas(p, doc.ShownComposite, doc.BackgroundColor, doc.Selected(), 1.0f,
-                            &doc.Crop);
+      doc.View.RenderCanvas(p, doc.Pages.Shown(), doc.Model.Background(), doc.Selected(), 1.0f,
+                            &doc.Edit.Crop());
     };
   }
 };

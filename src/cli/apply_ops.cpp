@@ -35,8 +35,9 @@ Check OrderCheck(bool down) {
   return [down](const IconDocument& doc) {
     const QString reason = NeedsVisibleLayer(doc);
     if (!reason.isEmpty()) return reason;
-    if (down && doc.SelectedLayer == 0) return QStringLiteral("the layer is already at the bottom");
-    if (!down && doc.SelectedLayer == doc.LayerCount() - 1) {
+    if (down && doc.Model.SelectedIndex() == 0)
+      return QStringLiteral("the layer is already at the bottom");
+    if (!down && doc.Model.SelectedIndex() == doc.LayerCount() - 1) {
       return QStringLiteral("the layer is already on top");
     }
     return QString();
@@ -46,8 +47,9 @@ Check OrderCheck(bool down) {
 QString MergeCheck(const IconDocument& doc) {
   const QString reason = NeedsVisibleLayer(doc);
   if (!reason.isEmpty()) return reason;
-  if (doc.SelectedLayer == 0) return QStringLiteral("there is no layer below to merge into");
-  return doc.Layers[doc.SelectedLayer - 1].Visible ? QString()
+  if (doc.Model.SelectedIndex() == 0)
+    return QStringLiteral("there is no layer below to merge into");
+  return doc.Model.Layers()[doc.Model.SelectedIndex() - 1].Visible ? QString()
                                                    : QStringLiteral("the layer below is hidden");
 }
 
@@ -77,18 +79,18 @@ const std::map<QString, PlainOp>& PlainOps() {
                })}},
       {"paste",
        {[](const IconDocument& d) {
-          return d.ClipboardLayer ? QString() : QStringLiteral("nothing has been copied or cut");
+          return d.Clipboard.Has() ? QString() : QStringLiteral("nothing has been copied or cut");
         },
         Plain([](IconDocument& d) {
-          return EditPaste(d, SystemClipboard{d.ClipboardLayer->Image, true});
+          return EditPaste(d, SystemClipboard{d.Clipboard.Layer().Image, true});
         })}},
       {"select-none", {NeedsAnyLayer, RunSelectNone}},
       {"merge-down", {MergeCheck, Plain(CombineIcon)}},
       {"crop",
        {[](const IconDocument& d) {
-          if (!d.Crop.SelectionOK()) return QStringLiteral("there is no selection");
-          const QRect page(0, 0, d.PageWidth, d.PageHeight);
-          return (d.Crop.GetRegionRect() & page).isEmpty()
+          if (!d.Edit.Crop().SelectionOK()) return QStringLiteral("there is no selection");
+          const QRect page(0, 0, d.Model.PageWidth(), d.Model.PageHeight());
+          return (d.Edit.Crop().GetRegionRect() & page).isEmpty()
                      ? QStringLiteral("the selection covers no pixel of the page")
                      : QString();
         },
@@ -242,8 +244,8 @@ bool RunValued(IconDocument& doc, DrawingColors& colors, const QString& name, co
       return Fail(error, QStringLiteral("expects a colour as AARRGGBB (8 hex digits)"));
     }
     if (name == "background") {
-      doc.BackgroundColor = color;
-      doc.RebuildComposite(5, true);
+      doc.Model.SetBackground(color);
+      doc.RebuildComposite(true);
     } else {
       colors.SwatchColors[name == "color0" ? 0 : 1] = color;
     }

@@ -30,8 +30,8 @@ class CliCanvas {
     doc.View.Zoom = 1.0;
     doc.View.Hs1 = ScrollBarModel{10, 5, 1, false};
     doc.View.Vs1 = ScrollBarModel{10, 5, 1, false};
-    doc.View.SceneWidth = doc.PageWidth;
-    doc.View.SceneHeight = doc.PageHeight;
+    doc.View.SceneWidth = doc.Model.PageWidth();
+    doc.View.SceneHeight = doc.Model.PageHeight();
     tools.SetSettings(ApplyOpToolSettings());
   }
   ~CliCanvas() {

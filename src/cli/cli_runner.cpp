@@ -23,7 +23,7 @@ int Write(IconDocument& doc, const CliOptions& o, QTextStream& err) {
 int RunCli(const CliOptions& o, QTextStream& out, QTextStream& err) {
   if (o.verb == CliOptions::Verb::New) {
     IconDocument doc;
-    doc.ComposeOnDemand = true;
+    doc.Pages.SetComposeOnDemand(true);
     doc.InitDocument(o.width, o.height, true);
     return Write(doc, o, err);
   }

@@ -27,11 +27,11 @@ QString DescribeDocument(const IconDocument& doc, const std::vector<OfferedIcon>
                          bool json) {
   if (json) {
     QJsonObject o;
-    o["page"] = QJsonObject{{"width", doc.PageWidth}, {"height", doc.PageHeight}};
-    o["background"] = static_cast<qint64>(doc.BackgroundColor);
-    o["selected"] = doc.SelectedLayer;
+    o["page"] = QJsonObject{{"width", doc.Model.PageWidth()}, {"height", doc.Model.PageHeight()}};
+    o["background"] = static_cast<qint64>(doc.Model.Background());
+    o["selected"] = doc.Model.SelectedIndex();
     QJsonArray layers;
-    for (const IconLayer& l : doc.Layers) layers.append(LayerJson(l));
+    for (const IconLayer& l : doc.Model.Layers()) layers.append(LayerJson(l));
     o["layers"] = layers;
     if (icons) {
       QJsonArray offered;
@@ -44,14 +44,14 @@ QString DescribeDocument(const IconDocument& doc, const std::vector<OfferedIcon>
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) + "\n";
   }
   QString text;
-  text += QStringLiteral("page: %1 x %2\n").arg(doc.PageWidth).arg(doc.PageHeight);
+  text += QStringLiteral("page: %1 x %2\n").arg(doc.Model.PageWidth()).arg(doc.Model.PageHeight());
   text += QStringLiteral("background: %1\n")
-              .arg(QStringLiteral("%1").arg(doc.BackgroundColor, 8, 16, QChar('0')).toUpper());
+              .arg(QStringLiteral("%1").arg(doc.Model.Background(), 8, 16, QChar('0')).toUpper());
   text += QStringLiteral("layers: %1 (bottom first)\n").arg(doc.LayerCount());
   for (int i = 0; i < doc.LayerCount(); ++i) {
-    const IconLayer& l = doc.Layers[i];
+    const IconLayer& l = doc.Model.Layers()[i];
     text += QStringLiteral("  %1%2: bounds (%3, %4, %5, %6), image %7 x %8, opacity %9, %10%11\n")
-                .arg(i == doc.SelectedLayer ? "*" : " ")
+                .arg(i == doc.Model.SelectedIndex() ? "*" : " ")
                 .arg(i)
                 .arg(Number(l.Bounds.X), Number(l.Bounds.Y), Number(l.Bounds.Width),
                      Number(l.Bounds.Height))
@@ -61,7 +61,7 @@ QString DescribeDocument(const IconDocument& doc, const std::vector<OfferedIcon>
                 .arg(l.Visible ? "visible" : "hidden")
                 .arg(l.ClipAbove ? ", clip-above" : "");
   }
-  text += QStringLiteral("selected: %1\n").arg(doc.SelectedLayer);
+  text += QStringLiteral("selected: %1\n").arg(doc.Model.SelectedIndex());
   if (icons) {
     text += QStringLiteral("icon images offered: %1\n").arg(icons->size());
     for (size_t i = 0; i < icons->size(); ++i) {

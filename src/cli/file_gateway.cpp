@@ -40,7 +40,7 @@ FileResult WriteForCli(IconDocument& doc, const QString& out, int gifThreshold) 
         out, QStringLiteral(
                  "unknown output type (use .lumx, .ico, .icns, .png, .gif, .jpg, .jpeg or .bmp)"));
   }
-  return ExportPicture(doc.PageComposite(), doc.BackgroundColor, out, gifThreshold);
+  return ExportPicture(doc.PageComposite(), doc.Model.Background(), out, gifThreshold);
 }
 
 FileResult WriteIconSetForCli(IconDocument& doc, const QString& file, const QString& folder,
@@ -49,7 +49,7 @@ FileResult WriteIconSetForCli(IconDocument& doc, const QString& file, const QStr
   if (!IsIconSetName(base)) {
     return FileResult::Failure(file, QStringLiteral("no file name to name the icons by"));
   }
-  return ExportIconSet(doc.PageComposite(), doc.BackgroundColor, folder, base);
+  return ExportIconSet(doc.PageComposite(), doc.Model.Background(), folder, base);
 }
 
 QString FailureLine(const FileResult& failure) {

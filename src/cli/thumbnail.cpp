@@ -10,9 +10,9 @@
 #include "files/safe_write.h"
 
 QImage MakeThumbnail(IconDocument& doc, int size) {
-  doc.RebuildComposite(5, false);
+  doc.RebuildComposite(false);
   const QImage page =
-      RenderExportCanvas(doc.PageComposite(), doc.BackgroundColor, ExportType::PNG);
+      RenderExportCanvas(doc.PageComposite(), doc.Model.Background(), ExportType::PNG);
   const int side = std::max(page.width(), page.height());
   if (page.isNull() || side <= 0) {
     QImage empty(size, size, QImage::Format_ARGB32);

@@ -50,6 +50,8 @@ class CanvasView {
   int SceneWidth = 0;
   int SceneHeight = 0;
   SelectionFrame SelectedShape;
+  // The page-width box's "Change" tag: set when the page width changes, read by Original Size.
+  bool PageWidthChanged = false;
 
   // Command-bar buttons this view owns: Zoom In, Zoom Out, Original Size.
   bool ZoomInEnabled = true;

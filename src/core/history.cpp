@@ -36,50 +36,50 @@ void History::ReleaseSlotsFrom(int first) {
 }
 
 void History::Push(UndoSnapshot state) {
-  Store(UndoPosition, std::move(state));
-  ++UndoPosition;
+  Store(undoPosition_, std::move(state));
+  ++undoPosition_;
   EnforceLimits();
 }
 
 void History::DiscardRedo() {
-  ReleaseSlotsFrom(UndoPosition + 1);
-  RedoCount = 0;
+  ReleaseSlotsFrom(undoPosition_ + 1);
+  redoCount_ = 0;
 }
 
 const UndoSnapshot* History::Undo(UndoSnapshot present) {
-  ++RedoCount;
-  Store(UndoPosition, std::move(present));
-  --UndoPosition;
-  if (UndoPosition < 0) {
-    UndoPosition = 0;
-    RedoCount = 0;
+  ++redoCount_;
+  Store(undoPosition_, std::move(present));
+  --undoPosition_;
+  if (undoPosition_ < 0) {
+    undoPosition_ = 0;
+    redoCount_ = 0;
     return nullptr;
   }
-  return &slots_[UndoPosition];
+  return &slots_[undoPosition_];
 }
 
 const UndoSnapshot* History::Redo() {
-  if (RedoCount == 0 || UndoPosition + 1 >= static_cast<int>(slots_.size())) return nullptr;
-  --RedoCount;
-  ++UndoPosition;
-  return &slots_[UndoPosition];
+  if (redoCount_ == 0 || undoPosition_ + 1 >= static_cast<int>(slots_.size())) return nullptr;
+  --redoCount_;
+  ++undoPosition_;
+  return &slots_[undoPosition_];
 }
 
 void History::Clear() {
   slots_.clear();
   buffers_.clear();
   bufferBytes_ = 0;
-  UndoPosition = 0;
-  RedoCount = 0;
+  undoPosition_ = 0;
+  redoCount_ = 0;
 }
 
 void History::DropOldest() {
   Count(slots_.front(), -1);
   slots_.erase(slots_.begin());
-  --UndoPosition;
+  --undoPosition_;
 }
 
 void History::EnforceLimits() {
-  while (static_cast<int>(slots_.size()) > kMaxSnapshots && UndoPosition > 1) DropOldest();
-  while (budget_ > 0 && UndoPosition > kMinSteps && bufferBytes_ > budget_) DropOldest();
+  while (static_cast<int>(slots_.size()) > kMaxSnapshots && undoPosition_ > 1) DropOldest();
+  while (budget_ > 0 && undoPosition_ > kMinSteps && bufferBytes_ > budget_) DropOldest();
 }

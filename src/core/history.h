@@ -35,8 +35,8 @@ class History {
   explicit History(std::size_t budgetBytes = kDefaultBudget) : budget_(budgetBytes) {}
 
   // The slot the next snapshot goes to; states before the current one are 0 .. UndoPosition - 1.
-  int UndoPosition = 0;
-  int RedoCount = 0;
+  int UndoPosition() const { return undoPosition_; }
+  int RedoCount() const { return redoCount_; }
 
   int SnapshotCount() const { return static_cast<int>(slots_.size()); }
   const UndoSnapshot& Slot(int index) const { return slots_.at(index); }
@@ -68,6 +68,8 @@ class History {
     int Refs = 0;
     std::size_t Bytes = 0;
   };
+  int undoPosition_ = 0;
+  int redoCount_ = 0;
   std::vector<UndoSnapshot> slots_;
   // Distinct pixel buffers held by the stored states, keyed by address (valid while held).
   std::unordered_map<const void*, BufferCount> buffers_;

@@ -4,16 +4,15 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
-#include <vector>
 
 #include "core/canvas_view.h"
-#include "core/compositor.h"
-#include "core/crop_selection.h"
+#include "core/document_model.h"
+#include "core/edit_state.h"
 #include "core/history.h"
 #include "core/icon_layer.h"
-#include "core/window_state.h"
-#include "imaging/argb.h"
+#include "core/internal_clipboard.h"
+#include "core/page_images.h"
+#include "core/panel_values.h"
 
 // What a document asks of whoever shows it. All optional; the command line leaves them empty.
 struct DocumentHooks {
@@ -29,46 +28,34 @@ struct DocumentHooks {
   std::function<void(const QString& message)> Refused;
 };
 
-// The one document of the editor window: page, layer stack, selection, history, view, and the
-// panel state the window mirrors. Every command that changes it follows the editing protocol:
-// DiscardRedo, PushUndoSnapshot, change, RebuildComposite.
+// The one document of the editor window. It composes the model, the view, the history, the
+// editing scratch, the page images, the internal clipboard and the panel's slider positions, and
+// keeps the editing protocol every command follows: BeginEdit (DiscardRedo, PushUndoSnapshot),
+// change, RebuildComposite. What the window enables is computed from it (ComputeWindowState).
 class IconDocument {
  public:
-  static constexpr int kMaxLayers = 5001;
+  static constexpr int kMaxLayers = DocumentModel::kMaxLayers;
   static constexpr int kMaxPageSide = 512;
 
-  IconDocument();
-
-  std::vector<IconLayer> Layers;  // index 0 at the bottom
-  int SelectedLayer = -1;
-  int PageWidth = 1;
-  int PageHeight = 1;
-  ARGB BackgroundColor = 0;  // 0: transparent, the canvas shows a checkerboard
-  QString FileName;
-  bool Modified = false;
-  bool DocumentReady = false;
-  bool SuppressPageSizeEvents = false;
-
-  std::optional<IconLayer> ClipboardLayer;  // the internal copy made by Copy and Cut
-  QImage AdjustSource;  // pristine copy of the selected image during a slider drag or stroke
-  LayerBounds ScaleStartBounds;
-  QImage Composite;  // the flattened page, straight ARGB32 (see ComposeOnDemand)
-  QImage ShownComposite;  // the same page premultiplied, as the canvas paints it
-  CropSelection Crop;  // the selection of the selection tools
-  CompositeCache EditCache;  // the layers below the one a drag or stroke is changing
-  // For a caller that never shows the page (the command line): RebuildComposite then only marks
-  // the page stale and releases it, and PageComposite() flattens it once, when something reads
-  // it. Composite and ShownComposite stay empty until then.
-  bool ComposeOnDemand = false;
-
+  DocumentModel Model;
   CanvasView View;
   History Snapshots;
-  WindowState Window;
+  EditState Edit;
+  PageImages Pages;
+  InternalClipboard Clipboard;
+  PanelValues Panel;
   DocumentHooks Hooks;
 
-  int LayerCount() const { return static_cast<int>(Layers.size()); }
-  IconLayer* Selected();
-  const IconLayer* Selected() const;
+  QString FileName;
+  bool Modified = false;
+  bool DocumentReady = false;  // a page exists (New, Open or a first picture)
+  // The canvas's "Exist" tag: Open clears it for a moment so a picture starts a new document.
+  bool SceneExists = false;
+  bool SuppressPageSizeEvents = false;
+
+  int LayerCount() const { return Model.LayerCount(); }
+  IconLayer* Selected() { return Model.Selected(); }
+  const IconLayer* Selected() const { return Model.Selected(); }
 
   // Discards the current document and starts a new page; see the New command.
   void InitDocument(int width, int height, bool withBlankLayer);
@@ -83,15 +70,16 @@ class IconDocument {
   void ResetLayerAdjustments(int index);
   void ShowLayerAdjustments(int index);
   void SetAdjustmentSliders(int hue, int brightness, int saturation, int contrast);
-  // Shows the selected layer's opacity, resize and adjustment values and enables the sliders.
+  // Shows the selected layer's opacity, resize and adjustment values on the panel.
   void ShowSelectedLayerInPanel();
 
-  void RebuildComposite(int interpolation = 5, bool refresh = true);
-  // The flattened page as it stands now (Composite), made here if it was left stale.
-  const QImage& PageComposite();
+  // Flattens the page again (nearest neighbour, the compositor's only sampling) and repaints.
+  void RebuildComposite(bool refresh = true);
+  // The flattened page as it stands now, made here if it was left stale.
+  const QImage& PageComposite() { return Pages.Composite(Model); }
   // Starts and ends a drag or stroke on the selected layer: in between, recomposites start from
-  // the flattened layers below it, and only the shown page is kept current (Composite follows at
-  // the end).
+  // the flattened layers below it, and only the shown page is kept current (the straight page
+  // follows at the end).
   void BeginFastEdit();
   void FinishFastEdit();
   // During a fast edit: recomposites only `pageArea` (page pixels; what lies off the page is
@@ -104,17 +92,17 @@ class IconDocument {
   // History.
   // With `restoresPage`, undoing the step also puts the page size back (a step that changes it).
   void PushUndoSnapshot(bool restoresPage = false);
-  void DiscardRedo();
+  void DiscardRedo() { Snapshots.DiscardRedo(); }
   // The editing protocol's first two steps in one call.
   void BeginEdit() {
     DiscardRedo();
     PushUndoSnapshot();
   }
-  bool CanUndo() const { return Snapshots.UndoPosition > 0; }
-  bool CanRedo() const { return Snapshots.RedoCount != 0; }
+  bool CanUndo() const { return Snapshots.UndoPosition() > 0; }
+  bool CanRedo() const { return Snapshots.RedoCount() != 0; }
   void Undo();
   void Redo();
-  void ClearHistory();
+  void ClearHistory() { Snapshots.Clear(); }
 
   // View commands (command-bar buttons 9, 10, 11), the opening animation and canvas resizes.
   void ZoomIn();
@@ -122,8 +110,6 @@ class IconDocument {
   void ToggleOriginalSize();
   bool ZoomAnimationTick();
   void ResizeCanvas(int sceneWidth, int sceneHeight);
-  // Shows the view's Zoom In, Zoom Out and Original Size states on the command bar.
-  void MirrorViewButtons();
 
   // The Properties panel's page size boxes: clamped to 1..512; ignored while
   // SuppressPageSizeEvents is set.
@@ -140,8 +126,6 @@ class IconDocument {
   UndoSnapshot CaptureState() const;
   void LoadState(const UndoSnapshot& state);
   void AfterHistoryMove();
-  bool compositeDeferred_ = false;
-  bool compositeStale_ = false;
   void Notify(const std::function<void()>& hook) const {
     if (hook) hook();
   }

@@ -4,9 +4,11 @@
 
 #include <array>
 
-// What the window shows of the engine's state: slider positions, enabled and pressed buttons,
-// menu states, the caption. Commands write it; the window mirrors it into its widgets after each
-// command and holds no document logic of its own.
+class IconDocument;
+
+// What the window shows of the engine's state, named after the widgets that show it. It is
+// computed from the document after each command (ComputeWindowState); the window mirrors it into
+// its widgets and holds no document logic of its own.
 struct SliderState {
   int Value = 0;
   bool Enabled = false;
@@ -17,9 +19,10 @@ struct ButtonState {
   bool Pressed = false;
 };
 
-// Command-bar (ToolBarvs1) buttons, numbered as the bar numbers them (1-based).
+// Command-bar (ToolBarvs1) buttons, numbered as the bar numbers them (1-based); 5 and 8 are the
+// bar's separators.
 enum CommandButton : int {
-  CmdNew = 1, CmdOpen = 2, CmdImport = 3, CmdSave = 4, CmdExport = 5, CmdUndo = 6, CmdRedo = 7,
+  CmdNew = 1, CmdOpen = 2, CmdImport = 3, CmdSave = 4, CmdUndo = 6, CmdRedo = 7,
   CmdZoomIn = 9, CmdZoomOut = 10, CmdOriginalSize = 11,
 };
 
@@ -30,16 +33,12 @@ enum LayerButton : int {
 
 struct MenuState {
   bool Import = false;
-  bool Save = false;
-  bool Export = false;
   bool Undo = false;
   bool Redo = false;
-  bool Blur = false;
-  bool Sharpen = false;
 };
 
 struct WindowState {
-  QString Caption = QStringLiteral("Vorkel Glyphsmithy 7");
+  QString Caption;
 
   // Right panel sliders.
   SliderState CtlScroll21;  // layer opacity
@@ -48,27 +47,20 @@ struct WindowState {
   SliderState SaturationScroll;
   SliderState ContrastScroll;
   SliderState ScaleScroll;  // Icon Resize
-  QString HueValue = QStringLiteral("0");
-  QString BrightnessValue = QStringLiteral("0");
-  QString SaturationValue = QStringLiteral("0");
-  QString ContrastValue = QStringLiteral("0");
-  QString ScaleValue = QStringLiteral("0");
+  QString HueValue;
+  QString BrightnessValue;
+  QString SaturationValue;
+  QString ContrastValue;
+  QString ScaleValue;
 
   // Properties panel page size boxes.
   SliderState PageWidthBox;   // CtlScroll1
   SliderState PageHeightBox;  // CtlScroll2
-  bool PageWidthChanged = false;  // the page-width box's "Change" tag, read by Original Size
 
   std::array<ButtonState, 14> CommandBar{};  // index = CommandButton, 0 unused
   std::array<ButtonState, 7> LayerBar{};     // index = LayerButton, 0 unused
   MenuState Menus;
-  bool SceneExists = false;  // the canvas's "Exist" tag: a document is open
-
-  // The six right-panel sliders are enabled together: exactly when a layer is selected.
-  void SetLayerSlidersEnabled(bool enabled) {
-    for (SliderState* s : {&CtlScroll21, &HUEscroll, &BrightnessScroll, &SaturationScroll,
-                           &ContrastScroll, &ScaleScroll}) {
-      s->Enabled = enabled;
-    }
-  }
 };
+
+// Every enabled and pressed state of the window has its one rule here.
+WindowState ComputeWindowState(const IconDocument& doc);

@@ -109,52 +109,41 @@ PictureFile ReadPictureFile(const QString& path, std::optional<int> iconIndex) {
 }
 
 QString PictureRefusal(const IconDocument& doc, const QImage& picture) {
-  if (!doc.Window.SceneExists) return QString();
+  if (!doc.SceneExists) return QString();
   if (doc.LayerCount() >= IconDocument::kMaxLayers) return kFullStackMessage;
   const qint64 total =
-      document_limits::LayerPixels(doc.Layers) + qint64(picture.width()) * picture.height();
+      document_limits::LayerPixels(doc.Model.Layers()) + qint64(picture.width()) * picture.height();
   return total > document_limits::kMaxDocumentPixels ? document_limits::kTooLargeMessage
                                                      : QString();
 }
 
 bool PlacePicture(IconDocument& doc, const QImage& picture, bool isImport) {
-  const bool exists = doc.Window.SceneExists;
+  const bool exists = doc.SceneExists;
   if (!PictureRefusal(doc, picture).isEmpty()) return false;
   BusyScope busy(doc);
   // A new layer ends the canvas selection, as every other layer-stack change does.
-  doc.Crop.ClearCrop();
+  doc.Edit.Crop().ClearCrop();
   int slot = 0;
   if (exists) {
     doc.BeginEdit();
-    slot = doc.SelectedLayer >= 0 ? doc.SelectedLayer + 1 : doc.LayerCount();
+    slot = doc.Model.SelectedIndex() >= 0 ? doc.Model.SelectedIndex() + 1 : doc.LayerCount();
   } else {
     doc.InitDocument(picture.width(), picture.height(), false);
   }
-  doc.Layers.insert(doc.Layers.begin() + slot,
-                    LayerFromPicture(picture, doc.PageWidth, doc.PageHeight));
-  doc.SelectedLayer = slot;
+  doc.Model.Layers().insert(doc.Model.Layers().begin() + slot,
+                    LayerFromPicture(picture, doc.Model.PageWidth(), doc.Model.PageHeight()));
+  doc.Model.Select(slot);
   doc.ResetLayerAdjustments(slot);
 
-  WindowState& w = doc.Window;
-  w.Menus.Export = true;
-  w.CtlScroll21.Value = 100;
-  w.ScaleScroll.Value = 50;
-  w.ScaleValue = QStringLiteral("0");
+  doc.Panel.Opacity = 100;
+  doc.Panel.Scale = 50;
+  doc.Panel.ScaleText = QStringLiteral("0");
   doc.ShowLayerAdjustments(slot);
-  w.SetLayerSlidersEnabled(true);
-  w.Menus.Blur = true;
-  w.Menus.Sharpen = true;
-  w.CommandBar[CmdSave].Enabled = true;
-  w.LayerBar[LayerRemove].Enabled = true;
-  w.LayerBar[LayerHide].Enabled = true;
-  w.LayerBar[LayerHide].Pressed = true;
-  w.LayerBar[LayerSetOrder].Enabled = slot > 0;
-  w.LayerBar[LayerMergeDown].Enabled = slot > 0;
 
-  doc.RebuildComposite(5, true);
+  doc.RebuildComposite(true);
   if (doc.Hooks.LayerPanelChanged) doc.Hooks.LayerPanelChanged();
   if (isImport && doc.Hooks.ShowTips) doc.Hooks.ShowTips(3, true);
-  w.SceneExists = true;
+  doc.SceneExists = true;
   return true;
 }
 
@@ -171,60 +160,37 @@ FileResultOr<StoredDocument> ReadDocumentFile(const QString& path) {
 }
 
 void ShowLoadedDocument(IconDocument& doc, const QString& path, StoredDocument stored) {
-  doc.Crop.ClearCrop();
-  doc.Layers = std::move(stored.Layers);
+  doc.Edit.Crop().ClearCrop();
+  doc.Model.Layers() = std::move(stored.Layers);
   doc.ClearHistory();
-  doc.PageWidth = stored.PageWidth;
-  doc.PageHeight = stored.PageHeight;
-  doc.BackgroundColor = stored.BackgroundColor;
+  doc.Model.SetPageWidth(stored.PageWidth);
+  doc.Model.SetPageHeight(stored.PageHeight);
+  doc.Model.SetBackground(stored.BackgroundColor);
   doc.FileName = path;
-  doc.Window.Caption = IconDocument::CaptionFor(path);
   doc.Modified = false;
 
   doc.View.StartOpeningAnimation();  // zoom 0, saved zoom 1, limit 20, animation towards 1
-  doc.SelectedLayer = doc.LayerCount() - 1;
+  doc.Model.Select(doc.LayerCount() - 1);
   doc.SuppressPageSizeEvents = true;
   doc.DocumentReady = true;
 
-  WindowState& w = doc.Window;
-  w.PageWidthBox = {doc.PageWidth, true};
-  w.PageHeightBox = {doc.PageHeight, true};
-  w.SetLayerSlidersEnabled(true);
-  w.ScaleScroll.Value = 50;
+  doc.Panel.Scale = 50;
   if (const IconLayer* top = doc.Selected()) {
-    w.CtlScroll21.Value = RoundHalfEven(top->Opacity * 100.0);
+    doc.Panel.Opacity = RoundHalfEven(top->Opacity * 100.0);
   }
-  w.Menus.Import = true;
-  w.Menus.Export = true;
-  w.Menus.Save = true;
-  w.Menus.Undo = false;
-  w.Menus.Redo = false;
-  doc.View.Hs1.Enabled = doc.PageWidth > doc.View.SceneWidth;
-  doc.View.Vs1.Enabled = doc.PageHeight > doc.View.SceneHeight;
+  doc.View.Hs1.Enabled = doc.Model.PageWidth() > doc.View.SceneWidth;
+  doc.View.Vs1.Enabled = doc.Model.PageHeight() > doc.View.SceneHeight;
   doc.SetAdjustmentSliders(0, 50, 40, 50);
 
-  w.CommandBar[CmdImport].Enabled = true;
-  w.CommandBar[CmdSave].Enabled = true;
-  w.CommandBar[CmdUndo].Enabled = false;
-  w.CommandBar[CmdRedo].Enabled = false;
   doc.View.ZoomInEnabled = true;
   doc.View.ZoomOutEnabled = true;
   doc.View.OriginalSizePressed = true;
-  doc.MirrorViewButtons();
-
-  const int count = doc.LayerCount();
-  if (const IconLayer* top = doc.Selected()) w.LayerBar[LayerHide].Pressed = top->Visible;
-  w.LayerBar[LayerNew].Enabled = true;
-  w.LayerBar[LayerRemove].Enabled = count > 0;
-  w.LayerBar[LayerHide].Enabled = count > 0;
-  w.LayerBar[LayerSetOrder].Enabled = count > 1;
-  w.LayerBar[LayerMergeDown].Enabled = count > 1;
 
   doc.SuppressPageSizeEvents = false;
-  doc.RebuildComposite(5, false);
+  doc.RebuildComposite(false);
   if (doc.Hooks.LayerPanelChanged) doc.Hooks.LayerPanelChanged();
   if (doc.Hooks.ShowTips) doc.Hooks.ShowTips(1, false);
-  w.SceneExists = true;
+  doc.SceneExists = true;
 }
 
 FileResult OpenOrImport(IconDocument& doc, const QString& path, bool isImport,
@@ -242,18 +208,18 @@ FileResult OpenOrImport(IconDocument& doc, const QString& path, bool isImport,
 
 FileResult OpenFile(IconDocument& doc, const QString& path, std::optional<int> iconIndex) {
   // Open always starts over: without the document marker a picture makes a new document.
-  const bool hadScene = doc.Window.SceneExists;
-  doc.Window.SceneExists = false;
+  const bool hadScene = doc.SceneExists;
+  doc.SceneExists = false;
   const FileResult result = OpenOrImport(doc, path, false, iconIndex);
   if (result) doc.Modified = false;
-  doc.Window.SceneExists = hadScene || result.Ok();
+  doc.SceneExists = hadScene || result.Ok();
   return result;
 }
 
 FileResult SaveDocument(IconDocument& doc, const QString& path) {
   BusyScope busy(doc);
-  const FileResult result =
-      WriteDocumentFile(path, doc.PageWidth, doc.PageHeight, doc.BackgroundColor, doc.Layers);
+  const FileResult result = WriteDocumentFile(path, doc.Model.PageWidth(), doc.Model.PageHeight(),
+                                              doc.Model.Background(), doc.Model.Layers());
   if (result) MarkDocumentSaved(doc, path);  // only once the file is complete
   return result;
 }
@@ -265,7 +231,6 @@ FileResult WriteDocumentFile(const QString& path, int pageWidth, int pageHeight,
 
 void MarkDocumentSaved(IconDocument& doc, const QString& path) {
   doc.FileName = path;
-  doc.Window.Caption = IconDocument::CaptionFor(path);
   doc.Modified = false;
 }
 
@@ -273,7 +238,7 @@ FileOpenResult LoadAnyFile(const QString& path, std::optional<int> iconIndex,
                            bool composeOnDemand) {
   FileOpenResult result;
   auto doc = std::make_unique<IconDocument>();
-  doc->ComposeOnDemand = composeOnDemand;
+  doc->Pages.SetComposeOnDemand(composeOnDemand);
   const FileResultOr<FileKind> kind = RecognizeFile(path);
   if (!kind) {
     result.Status = kind.Status();
@@ -287,7 +252,7 @@ FileOpenResult LoadAnyFile(const QString& path, std::optional<int> iconIndex,
     if (!picture.Image.isNull()) {
       PlacePicture(*doc, picture.Image, false);
       doc->Modified = false;
-      doc->Window.SceneExists = true;
+      doc->SceneExists = true;
     }
   }
   if (result.Status) result.Document = std::move(doc);

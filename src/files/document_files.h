@@ -54,7 +54,7 @@ struct PictureFile {
 PictureFile ReadPictureFile(const QString& path, std::optional<int> iconIndex);
 
 // Puts a picture into the document as Open and Import do: a new one-layer document of the
-// picture's size when no document exists yet (Window.SceneExists false), otherwise a snapshot and
+// picture's size when no document exists yet (SceneExists false), otherwise a snapshot and
 // a new layer above the selected one (or on top), centred on the page. Returns false
 // (changing nothing) when PictureRefusal names a reason.
 bool PlacePicture(IconDocument& doc, const QImage& picture, bool isImport);
@@ -96,7 +96,8 @@ struct FileOpenResult {
   std::vector<OfferedImageInfo> Offered;
   FileResult Status;
 };
-// `composeOnDemand` makes the document with IconDocument::ComposeOnDemand set.
+// `composeOnDemand` makes the document with its page made on demand
+// (PageImages::SetComposeOnDemand).
 FileOpenResult LoadAnyFile(const QString& path, std::optional<int> iconIndex = std::nullopt,
                            bool composeOnDemand = false);
 

@@ -187,7 +187,7 @@ void FileCommands::StartNewDocument(int width, int height) {
   IconDocument& doc = Doc();
   PrepareView();
   doc.InitDocument(width, height, true);
-  doc.Window.SceneExists = true;
+  doc.SceneExists = true;
   host_.DocumentChanged(kCommandChanges);
   host_.StartOpeningAnimation();
 }
@@ -235,12 +235,12 @@ QString FileCommands::PlaceOpenedPicture(const QImage& picture, bool isImport) {
   HostCommand command(host_);
   PrepareView();
   // Open starts over; so does an import when there is no document yet.
-  const bool startsOver = !isImport || !doc.Window.SceneExists;
-  const bool hadScene = doc.Window.SceneExists;
-  if (!isImport) doc.Window.SceneExists = false;
+  const bool startsOver = !isImport || !doc.SceneExists;
+  const bool hadScene = doc.SceneExists;
+  if (!isImport) doc.SceneExists = false;
   const QString refusal = PictureRefusal(doc, picture);
   if (!refusal.isEmpty() || !PlacePicture(doc, picture, isImport)) {
-    doc.Window.SceneExists = hadScene;
+    doc.SceneExists = hadScene;
     return refusal.isEmpty() ? kFullStackMessage : refusal;
   }
   if (startsOver) {
@@ -335,9 +335,10 @@ FileCommands::SaveOutcome FileCommands::WriteDocument(const QString& path) {
     BusyScope busy(doc);
     // The worker writes its own copy of the stack: the layers share their pixels, so the copy
     // is cheap and the window may repaint meanwhile.
-    written = RunAside(working_,
-                       [path, w = doc.PageWidth, h = doc.PageHeight, bg = doc.BackgroundColor,
-                        layers = doc.Layers] { return WriteDocumentFile(path, w, h, bg, layers); });
+    written = RunAside(working_, [path, w = doc.Model.PageWidth(), h = doc.Model.PageHeight(),
+                                  bg = doc.Model.Background(), layers = doc.Model.Layers()] {
+      return WriteDocumentFile(path, w, h, bg, layers);
+    });
   }
   {
     HostCommand command(host_);
@@ -376,10 +377,11 @@ void FileCommands::ExportCommand(int index) {
   const QString path = Ask.ChooseFile(row.Filter, ChooseExport);
   if (path.isEmpty()) return;
   if (QFileInfo::exists(path) && !Ask.ConfirmOverwrite(path)) return;
-  doc.RebuildComposite(5, false);
+  doc.RebuildComposite(false);
   int threshold = FrmGIF::kDefaultThreshold;
-  if (row.Type == ExportType::GIF && (doc.BackgroundColor >> 24) == 0) {
-    const QImage canvas = RenderExportCanvas(doc.Composite, doc.BackgroundColor, ExportType::GIF);
+  if (row.Type == ExportType::GIF && (doc.Model.Background() >> 24) == 0) {
+    const QImage canvas =
+        RenderExportCanvas(doc.Pages.LastComposite(), doc.Model.Background(), ExportType::GIF);
     const std::optional<int> chosen = Ask.ChooseGifThreshold(canvas);
     if (!chosen) return;
     threshold = *chosen;
@@ -388,9 +390,10 @@ void FileCommands::ExportCommand(int index) {
   FileResult exported;
   {
     BusyScope busy(doc);
-    exported = RunAside(working_,
-                        [path, page = doc.Composite, bg = doc.BackgroundColor, type = row.Type,
-                         threshold] { return ExportPicture(page, bg, path, type, threshold); });
+    exported = RunAside(working_, [path, page = doc.Pages.LastComposite(),
+                                   bg = doc.Model.Background(), type = row.Type, threshold] {
+      return ExportPicture(page, bg, path, type, threshold);
+    });
   }
   if (!exported) {
     ShowRefusal(exported.About(path));

@@ -2,6 +2,7 @@
 #include <QUrl>
 
 #include "core/icon_document.h"
+#include "core/window_state.h"
 #include "files/document_files.h"
 #include "shell/file_commands.h"
 
@@ -35,7 +36,7 @@ std::optional<QString> LinkExecutePath(const QString& commandText) {
 
 FileMenuState FileMenuEnabling(const IconDocument& doc) {
   const bool hasLayers = doc.LayerCount() > 0;
-  return {hasLayers, hasLayers, hasLayers, doc.Window.Menus.Import};
+  return {hasLayers, hasLayers, hasLayers, ComputeWindowState(doc).Menus.Import};
 }
 
 QStringList DroppedFilePaths(const QMimeData* data) {

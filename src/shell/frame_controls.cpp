@@ -5,6 +5,7 @@
 #include "core/commands/adjustment_commands.h"
 #include "core/commands/layer_sliders.h"
 #include "core/icon_document.h"
+#include "core/window_state.h"
 #include "shell/change_batch.h"
 #include "shell/color_swatch.h"
 #include "shell/editor_host.h"
@@ -49,7 +50,7 @@ void FrameControls::WireSlider(CtlScroll2* slider, std::function<void()> press,
     change(slider->Value());
     // The value boxes beside the sliders follow the drag; the rest of the panel waits.
     const bool was = std::exchange(showing_, true);
-    frame_->ShowSliderValues(host_.Document().Window);
+    frame_->ShowSliderValues(ComputeWindowState(host_.Document()));
     showing_ = was;
   });
   connect(slider, &CtlScroll2::MouseUp, this, [this, release](int button, int, float, float) {
@@ -100,8 +101,8 @@ void FrameControls::ShowScrollBar(QScrollBar* bar, const ScrollBarModel& model) 
 void FrameControls::Show() {
   const IconDocument& doc = host_.Document();
   const bool was = std::exchange(showing_, true);
-  frame_->ShowState(doc.Window);
-  frame_->WhiteColor->SetColour(doc.BackgroundColor);
+  frame_->ShowState(ComputeWindowState(doc));
+  frame_->WhiteColor->SetColour(doc.Model.Background());
   ShowScrollBar(frame_->Hs1, doc.View.Hs1);
   ShowScrollBar(frame_->Vs1, doc.View.Vs1);
   showing_ = was;

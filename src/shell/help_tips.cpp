@@ -80,8 +80,8 @@ TipGeometry HelpTips::Geometry() const {
   g.toolBar = l.toolBar;
   const CanvasView& v = document_.View;
   const QPoint origin =
-      v.PageOrigin(RoundHalfEven(document_.PageWidth * v.Zoom),
-                   RoundHalfEven(document_.PageHeight * v.Zoom));
+      v.PageOrigin(RoundHalfEven(document_.Model.PageWidth() * v.Zoom),
+                   RoundHalfEven(document_.Model.PageHeight() * v.Zoom));
   g.pageOnScreen = origin + scene_->geometry().topLeft();
   g.balloon1Now = tips1_->size();
   g.balloon2Now = tips2_->size();
@@ -101,8 +101,8 @@ void HelpTips::ShowTips(int tip, bool showLayerTips) {
   r.toolMode = CurrentToolMode ? CurrentToolMode() : MoveTool;
   r.layerCount = document_.LayerCount();
   r.layerListVisible = frame_->SectionOpen(3);
-  r.pageWidth = document_.PageWidth;
-  r.pageHeight = document_.PageHeight;
+  r.pageWidth = document_.Model.PageWidth();
+  r.pageHeight = document_.Model.PageHeight();
   r.randomChoice = (tip == 3 && Random) ? Random() : 0;
   const TipPlan plan = PlanTip(r, Geometry());
   if (plan.text1) tips1_->SetTipString(*plan.text1);

@@ -34,14 +34,14 @@ bool IconSetCommand(QWidget* parent, IconDocument& doc, const IconSetFolderChoos
                     const IconSetFailureReport& report,
                     const IconSetOverwriteQuestion& confirmOverwrite,
                     const IconSetWritten& written) {
-  if (!doc.Window.SceneExists || !chooseFolder) return false;
+  if (!doc.SceneExists || !chooseFolder) return false;
   const QString folder = chooseFolder(parent);
   if (folder.isEmpty()) return false;
   const FileResultOr<std::vector<IconSetFile>> built = [&doc] {
     const BusyScope busy(doc);
     // The composite is what the canvas shows; rebuilt without a repaint so it is current.
-    doc.RebuildComposite(5, false);
-    return BuildIconSet(doc.Composite, doc.BackgroundColor, IconSetName(doc));
+    doc.RebuildComposite(false);
+    return BuildIconSet(doc.Pages.LastComposite(), doc.Model.Background(), IconSetName(doc));
   }();
   if (built && confirmOverwrite) {
     // The folder may hold the user's own icons under these names: replace them only on a yes.

@@ -64,12 +64,12 @@ QAction* LayerPanel::OrderItem(int i) const {
 
 void LayerPanel::RefreshLayerPanel() {
   list_->Clean();
-  for (const IconLayer& layer : doc_.Layers) {
+  for (const IconLayer& layer : doc_.Model.Layers()) {
     list_->LoadImage(layer.Image, RoundHalfEven(layer.Bounds.Width),
                      RoundHalfEven(layer.Bounds.Height), ListOpacity(layer.Opacity),
                      layer.Visible);
   }
-  list_->SetSelectedIndex(doc_.SelectedLayer);
+  list_->SetSelectedIndex(doc_.Model.SelectedIndex());
   list_->DrawLayers();
   list_->RefreshDraw();
 }
@@ -78,7 +78,7 @@ void LayerPanel::RefreshSelectedThumbnail() {
   const IconLayer* layer = doc_.Selected();
   if (!layer) return;
   list_->UpdateImage(layer->Image, RoundHalfEven(layer->Bounds.Width),
-                     RoundHalfEven(layer->Bounds.Height), doc_.SelectedLayer,
+                     RoundHalfEven(layer->Bounds.Height), doc_.Model.SelectedIndex(),
                      ListOpacity(layer->Opacity), layer->Visible);
   list_->DrawLayers();
   list_->RefreshDraw();
@@ -132,7 +132,7 @@ QPoint LayerPanel::OrderMenuPosition() const {
 
 void LayerPanel::ShowOrderMenu() {
   const int count = doc_.LayerCount();
-  const int s = doc_.SelectedLayer;
+  const int s = doc_.Model.SelectedIndex();
   const bool down = count > 1 && s > 0;
   const bool up = count > 1 && s >= 0 && s < count - 1;
   OrderItem(0)->setEnabled(down);

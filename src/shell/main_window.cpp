@@ -134,13 +134,13 @@ void MainWindow::WireDocument() {
 // The canvas selection changes what Cut, Copy and Delete take; the layer bar and Paste end it.
 void MainWindow::WireSelection() {
   auto clearCrop = [this] {
-    if (!document_.Crop.SelectionOK()) return;
-    document_.Crop.ClearCrop();
+    if (!document_.Edit.Crop().SelectionOK()) return;
+    document_.Edit.Crop().ClearCrop();
     document_.RenderCanvas(true);
   };
   menus_->CropSelection = [this] { return SelectionPiece(document_); };
   menus_->DeleteSelection = [this] {
-    return document_.Crop.SelectionOK() && ::DeleteSelection(document_);
+    return document_.Edit.Crop().SelectionOK() && ::DeleteSelection(document_);
   };
   menus_->ClearCrop = clearCrop;
   layerPanel_->ClearCrop = clearCrop;

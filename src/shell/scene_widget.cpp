@@ -23,8 +23,8 @@ void SceneWidget::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), QColor::fromRgba(CanvasView::kCanvasGrey));
     return;
   }
-  view.RenderCanvas(p, document_.ShownComposite, document_.BackgroundColor, document_.Selected(), 1.0f,
-                    &document_.Crop);
+  view.RenderCanvas(p, document_.Pages.Shown(), document_.Model.Background(), document_.Selected(),
+                    1.0f, &document_.Edit.Crop());
   if (view.SelectedShape.Visible && LayerFrameVisible) {
     // The frame inverts what lies under it so it shows on any colour.
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);

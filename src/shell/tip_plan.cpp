@@ -268,8 +268,10 @@ QPoint TipAnchor(const IconDocument& d, QRect scene) {
   const CanvasView& v = d.View;
   const LayerBounds& b = layer->Bounds;
   const double zoom = v.Zoom;
-  const int fxOffset = RoundHalfEven(v.Hs1.Fraction() * (scene.width() - d.PageWidth * zoom));
-  const int fyOffset = RoundHalfEven(v.Vs1.Fraction() * (scene.height() - d.PageHeight * zoom));
+  const int fxOffset =
+      RoundHalfEven(v.Hs1.Fraction() * (scene.width() - d.Model.PageWidth() * zoom));
+  const int fyOffset =
+      RoundHalfEven(v.Vs1.Fraction() * (scene.height() - d.Model.PageHeight() * zoom));
   const int ax =
       RoundHalfEven((b.X + RoundHalfEven(b.Width) / 2) * zoom + scene.left() + fxOffset) - 35;
   const int ay = RoundHalfEven((b.Y + RoundHalfEven(b.Height) / 2) * zoom + scene.top() + fyOffset);

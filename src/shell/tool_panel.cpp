@@ -241,7 +241,7 @@ void ToolPanel::Mirror() {
     frame_->SwatchBoxes[i]->SetColour(colors.SwatchColor(i));
     frame_->SwatchBoxes[i]->SetBorder(i == colors.ActiveSwatch() ? 2 : 1);
   }
-  frame_->WhiteColor->SetColour(document_.BackgroundColor);
+  frame_->WhiteColor->SetColour(document_.Model.Background());
   // The labels show the sliders, whoever set them.
   BrushSize->setText(QString::number(frame_->CtlScroll23->Value()));
   BrushOpacity->setText(QString::number(frame_->CtlScroll22->Value()) + '%');

@@ -56,13 +56,13 @@ void ColorPanel::ExchangeColor() {
 
 void ColorPanel::PageBackgroundChosen(std::optional<QRgb> chosen) {
   if (!chosen) return;
-  doc_.BackgroundColor = MakeARGB(255, qRed(*chosen), qGreen(*chosen), qBlue(*chosen));
-  doc_.RebuildComposite(5, true);
+  doc_.Model.SetBackground(MakeARGB(255, qRed(*chosen), qGreen(*chosen), qBlue(*chosen)));
+  doc_.RebuildComposite(true);
   changed_();
 }
 
 void ColorPanel::TransparentBackground() {
-  doc_.BackgroundColor = 0;
-  doc_.RebuildComposite(5, true);
+  doc_.Model.SetBackground(0);
+  doc_.RebuildComposite(true);
   changed_();
 }

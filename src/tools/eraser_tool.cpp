@@ -15,7 +15,7 @@ constexpr float kStampDistance = 20.0f;
 void EraserTool::Activate() {
   ctx_.SelectedShape.Visible = false;
   ctx_.Colors.ShowOpacity(0);
-  ctx_.Doc.Crop.ClearCrop();
+  ctx_.Doc.Edit.Crop().ClearCrop();
 }
 
 void EraserTool::Press(const PointerEvent& e) {

@@ -14,15 +14,14 @@ void MoveLayerTool::Activate() {
 void MoveLayerTool::Press(const PointerEvent& e) {
   IconDocument& doc = ctx_.Doc;
   // With no layer selected there is nothing to float the selection out of: it stays for later.
-  if (doc.Crop.SelectionOK() && doc.Selected()) FloatSelection();
-  const int before = doc.SelectedLayer;
+  if (doc.Edit.Crop().SelectionOK() && doc.Selected()) FloatSelection();
+  const int before = doc.Model.SelectedIndex();
   if (const IconLayer* layer = doc.Selected()) {
     ctx_.Captured = true;
     dragOrigin_ = QPointF(layer->Bounds.X, layer->Bounds.Y);
   }
   HitTest(e.X, e.Y);
-  UpdateLayerBar(doc);
-  if (doc.SelectedLayer != before) {
+  if (doc.Model.SelectedIndex() != before) {
     RefreshLayerPanel(doc);
   } else {
     RefreshSelectedThumbnail(doc);
@@ -33,18 +32,18 @@ void MoveLayerTool::Press(const PointerEvent& e) {
 
 void MoveLayerTool::FloatSelection() {
   IconDocument& doc = ctx_.Doc;
-  const int source = doc.SelectedLayer;
+  const int source = doc.Model.SelectedIndex();
   // The piece is at most the page; a float that could pass the document limit is refused.
-  if (!doc.HasRoomForPixels(qint64(doc.PageWidth) * doc.PageHeight)) return;
+  if (!doc.HasRoomForPixels(qint64(doc.Model.PageWidth()) * doc.Model.PageHeight())) return;
   // The new layer's snapshot is the float's one history step.
   if (!doc.InsertBlankLayer(0, 0)) return;
-  IconLayer& from = doc.Layers[source];
-  const CropSelection::CropResult cut = doc.Crop.CropImage(
+  IconLayer& from = doc.Model.Layers()[source];
+  const CropSelection::CropResult cut = doc.Edit.Crop().CropImage(
       from.Image, QPoint(RoundHalfEven(from.Bounds.X), RoundHalfEven(from.Bounds.Y)),
-      QSize(doc.PageWidth, doc.PageHeight), true, true);
+      QSize(doc.Model.PageWidth(), doc.Model.PageHeight()), true, true);
   from.SetImage(cut.Source);
   from.HitRegion = HitRegionAt(from.Image, from.Bounds.X, from.Bounds.Y);
-  IconLayer& floated = doc.Layers[doc.SelectedLayer];
+  IconLayer& floated = doc.Model.Layers()[doc.Model.SelectedIndex()];
   QImage piece = cut.Piece;
   if (piece.isNull()) {
     piece = QImage(1, 1, QImage::Format_ARGB32);
@@ -56,26 +55,25 @@ void MoveLayerTool::FloatSelection() {
   floated.BaseBounds = floated.Bounds;
   // The new layer started with the source's region; only the piece's own pixels pick it.
   floated.HitRegion = HitRegionAt(floated.Image, floated.Bounds.X, floated.Bounds.Y);
-  floated.Opacity = doc.Layers[source].Opacity;
+  floated.Opacity = doc.Model.Layers()[source].Opacity;
   RefreshLayerPanel(doc);
-  doc.Window.LayerBar[LayerMergeDown].Enabled = true;
-  doc.Crop.ClearCrop();
+  doc.Edit.Crop().ClearCrop();
 }
 
 void MoveLayerTool::HitTest(float x, float y) {
   IconDocument& doc = ctx_.Doc;
   const QPoint page = CanvasToPage(doc, x, y);
   for (int i = doc.LayerCount() - 1; i >= 0; --i) {
-    const IconLayer& layer = doc.Layers[i];
+    const IconLayer& layer = doc.Model.Layers()[i];
     if (!layer.Visible) continue;
     if (layer.HitRegion.contains(page)) {
-      doc.SelectedLayer = i;
+      doc.Model.Select(i);
       dragOrigin_ = QPointF(layer.Bounds.X, layer.Bounds.Y);
       ctx_.Captured = true;
       doc.ShowSelectedLayerInPanel();
       return;
     }
-    doc.SelectedLayer = -1;
+    doc.Model.Select(-1);
     ctx_.Captured = false;
   }
   doc.ShowSelectedLayerInPanel();
@@ -112,6 +110,6 @@ bool MoveLayerTool::Release(const PointerEvent& e) {
   layer = doc.Selected();
   layer->Bounds = dragged;
   layer->HitRegion = HitRegionAt(layer->Image, layer->Bounds.X, layer->Bounds.Y);
-  doc.RebuildComposite(5, true);
+  doc.RebuildComposite(true);
   return false;
 }

@@ -7,7 +7,7 @@
 
 void PickTool::Activate() {
   ctx_.SelectedShape.Visible = false;
-  ctx_.Doc.Crop.ClearCrop();
+  ctx_.Doc.Edit.Crop().ClearCrop();
 }
 
 void PickTool::Press(const PointerEvent& e) {
@@ -16,8 +16,8 @@ void PickTool::Press(const PointerEvent& e) {
 
 ARGB PickTool::ShownColorAt(IconDocument& doc, float x, float y) {
   const CanvasView& v = doc.View;
-  const int shownW = RoundHalfEven(doc.PageWidth * v.Zoom);
-  const int shownH = RoundHalfEven(doc.PageHeight * v.Zoom);
+  const int shownW = RoundHalfEven(doc.Model.PageWidth() * v.Zoom);
+  const int shownH = RoundHalfEven(doc.Model.PageHeight() * v.Zoom);
   const QPoint origin = v.PageOrigin(shownW, shownH);
   const int cx = RoundHalfEven(x), cy = RoundHalfEven(y);
   const QImage& page = doc.PageComposite();

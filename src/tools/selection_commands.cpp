@@ -18,9 +18,10 @@ QPoint PositionOf(const IconLayer& layer) {
 
 std::optional<CropPiece> SelectionPiece(const IconDocument& doc) {
   const IconLayer* layer = doc.Selected();
-  if (!layer || !doc.Crop.SelectionOK()) return std::nullopt;
-  CropSelection::CropResult crop = doc.Crop.CropImage(
-      layer->Image, PositionOf(*layer), QSize(doc.PageWidth, doc.PageHeight), false, true);
+  if (!layer || !doc.Edit.Crop().SelectionOK()) return std::nullopt;
+  CropSelection::CropResult crop =
+      doc.Edit.Crop().CropImage(layer->Image, PositionOf(*layer),
+                                QSize(doc.Model.PageWidth(), doc.Model.PageHeight()), false, true);
   if (crop.Piece.isNull()) {
     // An empty selection still copies: a transparent pixel where it lies.
     crop.Piece = QImage(1, 1, QImage::Format_ARGB32);
@@ -34,24 +35,25 @@ bool DeleteSelection(IconDocument& doc) {
   if (!layer) return false;
   doc.BeginEdit();
   layer = doc.Selected();
-  const CropSelection::CropResult cut = doc.Crop.CropImage(
-      layer->Image, PositionOf(*layer), QSize(doc.PageWidth, doc.PageHeight), true, false);
+  const CropSelection::CropResult cut =
+      doc.Edit.Crop().CropImage(layer->Image, PositionOf(*layer),
+                                QSize(doc.Model.PageWidth(), doc.Model.PageHeight()), true, false);
   layer->SetImage(cut.Source);
   layer->Bounds.Width = float(layer->ImageWidth);
   layer->Bounds.Height = float(layer->ImageHeight);
   // Erased pixels no longer pick the layer.
   layer->HitRegion = HitRegionAt(layer->Image, layer->Bounds.X, layer->Bounds.Y);
-  doc.Crop.ClearCrop();
-  doc.RebuildComposite(5, true);
+  doc.Edit.Crop().ClearCrop();
+  doc.RebuildComposite(true);
   RefreshLayerPanel(doc);
   return true;
 }
 
 bool EditDelete(IconDocument& doc) {
   if (!doc.Selected()) return false;
-  if (doc.Crop.SelectionOK()) return DeleteSelection(doc);
+  if (doc.Edit.Crop().SelectionOK()) return DeleteSelection(doc);
   const bool deleted = DeleteIcon(doc, true);
-  doc.RebuildComposite(5, true);
+  doc.RebuildComposite(true);
   return deleted;
 }
 
@@ -62,34 +64,35 @@ QImage EditCopy(IconDocument& doc) {
 
 QImage EditCut(IconDocument& doc) {
   if (!doc.Selected()) return QImage();
-  if (!doc.Crop.SelectionOK()) return CutLayer(doc);
+  if (!doc.Edit.Crop().SelectionOK()) return CutLayer(doc);
   QImage picture = CopyLayer(doc, SelectionPiece(doc));
   DeleteSelection(doc);
   return picture;
 }
 
 bool EditPaste(IconDocument& doc, const SystemClipboard& clipboard) {
-  doc.Crop.ClearCrop();
+  doc.Edit.Crop().ClearCrop();
   return PasteLayer(doc, clipboard);
 }
 
 bool CropToSelection(IconDocument& doc) {
-  if (!doc.Crop.SelectionOK()) return false;
-  const QRect box = doc.Crop.GetRegionRect() & QRect(0, 0, doc.PageWidth, doc.PageHeight);
+  if (!doc.Edit.Crop().SelectionOK()) return false;
+  const QRect box =
+      doc.Edit.Crop().GetRegionRect() & QRect(0, 0, doc.Model.PageWidth(), doc.Model.PageHeight());
   if (box.isEmpty()) return false;
   doc.DiscardRedo();
   doc.PushUndoSnapshot(/*restoresPage=*/true);
-  for (IconLayer& layer : doc.Layers) {
+  for (IconLayer& layer : doc.Model.Layers()) {
     layer.Bounds.X -= float(box.x());
     layer.Bounds.Y -= float(box.y());
     layer.BaseBounds.X -= float(box.x());
     layer.BaseBounds.Y -= float(box.y());
     layer.HitRegion.translate(-box.x(), -box.y());
   }
-  doc.Crop.ClearCrop();
+  doc.Edit.Crop().ClearCrop();
   doc.SetPageWidth(box.width());
   doc.SetPageHeight(box.height());
-  doc.RebuildComposite(5, true);
+  doc.RebuildComposite(true);
   RefreshLayerPanel(doc);
   return true;
 }
@@ -97,12 +100,13 @@ bool CropToSelection(IconDocument& doc) {
 bool EditFlipRotate(IconDocument& doc, FlipRotate mode) {
   IconLayer* layer = doc.Selected();
   if (!layer) return false;
-  if (!doc.Crop.SelectionOK()) return FlipRotateLayer(doc, mode);
-  const QRect box = doc.Crop.GetRegionRect() & QRect(0, 0, doc.PageWidth, doc.PageHeight);
+  if (!doc.Edit.Crop().SelectionOK()) return FlipRotateLayer(doc, mode);
+  const QRect box =
+      doc.Edit.Crop().GetRegionRect() & QRect(0, 0, doc.Model.PageWidth(), doc.Model.PageHeight());
   if (box.isEmpty()) return false;
   const QPoint at = PositionOf(*layer);
-  const CropSelection::CropResult cut = doc.Crop.CropImage(
-      layer->Image, at, QSize(doc.PageWidth, doc.PageHeight), true, true);
+  const CropSelection::CropResult cut = doc.Edit.Crop().CropImage(
+      layer->Image, at, QSize(doc.Model.PageWidth(), doc.Model.PageHeight()), true, true);
   if (cut.Piece.isNull()) return false;
   const int type = RotateFlipTypeOf(mode);
   const QImage piece = RotateFlip(cut.Piece, type);
@@ -117,7 +121,7 @@ bool EditFlipRotate(IconDocument& doc, FlipRotate mode) {
   mask.fill(0);
   for (int y = 0; y < mask.height(); ++y) {
     for (int x = 0; x < mask.width(); ++x) {
-      if (doc.Crop.CropRegion.contains(from.topLeft() + QPoint(x, y))) {
+      if (doc.Edit.Crop().CropRegion.contains(from.topLeft() + QPoint(x, y))) {
         mask.setPixel(x, y, 0xFFFFFFFFu);
       }
     }
@@ -142,8 +146,8 @@ bool EditFlipRotate(IconDocument& doc, FlipRotate mode) {
                               float(area.height())};
   layer->BaseBounds = layer->Bounds;
   layer->HitRegion = HitRegionAt(layer->Image, layer->Bounds.X, layer->Bounds.Y);
-  doc.Crop.CropRegion = turned;
-  doc.RebuildComposite(5, true);
+  doc.Edit.Crop().CropRegion = turned;
+  doc.RebuildComposite(true);
   RefreshSelectedThumbnail(doc);
   return true;
 }

@@ -16,7 +16,7 @@ void SelectionTool::Activate() {
   band.Rect = QRectF(band.Rect.topLeft(), QSizeF(0, 0));
   band.Visible = doc.LayerCount() > 0 && !Polygon();
   ShapeChosen();
-  if (!doc.Crop.SelectionOK()) doc.Crop.CreateCrop();
+  if (!doc.Edit.Crop().SelectionOK()) doc.Edit.Crop().CreateCrop();
 }
 
 void SelectionTool::Press(const PointerEvent& e) {
@@ -28,13 +28,13 @@ void SelectionTool::Press(const PointerEvent& e) {
   ctx_.PressPoint = QPointF(px, py);
   ctx_.Captured = true;
   if (Polygon()) {
-    if (e.Shift != 1 && doc.Crop.SelectionOK()) doc.Crop.CreateCrop();
+    if (e.Shift != 1 && doc.Edit.Crop().SelectionOK()) doc.Edit.Crop().CreateCrop();
     // The press itself adds a vertex, as a move there would.
     ctx_.LastPointer = QPointF(e.X, e.Y);
     PointerEvent vertex = e;
     Drag(vertex);
   } else if (e.Shift != 1) {
-    doc.Crop.CreateCrop();
+    doc.Edit.Crop().CreateCrop();
   }
 }
 
@@ -91,13 +91,13 @@ bool SelectionTool::Release(const PointerEvent& e) {
     ClampToPage(doc, x, y);
     const QPoint a = CanvasToPage(doc, float(ctx_.PressPoint.x()), float(ctx_.PressPoint.y()));
     QPoint b = CanvasToPage(doc, x, y) + QPoint(1, 1);
-    b.setX(std::min(b.x(), doc.PageWidth));
-    b.setY(std::min(b.y(), doc.PageHeight));
-    doc.Crop.SetCropDatas(b.x(), b.y(), a.x(), a.y(), int(ctx_.Settings.Selection) - 1);
+    b.setX(std::min(b.x(), doc.Model.PageWidth()));
+    b.setY(std::min(b.y(), doc.Model.PageHeight()));
+    doc.Edit.Crop().SetCropDatas(b.x(), b.y(), a.x(), a.y(), int(ctx_.Settings.Selection) - 1);
     band.Rect.setSize(QSizeF(0, 0));
   } else if (!moved) {
     // A click without a drag removes the selection.
-    doc.Crop.ClearCrop();
+    doc.Edit.Crop().ClearCrop();
   }
   band.Visible = false;
   doc.RenderCanvas(true);
@@ -115,7 +115,7 @@ void SelectionTool::ClosePolygon() {
   ctx_.Line2.Visible = false;
   if (!polygonPoints_.empty()) {
     polygonPoints_.push_back(polygonPoints_.front());
-    ctx_.Doc.Crop.AddCropPolygon(polygonPoints_);
+    ctx_.Doc.Edit.Crop().AddCropPolygon(polygonPoints_);
     ctx_.Doc.RenderCanvas(true);
   }
   polygonPoints_.clear();

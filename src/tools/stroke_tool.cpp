@@ -12,14 +12,14 @@
 
 void StrokeTool::Activate() {
   ctx_.SelectedShape.Visible = false;
-  ctx_.Doc.Crop.ClearCrop();
+  ctx_.Doc.Edit.Crop().ClearCrop();
 }
 
 void StrokeTool::Press(const PointerEvent& e) {
   IconDocument& doc = ctx_.Doc;
   const IconLayer* layer = doc.Selected();
   if (!layer) return;
-  doc.AdjustSource = CopyToARGBBitmap(layer->Image, layer->ImageWidth, layer->ImageHeight);
+  doc.Edit.SetAdjustSource(CopyToARGBBitmap(layer->Image, layer->ImageWidth, layer->ImageHeight));
   // The stroke starts where the button went down, not at the first move.
   pencilPoints_.assign(1, CanvasToLayer(doc, e.X, e.Y));
   strokeArea_ = QRect();
@@ -29,20 +29,20 @@ void StrokeTool::Press(const PointerEvent& e) {
 
 bool StrokeTool::Drag(PointerEvent& e) {
   IconLayer* layer = ctx_.Doc.Selected();
-  if (layer && !ctx_.Doc.AdjustSource.isNull()) PreviewStroke(*layer, e.X, e.Y);
+  if (layer && !ctx_.Doc.Edit.AdjustSource().isNull()) PreviewStroke(*layer, e.X, e.Y);
   return true;
 }
 
 void StrokeTool::PreviewStroke(IconLayer& layer, float x, float y) {
   IconDocument& doc = ctx_.Doc;
-  const QImage& source = doc.AdjustSource;
+  const QImage& source = doc.Edit.AdjustSource();
   if (layer.Image.format() != QImage::Format_ARGB32 || layer.Image.size() != source.size() ||
       source.format() != QImage::Format_ARGB32) {
     QImage image = CopyToARGBBitmap(source, source.width(), source.height());
     DrawStroke(image, x, y, false);
     layer.SetImage(std::move(image));
     strokeArea_ = layer.Image.rect();
-    doc.RebuildComposite(5, true);
+    doc.RebuildComposite(true);
     return;
   }
   // The premultiplied copy must be current before the image changes for a partial refresh.
@@ -93,8 +93,8 @@ StrokeParams StrokeTool::StrokeOf(float x, float y, bool final) const {
 bool StrokeTool::Release(const PointerEvent& e) {
   IconDocument& doc = ctx_.Doc;
   IconLayer* layer = doc.Selected();
-  if (!layer || doc.AdjustSource.isNull()) return true;
-  const QImage source = doc.AdjustSource;
+  if (!layer || doc.Edit.AdjustSource().isNull()) return true;
+  const QImage source = doc.Edit.AdjustSource();
   layer->SetImage(CopyToARGBBitmap(source, source.width(), source.height()));
   doc.DiscardRedo();
   doc.PushUndoSnapshot();
@@ -105,6 +105,6 @@ bool StrokeTool::Release(const PointerEvent& e) {
   layer->HitRegion = HitRegionAt(layer->Image, layer->Bounds.X, layer->Bounds.Y);
   pencilPoints_.clear();
   RefreshSelectedThumbnail(doc);
-  doc.AdjustSource = QImage();
+  doc.Edit.ReleaseAdjustSource();
   return true;
 }

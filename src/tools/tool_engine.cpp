@@ -125,7 +125,7 @@ void ToolEngine::SelectionTypeClicked(SelectionShape shape) {
   selection_->ShapeChosen();
   OverlayShape& band = ctx_.SelectedShape;
   band.Visible = shape != SelectionShape::Polygon && band.Visible;
-  if (!doc_.Crop.SelectionOK()) doc_.Crop.CreateCrop();
+  if (!doc_.Edit.Crop().SelectionOK()) doc_.Edit.Crop().CreateCrop();
   if (doc_.LayerCount() > 0) doc_.RenderCanvas(true);
   // The chosen type's tip says how to use it (the polygon's says how to close it).
   ShowTip(doc_, TraitsOf(ctx_.Mode).Tip);
@@ -174,7 +174,6 @@ bool ToolEngine::LeftPress(const PointerEvent& e) {
   if (doc_.LayerCount() == 0 || !(doc_.View.Zoom > 0.0)) return false;
   if (drawing && !doc_.Selected()) SelectTopLayerForDrawing();
   Tool().Press(e);
-  doc_.Window.SetLayerSlidersEnabled(doc_.Selected() != nullptr);
   return true;
 }
 
@@ -220,7 +219,7 @@ void ToolEngine::PointerUp(int button, int shift, float x, float y) {
   const bool keepTip = ctx_.Captured && Tool().Release(PointerEvent{button, shift, x, y});
   // The gesture's last composite may still start from the cached layers below; the straight page
   // is then made once, after it.
-  if (keepTip) doc_.RebuildComposite(5, true);
+  if (keepTip) doc_.RebuildComposite(true);
   doc_.FinishFastEdit();
   const bool hideTip = !keepTip || !doc_.Selected();
   if (hideTip && ctx_.Hooks.HideTip) ctx_.Hooks.HideTip();
@@ -266,7 +265,7 @@ void ToolEngine::Nudge(int dx, int dy) {
   layer->Bounds.Y += dy;
   // Rebuilt rather than shifted, so the region always lies under the pixels as drawn.
   layer->HitRegion = HitRegionAt(layer->Image, layer->Bounds.X, layer->Bounds.Y);
-  doc_.RebuildComposite(5, true);
+  doc_.RebuildComposite(true);
   ctx_.Changed();
 }
 

@@ -9,8 +9,8 @@ QPointF PageOrigin(const IconDocument& doc) {
   const float zoom = float(v.Zoom);
   const float fh = float(v.Hs1.Fraction());
   const float fv = float(v.Vs1.Fraction());
-  return QPointF(fh * (float(v.SceneWidth) - float(doc.PageWidth) * zoom),
-                 fv * (float(v.SceneHeight) - float(doc.PageHeight) * zoom));
+  return QPointF(fh * (float(v.SceneWidth) - float(doc.Model.PageWidth()) * zoom),
+                 fv * (float(v.SceneHeight) - float(doc.Model.PageHeight()) * zoom));
 }
 
 QPoint CanvasToPage(const IconDocument& doc, float x, float y) {
@@ -36,8 +36,8 @@ void ClampToPage(const IconDocument& doc, float& x, float& y) {
   const float zoom = float(doc.View.Zoom);
   const QPointF o = PageOrigin(doc);
   const float ox = float(o.x()), oy = float(o.y());
-  const float right = ox + float(doc.PageWidth) * zoom;
-  const float bottom = oy + float(doc.PageHeight) * zoom;
+  const float right = ox + float(doc.Model.PageWidth()) * zoom;
+  const float bottom = oy + float(doc.Model.PageHeight()) * zoom;
   if (x <= ox) {
     x = ox;
   } else if (x >= right) {

@@ -14,7 +14,7 @@ namespace {
 IconDocument RedPage(int width, int height) {
   IconDocument doc;
   doc.InitDocument(width, height, true);
-  doc.Layers[0].Image.fill(QColor(255, 0, 0));
+  doc.Model.Layers()[0].Image.fill(QColor(255, 0, 0));
   return doc;
 }
 

@@ -82,17 +82,17 @@ TEST(ApplyOps, SettingsAndSlidersReachTheDocument) {
                          "color0=FF0080FF", "color1=01020304"}) {
     ASSERT_TRUE(RunApplyOp(doc, colors, op, &error)) << op << ": " << error.toStdString();
   }
-  EXPECT_EQ(doc.SelectedLayer, 0);
-  EXPECT_FLOAT_EQ(doc.Layers[0].Opacity, 0.4f);
-  EXPECT_EQ(doc.Layers[0].Image.size(), QSize(50, 25));
-  EXPECT_EQ(doc.PageWidth, 20);
-  EXPECT_EQ(doc.PageHeight, 30);
-  EXPECT_EQ(doc.BackgroundColor, 0x80112233u);
+  EXPECT_EQ(doc.Model.SelectedIndex(), 0);
+  EXPECT_FLOAT_EQ(doc.Model.Layers()[0].Opacity, 0.4f);
+  EXPECT_EQ(doc.Model.Layers()[0].Image.size(), QSize(50, 25));
+  EXPECT_EQ(doc.Model.PageWidth(), 20);
+  EXPECT_EQ(doc.Model.PageHeight(), 30);
+  EXPECT_EQ(doc.Model.Background(), 0x80112233u);
   EXPECT_EQ(colors.SwatchColors[0], 0xFF0080FFu);
   EXPECT_EQ(colors.SwatchColors[1], 0x01020304u);
 
   ASSERT_TRUE(RunApplyOp(doc, colors, "ios", &error));
-  EXPECT_EQ(doc.Layers[0].Image.pixel(10, 15), 0xFF0080FFu);
+  EXPECT_EQ(doc.Model.Layers()[0].Image.pixel(10, 15), 0xFF0080FFu);
   ASSERT_TRUE(RunApplyOp(doc, colors, "hide", &error));
   EXPECT_FALSE(doc.Selected()->Visible);
   ASSERT_TRUE(RunApplyOp(doc, colors, "hide", &error));  // already hidden: stays hidden
@@ -122,9 +122,9 @@ struct RefusedCase {
 
 TEST(ApplyOps, RefusedOpsSayWhyAndLeaveTheDocumentAlone) {
   const auto none = [](IconDocument&) {};
-  const auto bottom = [](IconDocument& d) { d.SelectedLayer = 0; };
+  const auto bottom = [](IconDocument& d) { d.Model.Select(0); };
   const auto hidden = [](IconDocument& d) { d.Selected()->Visible = false; };
-  const auto unselected = [](IconDocument& d) { d.SelectedLayer = -1; };
+  const auto unselected = [](IconDocument& d) { d.Model.Select(-1); };
   const auto tile = [](IconDocument& d) { d.Selected()->ClipAbove = true; };
   const auto noHistory = [](IconDocument& d) { d.ClearHistory(); };
   const std::vector<RefusedCase> cases = {
@@ -165,14 +165,14 @@ TEST(ApplyOps, RefusedOpsSayWhyAndLeaveTheDocumentAlone) {
     EXPECT_EQ(error.toStdString(), c.error) << c.op;
     EXPECT_EQ(Steps(doc), steps) << c.op;
     EXPECT_EQ(doc.LayerCount(), 2) << c.op;
-    EXPECT_EQ(doc.PageWidth, 64) << c.op;
+    EXPECT_EQ(doc.Model.PageWidth(), 64) << c.op;
     EXPECT_EQ(colors.SwatchColors[0], 0u) << c.op;
   }
 }
 
 TEST(ApplyOps, FullStackIsReportedAsSuch) {
   IconDocument doc = TwoLayers();
-  doc.Layers.resize(IconDocument::kMaxLayers, doc.Layers[1]);
+  doc.Model.Layers().resize(IconDocument::kMaxLayers, doc.Model.Layers()[1]);
   QString error;
   EXPECT_FALSE(RunApplyOp(doc, "new-layer", &error));
   EXPECT_EQ(error, "the document holds the most layers it can");
@@ -183,7 +183,7 @@ TEST(ApplyOps, ColoursPersistAcrossOpsWithoutAHolder) {
   QString error;
   ASSERT_TRUE(RunApplyOp(doc, "color0=FF336699", &error));
   ASSERT_TRUE(RunApplyOp(doc, "ios", &error));
-  EXPECT_EQ(doc.Layers[1].Image.pixel(32, 32), 0xFF336699u);
+  EXPECT_EQ(doc.Model.Layers()[1].Image.pixel(32, 32), 0xFF336699u);
   ApplyOpColors() = DrawingColors{};
 }
 

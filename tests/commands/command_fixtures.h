@@ -40,7 +40,7 @@ inline IconLayer& AddLayer(IconDocument& doc, const QImage& image, float x = 0, 
   return layer;
 }
 
-inline int Steps(const IconDocument& doc) { return doc.Snapshots.UndoPosition; }
+inline int Steps(const IconDocument& doc) { return doc.Snapshots.UndoPosition(); }
 
 // Blue byte of a pixel: the tag the order tests give each layer.
 inline int Tag(const IconLayer& layer) { return BlueOf(layer.Image.pixel(0, 0)); }

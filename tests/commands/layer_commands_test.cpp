@@ -19,13 +19,13 @@ constexpr ARGB kBlue = MakeARGB(255, 0, 0, 255);
 IconDocument Tagged(int count, int selected) {
   IconDocument doc = Page(8, 8);
   for (int i = 0; i < count; ++i) AddLayer(doc, Solid(8, 8, MakeARGB(255, 0, 0, i + 1)));
-  doc.SelectedLayer = selected;
+  doc.Model.Select(selected);
   return doc;
 }
 
 std::vector<int> Tags(const IconDocument& doc) {
   std::vector<int> tags;
-  for (const IconLayer& layer : doc.Layers) tags.push_back(Tag(layer));
+  for (const IconLayer& layer : doc.Model.Layers()) tags.push_back(Tag(layer));
   return tags;
 }
 
@@ -37,8 +37,8 @@ TEST(MergeDown, CoversBothBoundsInOneLayerAndRecordsTwoSteps) {
 
   ASSERT_TRUE(CombineIcon(doc));
   ASSERT_EQ(doc.LayerCount(), 1);
-  EXPECT_EQ(doc.SelectedLayer, 0);
-  const IconLayer& merged = doc.Layers[0];
+  EXPECT_EQ(doc.Model.SelectedIndex(), 0);
+  const IconLayer& merged = doc.Model.Layers()[0];
   EXPECT_EQ(merged.Bounds, (LayerBounds{0, 0, 48, 48}));
   EXPECT_EQ(merged.BaseBounds, merged.Bounds);
   EXPECT_EQ(merged.Image.size(), QSize(48, 48));
@@ -56,8 +56,8 @@ TEST(MergeDown, CoversBothBoundsInOneLayerAndRecordsTwoSteps) {
   for (int undo = 0; undo < 2; ++undo) {
     doc.Undo();
     ASSERT_EQ(doc.LayerCount(), 2) << "undo " << undo;
-    EXPECT_EQ(doc.Layers[1].Bounds, (LayerBounds{16, 16, 32, 32}));
-    EXPECT_EQ(doc.Layers[1].Image.pixel(0, 0), kBlue);
+    EXPECT_EQ(doc.Model.Layers()[1].Bounds, (LayerBounds{16, 16, 32, 32}));
+    EXPECT_EQ(doc.Model.Layers()[1].Image.pixel(0, 0), kBlue);
   }
 }
 
@@ -65,11 +65,11 @@ TEST(MergeDown, BakesTheUpperOpacityAndShowsFullOpacity) {
   IconDocument doc = Page(32, 32);
   AddLayer(doc, Solid(8, 8, 0));
   AddLayer(doc, Solid(8, 8, kBlue)).Opacity = 0.5f;
-  doc.Window.CtlScroll21.Value = 50;
+  doc.Panel.Opacity = 50;
   ASSERT_TRUE(CombineIcon(doc));
-  EXPECT_NEAR(AlphaOf(doc.Layers[0].Image.pixel(3, 3)), 128, 1);
-  EXPECT_FLOAT_EQ(doc.Layers[0].Opacity, 1.0f);
-  EXPECT_EQ(doc.Window.CtlScroll21.Value, 100);
+  EXPECT_NEAR(AlphaOf(doc.Model.Layers()[0].Image.pixel(3, 3)), 128, 1);
+  EXPECT_FLOAT_EQ(doc.Model.Layers()[0].Opacity, 1.0f);
+  EXPECT_EQ(doc.Panel.Opacity, 100);
 }
 
 TEST(MergeDown, BottomLayerHasNothingToMergeInto) {
@@ -103,7 +103,7 @@ TEST(LayerOrder, MovesTheSelectedLayerAndRecordsAStep) {
     const int before = Steps(doc);
     ASSERT_TRUE(ChangeLayerOrder(doc, c.mode));
     EXPECT_EQ(Tags(doc), c.tags) << int(c.mode) << " from " << c.selected;
-    EXPECT_EQ(doc.SelectedLayer, c.selectedAfter) << int(c.mode) << " from " << c.selected;
+    EXPECT_EQ(doc.Model.SelectedIndex(), c.selectedAfter) << int(c.mode) << " from " << c.selected;
     EXPECT_EQ(Steps(doc), before + 1);
     doc.Undo();
     EXPECT_EQ(Tags(doc), (std::vector<int>{1, 2, 3, 4}));
@@ -137,7 +137,7 @@ TEST(FlipRotate, TransformsTheImageAndKeepsBoundsInStepForNonSquareLayers) {
     AddLayer(doc, source, 3, 5);
     const int before = Steps(doc);
     ASSERT_TRUE(FlipRotateLayer(doc, c.mode));
-    const IconLayer& layer = doc.Layers[0];
+    const IconLayer& layer = doc.Model.Layers()[0];
     ASSERT_EQ(layer.Image.size(), c.size) << int(c.mode);
     EXPECT_EQ(layer.ImageWidth, c.size.width());
     EXPECT_EQ(layer.ImageHeight, c.size.height());
@@ -152,7 +152,7 @@ TEST(FlipRotate, TransformsTheImageAndKeepsBoundsInStepForNonSquareLayers) {
     }
     EXPECT_EQ(Steps(doc), before + 1);
     // The composite follows the new shape.
-    EXPECT_EQ(doc.Composite.pixel(3, 5), layer.Image.pixel(0, 0));
+    EXPECT_EQ(doc.Pages.LastComposite().pixel(3, 5), layer.Image.pixel(0, 0));
   }
 }
 
@@ -160,13 +160,13 @@ TEST(FlipRotate, DiagonalMirrorTwiceAndQuarterTurnFourTimesReturnTheImage) {
   IconDocument doc = Page(16, 16);
   AddLayer(doc, Numbered(5, 3), 2, 2);
   for (int i = 0; i < 2; ++i) FlipRotateLayer(doc, FlipRotate::Rotate90CWW);
-  EXPECT_EQ(doc.Layers[0].Image, Numbered(5, 3));
+  EXPECT_EQ(doc.Model.Layers()[0].Image, Numbered(5, 3));
   for (int i = 0; i < 4; ++i) FlipRotateLayer(doc, FlipRotate::Rotate90CW);
-  EXPECT_EQ(doc.Layers[0].Image, Numbered(5, 3));
-  EXPECT_EQ(doc.Layers[0].Bounds, (LayerBounds{2, 2, 5, 3}));
+  EXPECT_EQ(doc.Model.Layers()[0].Image, Numbered(5, 3));
+  EXPECT_EQ(doc.Model.Layers()[0].Bounds, (LayerBounds{2, 2, 5, 3}));
   // Every step was recorded, and the first state is still there.
   for (int i = 0; i < 6; ++i) doc.Undo();
-  EXPECT_EQ(doc.Layers[0].Image, Numbered(5, 3));
+  EXPECT_EQ(doc.Model.Layers()[0].Image, Numbered(5, 3));
 }
 
 TEST(DeleteLayer, LastLayerEmptiesTheStackAndUndoBringsItBack) {
@@ -174,16 +174,16 @@ TEST(DeleteLayer, LastLayerEmptiesTheStackAndUndoBringsItBack) {
   const int before = Steps(doc);
   ASSERT_TRUE(DeleteIcon(doc, true));
   EXPECT_EQ(doc.LayerCount(), 0);
-  EXPECT_EQ(doc.SelectedLayer, -1);
-  EXPECT_FALSE(doc.Window.CtlScroll21.Enabled);
-  EXPECT_EQ(AlphaOf(doc.Composite.pixel(0, 0)), 0);
+  EXPECT_EQ(doc.Model.SelectedIndex(), -1);
+  EXPECT_FALSE(ComputeWindowState(doc).CtlScroll21.Enabled);
+  EXPECT_EQ(AlphaOf(doc.Pages.LastComposite().pixel(0, 0)), 0);
   EXPECT_EQ(Steps(doc), before + 1);
   EXPECT_FALSE(DeleteIcon(doc, true));  // nothing selected: no step
   EXPECT_EQ(Steps(doc), before + 1);
   doc.Undo();
   ASSERT_EQ(doc.LayerCount(), 1);
-  EXPECT_EQ(doc.SelectedLayer, 0);
-  EXPECT_EQ(Tag(doc.Layers[0]), 1);
+  EXPECT_EQ(doc.Model.SelectedIndex(), 0);
+  EXPECT_EQ(Tag(doc.Model.Layers()[0]), 1);
 }
 
 TEST(DeleteLayer, SelectsTheLayerBelow) {
@@ -192,7 +192,7 @@ TEST(DeleteLayer, SelectsTheLayerBelow) {
     IconDocument doc = Tagged(3, selected);
     ASSERT_TRUE(DeleteIcon(doc, true));
     EXPECT_EQ(Tags(doc), tags) << "deleting " << selected;
-    EXPECT_EQ(doc.SelectedLayer, after);
+    EXPECT_EQ(doc.Model.SelectedIndex(), after);
   }
 }
 
@@ -217,10 +217,10 @@ TEST(ResizeSlider, DragScalesTheLongSideAndReleaseResamplesOnce) {
     ASSERT_TRUE(ScaleSliderPressed(doc));
     ScaleSliderChanged(doc, (50 + c.position) / 2);
     ScaleSliderChanged(doc, c.position);
-    IconLayer& layer = doc.Layers[0];
+    IconLayer& layer = doc.Model.Layers()[0];
     EXPECT_EQ(layer.Bounds, c.dragged) << c.size.width() << "x" << c.size.height();
     EXPECT_EQ(layer.Image.size(), c.size);  // not resampled while dragging
-    EXPECT_EQ(doc.Window.ScaleValue, QString::number(c.position - 50));
+    EXPECT_EQ(doc.Panel.ScaleText, QString::number(c.position - 50));
 
     ScaleSliderReleased(doc);
     const QSize resized(int(c.dragged.Width), int(c.dragged.Height));
@@ -229,38 +229,38 @@ TEST(ResizeSlider, DragScalesTheLongSideAndReleaseResamplesOnce) {
     EXPECT_EQ(layer.BaseBounds, layer.Bounds);
     EXPECT_EQ(layer.HitRegion.boundingRect(), QRect(QPoint(5, 6), resized));
     EXPECT_EQ(layer.Image.pixel(resized.width() - 1, resized.height() - 1), kRed);
-    EXPECT_EQ(doc.Window.ScaleScroll.Value, 50);
-    EXPECT_EQ(doc.Window.ScaleValue, "0");
-    EXPECT_TRUE(doc.AdjustSource.isNull());
+    EXPECT_EQ(doc.Panel.Scale, 50);
+    EXPECT_EQ(doc.Panel.ScaleText, "0");
+    EXPECT_TRUE(doc.Edit.AdjustSource().isNull());
     EXPECT_EQ(Steps(doc), before + 1);
     doc.Undo();
-    EXPECT_EQ(doc.Layers[0].Image.size(), c.size);
+    EXPECT_EQ(doc.Model.Layers()[0].Image.size(), c.size);
   }
 }
 
 TEST(LayerPanel, SelectingShowsTheLayerAndToggleTakesNoStep) {
   IconDocument doc = Tagged(3, 2);
-  doc.Layers[0].Opacity = 0.3f;
-  doc.Layers[0].Hue = 70;
+  doc.Model.Layers()[0].Opacity = 0.3f;
+  doc.Model.Layers()[0].Hue = 70;
   ASSERT_TRUE(SelectLayer(doc, 0));
-  EXPECT_EQ(doc.SelectedLayer, 0);
-  EXPECT_EQ(doc.Window.CtlScroll21.Value, 30);
-  EXPECT_EQ(doc.Window.HUEscroll.Value, 70);
-  EXPECT_FALSE(doc.Window.LayerBar[LayerMergeDown].Enabled);
+  EXPECT_EQ(doc.Model.SelectedIndex(), 0);
+  EXPECT_EQ(doc.Panel.Opacity, 30);
+  EXPECT_EQ(doc.Panel.Hue, 70);
+  EXPECT_FALSE(ComputeWindowState(doc).LayerBar[LayerMergeDown].Enabled);
   EXPECT_FALSE(SelectLayer(doc, 3));
 
   const int before = Steps(doc);
   ASSERT_TRUE(LayerBarToggleVisible(doc));
-  EXPECT_FALSE(doc.Layers[0].Visible);
-  EXPECT_FALSE(doc.Window.LayerBar[LayerHide].Pressed);
-  EXPECT_FALSE(doc.Window.LayerBar[LayerSetOrder].Enabled);
+  EXPECT_FALSE(doc.Model.Layers()[0].Visible);
+  EXPECT_FALSE(ComputeWindowState(doc).LayerBar[LayerHide].Pressed);
+  EXPECT_FALSE(ComputeWindowState(doc).LayerBar[LayerSetOrder].Enabled);
   EXPECT_EQ(Steps(doc), before);
 }
 
 TEST(LayerLimit, CommandsThatAddALayerRefuseAFullStack) {
   IconDocument doc = Page(4, 4);
   AddLayer(doc, Solid(4, 4, kRed));
-  doc.Layers.resize(IconDocument::kMaxLayers, doc.Layers[0]);
+  doc.Model.Layers().resize(IconDocument::kMaxLayers, doc.Model.Layers()[0]);
   const int before = Steps(doc);
   EXPECT_FALSE(LayerBarNewLayer(doc));
   EXPECT_EQ(doc.LayerCount(), IconDocument::kMaxLayers);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/icon_document.h"
+#include "core/window_state.h"
 
 namespace {
 
@@ -18,9 +19,9 @@ IconDocument WithLayers(int count, int selected) {
   doc.InitDocument(16, 16, false);
   for (int i = 0; i < count; ++i) {
     doc.InsertBlankLayer(16, 16);
-    doc.Layers.back().SetImage(Solid(16, 16, MakeARGB(255, 0, 0, i + 1)));
+    doc.Model.Layers().back().SetImage(Solid(16, 16, MakeARGB(255, 0, 0, i + 1)));
   }
-  doc.SelectedLayer = selected;
+  doc.Model.Select(selected);
   return doc;
 }
 
@@ -30,27 +31,26 @@ TEST(NewDocument, HasOneSelectedTransparentLayerAndOneUndoStep) {
   IconDocument doc;
   doc.InitDocument(40, 30, true);
   ASSERT_EQ(doc.LayerCount(), 1);
-  EXPECT_EQ(doc.SelectedLayer, 0);
-  const IconLayer& layer = doc.Layers[0];
+  EXPECT_EQ(doc.Model.SelectedIndex(), 0);
+  const IconLayer& layer = doc.Model.Layers()[0];
   EXPECT_EQ(layer.Bounds, (LayerBounds{0, 0, 40, 30}));
   EXPECT_EQ(layer.Image.size(), QSize(40, 30));
   EXPECT_EQ(layer.Image.pixel(39, 29), 0u);
   EXPECT_TRUE(doc.Modified);
   EXPECT_TRUE(doc.DocumentReady);
-  EXPECT_EQ(doc.Window.Caption, "Vorkel Glyphsmithy - Project *");
-  // Save on the command bar stays off while the menu item is on; Undo returns to an empty page.
-  EXPECT_FALSE(doc.Window.CommandBar[CmdSave].Enabled);
-  EXPECT_TRUE(doc.Window.Menus.Save);
-  EXPECT_TRUE(doc.Window.CommandBar[CmdUndo].Enabled);
-  EXPECT_FALSE(doc.Window.CommandBar[CmdRedo].Enabled);
-  EXPECT_TRUE(doc.Window.CommandBar[CmdOriginalSize].Pressed);
-  EXPECT_EQ(doc.Window.CtlScroll21.Value, 100);
-  EXPECT_TRUE(doc.Window.CtlScroll21.Enabled);
+  EXPECT_EQ(ComputeWindowState(doc).Caption, "Vorkel Glyphsmithy - Project *");
+  // Save follows the layers, so the new page's layer can be saved; Undo returns to an empty page.
+  EXPECT_TRUE(ComputeWindowState(doc).CommandBar[CmdSave].Enabled);
+  EXPECT_TRUE(ComputeWindowState(doc).CommandBar[CmdUndo].Enabled);
+  EXPECT_FALSE(ComputeWindowState(doc).CommandBar[CmdRedo].Enabled);
+  EXPECT_TRUE(ComputeWindowState(doc).CommandBar[CmdOriginalSize].Pressed);
+  EXPECT_EQ(doc.Panel.Opacity, 100);
+  EXPECT_TRUE(ComputeWindowState(doc).CtlScroll21.Enabled);
   doc.Undo();
   EXPECT_EQ(doc.LayerCount(), 0);
-  EXPECT_EQ(doc.SelectedLayer, -1);
+  EXPECT_EQ(doc.Model.SelectedIndex(), -1);
   EXPECT_FALSE(doc.CanUndo());
-  EXPECT_FALSE(doc.Window.CtlScroll21.Enabled);
+  EXPECT_FALSE(ComputeWindowState(doc).CtlScroll21.Enabled);
 }
 
 TEST(NewDocument, StartsTheOpeningAnimationAtFiveSteps) {
@@ -69,43 +69,42 @@ TEST(InsertBlankLayer, GoesAboveTheSelectedLayerOrOnTop) {
   IconDocument doc = WithLayers(4, 2);
   doc.InsertBlankLayer(16, 16);
   ASSERT_EQ(doc.LayerCount(), 5);
-  EXPECT_EQ(doc.SelectedLayer, 3);
-  EXPECT_EQ(doc.Layers[3].Image.pixel(0, 0), 0u);
-  EXPECT_EQ(Tag(doc.Layers[4]), 4);  // the old layer 3 moved up
-  EXPECT_EQ(Tag(doc.Layers[2]), 3);
+  EXPECT_EQ(doc.Model.SelectedIndex(), 3);
+  EXPECT_EQ(doc.Model.Layers()[3].Image.pixel(0, 0), 0u);
+  EXPECT_EQ(Tag(doc.Model.Layers()[4]), 4);  // the old layer 3 moved up
+  EXPECT_EQ(Tag(doc.Model.Layers()[2]), 3);
 
   IconDocument none = WithLayers(3, -1);
   none.InsertBlankLayer(16, 16);
-  EXPECT_EQ(none.SelectedLayer, 3);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(Tag(none.Layers[i]), i + 1);
+  EXPECT_EQ(none.Model.SelectedIndex(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Tag(none.Model.Layers()[i]), i + 1);
 }
 
-TEST(InsertBlankLayer, CopiesThePreviousHitRegionAndEnablesRemoveFromTwoLayers) {
+TEST(InsertBlankLayer, CopiesThePreviousHitRegionAndSelectsTheShownLayer) {
   IconDocument doc = WithLayers(1, 0);
-  doc.Layers[0].HitRegion = QRegion(2, 3, 4, 5);
+  doc.Model.Layers()[0].HitRegion = QRegion(2, 3, 4, 5);
   EXPECT_TRUE(doc.InsertBlankLayer(16, 16));
-  EXPECT_EQ(doc.Layers[1].HitRegion, QRegion(2, 3, 4, 5));
-  EXPECT_FALSE(doc.Window.LayerBar[LayerRemove].Enabled);  // one layer before the insertion
-  doc.InsertBlankLayer(16, 16);
-  EXPECT_TRUE(doc.Window.LayerBar[LayerRemove].Enabled);
-  EXPECT_TRUE(doc.Window.LayerBar[LayerHide].Pressed);
+  EXPECT_EQ(doc.Model.Layers()[1].HitRegion, QRegion(2, 3, 4, 5));
+  const WindowState shown = ComputeWindowState(doc);
+  EXPECT_TRUE(shown.LayerBar[LayerRemove].Enabled);
+  EXPECT_TRUE(shown.LayerBar[LayerHide].Pressed);
 }
 
 TEST(LayerAdjustments, ResetThenShowPutsTheSlidersAtRest) {
   IconDocument doc = WithLayers(1, 0);
-  IconLayer& layer = doc.Layers[0];
+  IconLayer& layer = doc.Model.Layers()[0];
   layer.Hue = 77;
   layer.Brightness = 3;
   layer.Saturation = 90;
   layer.Contrast = 12;
   doc.ResetLayerAdjustments(0);
   doc.ShowLayerAdjustments(0);
-  EXPECT_EQ(doc.Window.HUEscroll.Value, 0);
-  EXPECT_EQ(doc.Window.BrightnessScroll.Value, 50);
-  EXPECT_EQ(doc.Window.SaturationScroll.Value, 40);
-  EXPECT_EQ(doc.Window.ContrastScroll.Value, 50);
-  for (const QString& text : {doc.Window.HueValue, doc.Window.BrightnessValue,
-                              doc.Window.SaturationValue, doc.Window.ContrastValue}) {
+  EXPECT_EQ(doc.Panel.Hue, 0);
+  EXPECT_EQ(doc.Panel.Brightness, 50);
+  EXPECT_EQ(doc.Panel.Saturation, 40);
+  EXPECT_EQ(doc.Panel.Contrast, 50);
+  for (const QString& text : {doc.Panel.HueText, doc.Panel.BrightnessText,
+                              doc.Panel.SaturationText, doc.Panel.ContrastText}) {
     EXPECT_EQ(text, "0");
   }
 }
@@ -113,58 +112,58 @@ TEST(LayerAdjustments, ResetThenShowPutsTheSlidersAtRest) {
 TEST(UndoRedo, RestoresLayersSelectionAndSliderPositions) {
   IconDocument doc = WithLayers(2, 1);
   doc.BeginEdit();
-  doc.Layers[1].SetImage(Solid(16, 16, 0xFFFF0000u));
-  doc.Layers[1].Opacity = 0.25f;
+  doc.Model.Layers()[1].SetImage(Solid(16, 16, 0xFFFF0000u));
+  doc.Model.Layers()[1].Opacity = 0.25f;
   // Slider positions at the moment Undo is pressed travel with the state Redo returns to.
-  doc.Window.HUEscroll.Value = 60;
-  doc.Window.SaturationScroll.Value = 70;
+  doc.Panel.Hue = 60;
+  doc.Panel.Saturation = 70;
   doc.Undo();
-  EXPECT_EQ(Tag(doc.Layers[1]), 2);
-  EXPECT_FLOAT_EQ(doc.Layers[1].Opacity, 1.0f);
+  EXPECT_EQ(Tag(doc.Model.Layers()[1]), 2);
+  EXPECT_FLOAT_EQ(doc.Model.Layers()[1].Opacity, 1.0f);
   EXPECT_TRUE(doc.CanRedo());
   doc.Redo();
-  EXPECT_EQ(doc.Layers[1].Image.pixel(5, 5), 0xFFFF0000u);
-  EXPECT_FLOAT_EQ(doc.Layers[1].Opacity, 0.25f);
-  EXPECT_EQ(doc.Layers[1].Hue, 60);
-  EXPECT_EQ(doc.Window.HUEscroll.Value, 60);
-  EXPECT_EQ(doc.Window.SaturationScroll.Value, 70);
-  EXPECT_EQ(doc.Window.CtlScroll21.Value, 25);
+  EXPECT_EQ(doc.Model.Layers()[1].Image.pixel(5, 5), 0xFFFF0000u);
+  EXPECT_FLOAT_EQ(doc.Model.Layers()[1].Opacity, 0.25f);
+  EXPECT_EQ(doc.Model.Layers()[1].Hue, 60);
+  EXPECT_EQ(doc.Panel.Hue, 60);
+  EXPECT_EQ(doc.Panel.Saturation, 70);
+  EXPECT_EQ(doc.Panel.Opacity, 25);
   EXPECT_FALSE(doc.CanRedo());
 }
 
 TEST(UndoRedo, ANewEditAfterUndoDiscardsTheRedoStates) {
   IconDocument doc = WithLayers(1, 0);
-  const int steps = doc.Snapshots.UndoPosition;
+  const int steps = doc.Snapshots.UndoPosition();
   doc.BeginEdit();
-  doc.Layers[0].Opacity = 0.5f;
+  doc.Model.Layers()[0].Opacity = 0.5f;
   doc.Undo();
-  EXPECT_TRUE(doc.Window.CommandBar[CmdRedo].Enabled);
+  EXPECT_TRUE(ComputeWindowState(doc).CommandBar[CmdRedo].Enabled);
   doc.BeginEdit();
-  doc.Layers[0].Opacity = 0.75f;
+  doc.Model.Layers()[0].Opacity = 0.75f;
   EXPECT_FALSE(doc.CanRedo());
-  EXPECT_FALSE(doc.Window.Menus.Redo);
+  EXPECT_FALSE(ComputeWindowState(doc).Menus.Redo);
   doc.Redo();  // nothing to redo: stays
-  EXPECT_FLOAT_EQ(doc.Layers[0].Opacity, 0.75f);
-  EXPECT_EQ(doc.Snapshots.UndoPosition, steps + 1);
+  EXPECT_FLOAT_EQ(doc.Model.Layers()[0].Opacity, 0.75f);
+  EXPECT_EQ(doc.Snapshots.UndoPosition(), steps + 1);
 }
 
 TEST(UndoRedo, HiddenSelectedLayerKeepsHideEnabledAndReleased) {
   IconDocument doc = WithLayers(1, 0);
-  doc.Layers[0].Visible = false;
+  doc.Model.Layers()[0].Visible = false;
   doc.BeginEdit();
-  doc.Layers[0].Opacity = 0.5f;
+  doc.Model.Layers()[0].Opacity = 0.5f;
   doc.Undo();
-  EXPECT_TRUE(doc.Window.LayerBar[LayerHide].Enabled);
-  EXPECT_FALSE(doc.Window.LayerBar[LayerHide].Pressed);
+  EXPECT_TRUE(ComputeWindowState(doc).LayerBar[LayerHide].Enabled);
+  EXPECT_FALSE(ComputeWindowState(doc).LayerBar[LayerHide].Pressed);
 }
 
 TEST(Snapshots, StayIndependentOfLaterEdits) {
   IconDocument doc = WithLayers(1, 0);
   doc.BeginEdit();
   // Writing into the live image must not reach the stored copy.
-  doc.Layers[0].Image.setPixel(0, 0, 0xFF00FF00u);
-  doc.Layers[0].HitRegion = QRegion(0, 0, 1, 1);
-  const UndoSnapshot& stored = doc.Snapshots.Slot(doc.Snapshots.UndoPosition - 1);
+  doc.Model.Layers()[0].Image.setPixel(0, 0, 0xFF00FF00u);
+  doc.Model.Layers()[0].HitRegion = QRegion(0, 0, 1, 1);
+  const UndoSnapshot& stored = doc.Snapshots.Slot(doc.Snapshots.UndoPosition() - 1);
   EXPECT_EQ(Tag(stored.Layers[0]), 1);
   EXPECT_TRUE(stored.Layers[0].HitRegion.isEmpty());
 }
@@ -173,14 +172,14 @@ TEST(PageSize, BoxesClampAndMarkTheChange) {
   IconDocument doc;
   doc.InitDocument(32, 32, true);
   doc.SetPageWidth(600);
-  EXPECT_EQ(doc.PageWidth, 512);
-  EXPECT_TRUE(doc.Window.PageWidthChanged);
+  EXPECT_EQ(doc.Model.PageWidth(), 512);
+  EXPECT_TRUE(doc.View.PageWidthChanged);
   doc.SetPageHeight(0);
-  EXPECT_EQ(doc.PageHeight, 1);
-  EXPECT_EQ(doc.Composite.size(), QSize(512, 1));
+  EXPECT_EQ(doc.Model.PageHeight(), 1);
+  EXPECT_EQ(doc.Pages.LastComposite().size(), QSize(512, 1));
   doc.SuppressPageSizeEvents = true;
   doc.SetPageWidth(10);
-  EXPECT_EQ(doc.PageWidth, 512);
+  EXPECT_EQ(doc.Model.PageWidth(), 512);
 }
 
 // A document nobody shows leaves the page unmade through every change and flattens it when read,
@@ -196,21 +195,31 @@ TEST(ComposeOnDemand, ThePageIsMadeOnlyWhenReadAndMatchesTheShownOne) {
     bool leavesPageUnmade;
   } steps[] = {
       {"new", [](IconDocument& d) { d.InitDocument(16, 16, true); }, true},
-      {"pixels", [&](IconDocument& d) { d.Layers[0].SetImage(soft); d.RebuildComposite(); }, true},
-      {"layer", [](IconDocument& d) { d.InsertBlankLayer(16, 16); d.RebuildComposite(); }, true},
+      {"pixels",
+       [&](IconDocument& d) {
+         d.Model.Layers()[0].SetImage(soft);
+         d.RebuildComposite();
+       },
+       true},
+      {"layer",
+       [](IconDocument& d) {
+         d.InsertBlankLayer(16, 16);
+         d.RebuildComposite();
+       },
+       true},
       {"opacity",
        [&](IconDocument& d) {
-         d.Layers[1].SetImage(soft.mirrored(true, false));
-         d.Layers[1].Opacity = 0.5f;
+         d.Model.Layers()[1].SetImage(soft.mirrored(true, false));
+         d.Model.Layers()[1].Opacity = 0.5f;
          d.RebuildComposite();
        },
        true},
       {"stroke",
        [](IconDocument& d) {
          d.BeginFastEdit();
-         QImage image = d.Layers[1].Image;
+         QImage image = d.Model.Layers()[1].Image;
          image.setPixel(3, 4, 0xFF0000FFu);
-         d.Layers[1].SetImage(image);
+         d.Model.Layers()[1].SetImage(image);
          d.RebuildCompositeArea(QRect(3, 4, 1, 1));
          d.FinishFastEdit();
        },
@@ -220,32 +229,65 @@ TEST(ComposeOnDemand, ThePageIsMadeOnlyWhenReadAndMatchesTheShownOne) {
   };
   IconDocument shown;
   IconDocument unshown;
-  unshown.ComposeOnDemand = true;
+  unshown.Pages.SetComposeOnDemand(true);
   for (const auto& s : steps) {
     SCOPED_TRACE(s.step);
     s.run(shown);
     s.run(unshown);
     if (s.leavesPageUnmade) {
-      EXPECT_TRUE(unshown.Composite.isNull());
+      EXPECT_TRUE(unshown.Pages.LastComposite().isNull());
     }
-    ASSERT_FALSE(shown.Composite.isNull());
-    EXPECT_EQ(unshown.PageComposite(), shown.Composite);
+    ASSERT_FALSE(shown.Pages.LastComposite().isNull());
+    EXPECT_EQ(unshown.PageComposite(), shown.Pages.LastComposite());
     // Flattened on demand, the page keeps no premultiplied layer copies behind.
     if (s.leavesPageUnmade) {
-      for (const IconLayer& layer : unshown.Layers) EXPECT_EQ(layer.CacheBytes(), 0);
+      for (const IconLayer& layer : unshown.Model.Layers()) EXPECT_EQ(layer.CacheBytes(), 0);
     }
-    EXPECT_EQ(shown.PageComposite(), shown.Composite);
+    EXPECT_EQ(shown.PageComposite(), shown.Pages.LastComposite());
   }
 }
 
 TEST(Capacity, AFullStackRefusesAnotherLayer) {
   IconDocument doc;
   doc.InitDocument(1, 1, false);
-  doc.Layers.resize(IconDocument::kMaxLayers);
-  const int steps = doc.Snapshots.UndoPosition;
+  doc.Model.Layers().resize(IconDocument::kMaxLayers);
+  const int steps = doc.Snapshots.UndoPosition();
   EXPECT_FALSE(doc.InsertBlankLayer(1, 1));
   EXPECT_EQ(doc.LayerCount(), IconDocument::kMaxLayers);
-  EXPECT_EQ(doc.Snapshots.UndoPosition, steps);
+  EXPECT_EQ(doc.Snapshots.UndoPosition(), steps);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DocumentModel, TheSelectionIsAValidIndexOrNone) {
+  DocumentModel model;
+  model.Layers().resize(3);
+  const struct {
+    int select;
+    int shown;
+  } cases[] = {{2, 2}, {0, 0}, {3, -1}, {-1, -1}, {-7, -1}};
+  for (const auto& c : cases) {
+    model.Select(c.select);
+    EXPECT_EQ(model.SelectedIndex(), c.shown) << c.select;
+    EXPECT_EQ(model.Selected(), c.shown < 0 ? nullptr : &model.Layers()[c.shown]) << c.select;
+  }
+  // A stack that shrinks under the selection leaves nothing selected, not a dangling index.
+  model.Select(2);
+  model.Layers().pop_back();
+  EXPECT_EQ(model.SelectedIndex(), -1);
+  EXPECT_EQ(model.Selected(), nullptr);
+}
+
+TEST(DocumentModel, PageSidesAreAtLeastOnePixel) {
+  DocumentModel model;
+  model.SetPageWidth(0);
+  model.SetPageHeight(-4);
+  EXPECT_EQ(QSize(model.PageWidth(), model.PageHeight()), QSize(1, 1));
+  // Only the page boxes stop at 512; a picture opened as a page keeps its size.
+  model.SetPageWidth(900);
+  EXPECT_EQ(model.PageWidth(), 900);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST(History, DropsTheOldestStateAtTheSnapshotLimit) {
     history.Push(std::move(s));
   }
   EXPECT_EQ(history.SnapshotCount(), History::kMaxSnapshots);
-  EXPECT_EQ(history.UndoPosition, History::kMaxSnapshots);
+  EXPECT_EQ(history.UndoPosition(), History::kMaxSnapshots);
   EXPECT_EQ(history.Slot(0).SelectedLayer, 3);
   EXPECT_EQ(history.Slot(History::kMaxSnapshots - 1).SelectedLayer, History::kMaxSnapshots + 2);
 }
@@ -55,8 +55,9 @@ TEST(History, HoldsWhatItCountsAfterComposites) {
   doc.InitDocument(64, 64, true);
   for (int i = 0; i < 6; ++i) {
     doc.BeginEdit();
-    doc.Layers[0].Image.fill(0xFF000000u + i);  // a pixel change: the image stops being shared
-    doc.RebuildComposite(5, false);              // the compositor caches a premultiplied copy
+    // A pixel change: the image stops being shared. The compositor caches a premultiplied copy.
+    doc.Model.Layers()[0].Image.fill(0xFF000000u + i);
+    doc.RebuildComposite(false);
   }
   doc.BeginEdit();
   const std::size_t page = 64 * 64 * 4;
@@ -74,22 +75,22 @@ TEST(History, SharedImagesCountOnceAndTheBudgetDropsOldSteps) {
   History budgeted(perState * 12);
   for (int i = 0; i < 30; ++i) budgeted.Push(StateWith(1, 64, 0xFF000000u + i * 16));
   EXPECT_LE(budgeted.OwnedBytes(), perState * 12);
-  EXPECT_GE(budgeted.UndoPosition, History::kMinSteps);
-  EXPECT_EQ(budgeted.Slot(budgeted.UndoPosition - 1).Layers[0].Image.pixel(0, 0),
+  EXPECT_GE(budgeted.UndoPosition(), History::kMinSteps);
+  EXPECT_EQ(budgeted.Slot(budgeted.UndoPosition() - 1).Layers[0].Image.pixel(0, 0),
             0xFF000000u + 29 * 16);  // the newest state is always kept
 }
 
 TEST(History, KeepsTheMinimumStepsEvenOverBudget) {
   History history(1);
   for (int i = 0; i < 15; ++i) history.Push(StateWith(1, 8, 0xFF000000u + i));
-  EXPECT_EQ(history.UndoPosition, History::kMinSteps);
+  EXPECT_EQ(history.UndoPosition(), History::kMinSteps);
 }
 
 TEST(History, UndoAtPositionZeroChangesNothing) {
   History history;
   EXPECT_EQ(history.Undo(UndoSnapshot{}), nullptr);
-  EXPECT_EQ(history.UndoPosition, 0);
-  EXPECT_EQ(history.RedoCount, 0);
+  EXPECT_EQ(history.UndoPosition(), 0);
+  EXPECT_EQ(history.RedoCount(), 0);
   EXPECT_EQ(history.Redo(), nullptr);
 }
 

@@ -422,7 +422,8 @@ QByteArray ReadAll(const QString& path) {
 IconDocument DocumentWithBigLayers() {
   IconDocument doc;
   doc.InitDocument(64, 64, false);
-  for (uint32_t i = 0; i < 4; ++i) doc.Layers.push_back(MakeLayer(RandomImage(64, 64, i), 0, 0));
+  for (uint32_t i = 0; i < 4; ++i)
+    doc.Model.Layers().push_back(MakeLayer(RandomImage(64, 64, i), 0, 0));
   doc.Modified = true;
   return doc;
 }

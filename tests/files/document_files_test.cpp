@@ -54,15 +54,15 @@ TEST(OpenOrImport, OpenOfAPictureMakesAOneLayerDocumentOfItsSize) {
   IconDocument doc;
   doc.Modified = true;
   ASSERT_TRUE(Succeeded(OpenFile(doc, SavePicture(dir, "p.png", picture))));
-  EXPECT_EQ(doc.PageWidth, 48);
-  EXPECT_EQ(doc.PageHeight, 30);
+  EXPECT_EQ(doc.Model.PageWidth(), 48);
+  EXPECT_EQ(doc.Model.PageHeight(), 30);
   ASSERT_EQ(doc.LayerCount(), 1);
-  EXPECT_EQ(doc.SelectedLayer, 0);
+  EXPECT_EQ(doc.Model.SelectedIndex(), 0);
   EXPECT_TRUE(doc.FileName.isEmpty());
   EXPECT_FALSE(doc.Modified);
-  EXPECT_EQ(doc.Layers[0].Image, picture);
-  EXPECT_EQ(doc.Layers[0].HitRegion, CreateRegion(picture, 1));
-  EXPECT_TRUE(doc.Window.SceneExists);
+  EXPECT_EQ(doc.Model.Layers()[0].Image, picture);
+  EXPECT_EQ(doc.Model.Layers()[0].HitRegion, CreateRegion(picture, 1));
+  EXPECT_TRUE(doc.SceneExists);
 }
 
 TEST(OpenOrImport, ImportCentresWithTruncatingHalvesAndGoesAboveTheSelection) {
@@ -71,45 +71,45 @@ TEST(OpenOrImport, ImportCentresWithTruncatingHalvesAndGoesAboveTheSelection) {
   const QString p33 = SavePicture(dir, "p33.png", RandomImage(33, 33, 3));
   IconDocument doc;
   doc.InitDocument(32, 32, true);
-  doc.Window.SceneExists = true;
+  doc.SceneExists = true;
   ASSERT_TRUE(Succeeded(OpenOrImport(doc, p48, true)));
-  EXPECT_EQ(doc.Layers[1].Bounds, (LayerBounds{-8, -8, 48, 48}));
+  EXPECT_EQ(doc.Model.Layers()[1].Bounds, (LayerBounds{-8, -8, 48, 48}));
   EXPECT_TRUE(doc.Modified);
 
   IconDocument small;
   small.InitDocument(16, 16, true);
-  small.Window.SceneExists = true;
+  small.SceneExists = true;
   ASSERT_TRUE(Succeeded(OpenOrImport(small, p33, true)));
-  EXPECT_EQ(small.Layers[1].Bounds.X, -8.0f);
-  EXPECT_EQ(small.Layers[1].Bounds.Y, -8.0f);
+  EXPECT_EQ(small.Model.Layers()[1].Bounds.X, -8.0f);
+  EXPECT_EQ(small.Model.Layers()[1].Bounds.Y, -8.0f);
 
   // Three layers, layer 1 selected: the picture goes to index 2, the old layer 2 to index 3.
   doc.InsertBlankLayer(32, 32);
-  const QImage oldTop = doc.Layers[2].Image;
-  doc.SelectedLayer = 1;
-  const int undoBefore = doc.Snapshots.UndoPosition;
+  const QImage oldTop = doc.Model.Layers()[2].Image;
+  doc.Model.Select(1);
+  const int undoBefore = doc.Snapshots.UndoPosition();
   ASSERT_TRUE(Succeeded(OpenOrImport(doc, p33, true)));
   ASSERT_EQ(doc.LayerCount(), 4);
-  EXPECT_EQ(doc.SelectedLayer, 2);
-  EXPECT_EQ(doc.Layers[2].ImageWidth, 33);
-  EXPECT_EQ(doc.Layers[3].Image, oldTop);
-  EXPECT_EQ(doc.Snapshots.UndoPosition, undoBefore + 1);
+  EXPECT_EQ(doc.Model.SelectedIndex(), 2);
+  EXPECT_EQ(doc.Model.Layers()[2].ImageWidth, 33);
+  EXPECT_EQ(doc.Model.Layers()[3].Image, oldTop);
+  EXPECT_EQ(doc.Snapshots.UndoPosition(), undoBefore + 1);
 
   // The new layer ends a selection made on the old stack.
-  doc.Crop.CreateCrop();
-  doc.Crop.SetCropDatas(1, 1, 9, 9, 0);
-  ASSERT_TRUE(doc.Crop.SelectionOK());
+  doc.Edit.Crop().CreateCrop();
+  doc.Edit.Crop().SetCropDatas(1, 1, 9, 9, 0);
+  ASSERT_TRUE(doc.Edit.Crop().SelectionOK());
   ASSERT_TRUE(Succeeded(OpenOrImport(doc, p48, true)));
-  EXPECT_FALSE(doc.Crop.SelectionOK());
+  EXPECT_FALSE(doc.Edit.Crop().SelectionOK());
 }
 
 TEST(OpenOrImport, RefusedFilesLeaveTheDocumentAsItWas) {
   QTemporaryDir dir;
   IconDocument doc;
   doc.InitDocument(32, 32, true);
-  doc.Window.SceneExists = true;
+  doc.SceneExists = true;
   doc.Modified = true;
-  const int undo = doc.Snapshots.UndoPosition;
+  const int undo = doc.Snapshots.UndoPosition();
   const QString garbage = WriteBytes(dir, "bad.png", "this is not a picture");
   const QString badDoc = WriteBytes(dir, "bad.lumx", "LUMX not really");
   const QString noImages = WriteBytes(dir, "pal.ico", QByteArray("\0\0\1\0\1\0", 6) +
@@ -123,9 +123,9 @@ TEST(OpenOrImport, RefusedFilesLeaveTheDocumentAsItWas) {
       EXPECT_EQ(refused.File(), path);
     }
     EXPECT_EQ(doc.LayerCount(), 1);
-    EXPECT_EQ(doc.PageWidth, 32);
+    EXPECT_EQ(doc.Model.PageWidth(), 32);
     EXPECT_TRUE(doc.Modified);
-    EXPECT_EQ(doc.Snapshots.UndoPosition, undo);
+    EXPECT_EQ(doc.Snapshots.UndoPosition(), undo);
   }
   EXPECT_EQ(OpenFile(doc, badDoc).Message(), "Invalid File");
 }
@@ -141,12 +141,12 @@ TEST(OpenOrImport, IconFilesUseTheChosenOrPreselectedImage) {
   ASSERT_EQ(first.Offered.size(), 4u);
   EXPECT_EQ(first.Offered[0].Width, 48);
   EXPECT_EQ(first.Offered[3].BitCount, 32);
-  EXPECT_EQ(first.Document->PageWidth, 48);
-  EXPECT_EQ(first.Document->Layers[0].Image, page);
+  EXPECT_EQ(first.Document->Model.PageWidth(), 48);
+  EXPECT_EQ(first.Document->Model.Layers()[0].Image, page);
 
   const FileOpenResult third = LoadAnyFile(ico, 2);
   ASSERT_TRUE(third.Document);
-  EXPECT_EQ(third.Document->PageWidth, 24);
+  EXPECT_EQ(third.Document->Model.PageWidth(), 24);
   const FileOpenResult outOfRange = LoadAnyFile(ico, 4);
   EXPECT_FALSE(outOfRange.Document);
   EXPECT_FALSE(outOfRange.Status.Message().isEmpty());
@@ -206,8 +206,8 @@ TEST(RecognizeFile, TheFirstBytesDecideWhateverTheName) {
     const FileOpenResult opened = LoadAnyFile(path);
     ASSERT_TRUE(opened.Document) << opened.Status.Message().toStdString();
     EXPECT_EQ(opened.IsIconFile, row.kind == FileKind::IconFile);
-    EXPECT_EQ(opened.Document->PageWidth, 16);
-    EXPECT_EQ(opened.Document->Layers.back().Image, page);
+    EXPECT_EQ(opened.Document->Model.PageWidth(), 16);
+    EXPECT_EQ(opened.Document->Model.Layers().back().Image, page);
   }
 }
 
@@ -292,23 +292,23 @@ TEST(LoadDocumentIntoEditor, LoadsTheStackAndSelectsTheTopLayer) {
 
   IconDocument doc;
   doc.InitDocument(32, 32, true);
-  doc.Window.SceneExists = true;
+  doc.SceneExists = true;
   doc.Modified = true;
-  doc.Crop.CreateCrop();
-  doc.Crop.SetCropDatas(1, 1, 9, 9, 0);
+  doc.Edit.Crop().CreateCrop();
+  doc.Edit.Crop().SetCropDatas(1, 1, 9, 9, 0);
   ASSERT_TRUE(Succeeded(OpenFile(doc, path)));
-  EXPECT_FALSE(doc.Crop.SelectionOK());
+  EXPECT_FALSE(doc.Edit.Crop().SelectionOK());
   EXPECT_EQ(doc.FileName, path);
   EXPECT_FALSE(doc.Modified);
   EXPECT_EQ(doc.LayerCount(), 2);
-  EXPECT_EQ(doc.SelectedLayer, 1);
-  EXPECT_EQ(doc.BackgroundColor, 0xFF00FF00u);
-  EXPECT_EQ(doc.Window.CtlScroll21.Value, 25);
-  EXPECT_FALSE(doc.Window.LayerBar[LayerHide].Pressed);
+  EXPECT_EQ(doc.Model.SelectedIndex(), 1);
+  EXPECT_EQ(doc.Model.Background(), 0xFF00FF00u);
+  EXPECT_EQ(doc.Panel.Opacity, 25);
+  EXPECT_FALSE(ComputeWindowState(doc).LayerBar[LayerHide].Pressed);
   EXPECT_FALSE(doc.CanUndo());
   EXPECT_EQ(doc.View.Zoom, 0.0);
-  EXPECT_EQ(doc.Composite.size(), QSize(8, 8));
-  EXPECT_EQ(doc.Window.Caption, IconDocument::CaptionFor(path));
+  EXPECT_EQ(doc.Pages.LastComposite().size(), QSize(8, 8));
+  EXPECT_EQ(ComputeWindowState(doc).Caption, IconDocument::CaptionFor(path));
 }
 
 TEST(SaveDocument, APageLargerThanItsLayersOpensAgain) {
@@ -316,7 +316,7 @@ TEST(SaveDocument, APageLargerThanItsLayersOpensAgain) {
   QTemporaryDir dir;
   IconDocument doc;
   doc.InitDocument(1500, 1200, false);
-  doc.Window.SceneExists = true;
+  doc.SceneExists = true;
   ASSERT_TRUE(PlacePicture(doc, RandomImage(8, 8, 3), true));
   const QString path = dir.filePath("large.lumx");
   ASSERT_TRUE(Succeeded(SaveDocument(doc, path)));
@@ -324,10 +324,11 @@ TEST(SaveDocument, APageLargerThanItsLayersOpensAgain) {
 
   IconDocument reopened;
   ASSERT_TRUE(Succeeded(LoadDocumentIntoEditor(reopened, path)));
-  EXPECT_EQ(reopened.PageWidth, 1500);
-  EXPECT_EQ(reopened.PageHeight, 1200);
+  EXPECT_EQ(reopened.Model.PageWidth(), 1500);
+  EXPECT_EQ(reopened.Model.PageHeight(), 1200);
   ASSERT_EQ(reopened.LayerCount(), 1);
-  EXPECT_EQ(reopened.Composite.pixel(746, 596), doc.Composite.pixel(746, 596));
+  EXPECT_EQ(reopened.Pages.LastComposite().pixel(746, 596),
+            doc.Pages.LastComposite().pixel(746, 596));
 }
 
 namespace {
@@ -340,11 +341,11 @@ IconDocument DocumentAtTheLimit() {
   blank.fill(0);
   const qint64 layers = document_limits::kMaxDocumentPixels / (1000 * 1024);
   EXPECT_EQ(layers * 1000 * 1024, document_limits::kMaxDocumentPixels);
-  for (qint64 i = 0; i < layers; ++i) doc.Layers.push_back(MakeLayer(blank, 0, 0));
+  for (qint64 i = 0; i < layers; ++i) doc.Model.Layers().push_back(MakeLayer(blank, 0, 0));
   // Hidden, so recompositing does not make a premultiplied copy of every layer.
-  for (IconLayer& l : doc.Layers) l.Visible = false;
-  doc.SelectedLayer = doc.LayerCount() - 1;
-  doc.Window.SceneExists = true;
+  for (IconLayer& l : doc.Model.Layers()) l.Visible = false;
+  doc.Model.Select(doc.LayerCount() - 1);
+  doc.SceneExists = true;
   doc.DocumentReady = true;
   return doc;
 }
@@ -366,13 +367,13 @@ TEST(DocumentLimit, ADocumentAtTheLimitSavesAndOpensAndNothingMayPassIt) {
 
   // One pixel more is refused wherever the document would grow, and nothing changes.
   const int count = doc.LayerCount();
-  const int undo = doc.Snapshots.UndoPosition;
+  const int undo = doc.Snapshots.UndoPosition();
   const QString dot = SavePicture(dir, "dot.png", RandomImage(1, 1, 5));
   EXPECT_FALSE(doc.InsertBlankLayer(1, 1));
   EXPECT_EQ(refusals, QStringList{document_limits::kTooLargeMessage});
   EXPECT_EQ(OpenOrImport(doc, dot, true).Message(), document_limits::kTooLargeMessage);
   EXPECT_EQ(doc.LayerCount(), count);
-  EXPECT_EQ(doc.Snapshots.UndoPosition, undo);
+  EXPECT_EQ(doc.Snapshots.UndoPosition(), undo);
   // Resizing the top layer larger keeps its size and place.
   ASSERT_TRUE(ScaleSliderPressed(doc));
   ScaleSliderChanged(doc, 60);
@@ -386,7 +387,7 @@ TEST(DocumentLimit, ADocumentAtTheLimitSavesAndOpensAndNothingMayPassIt) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }();
-  doc.Layers.push_back(MakeLayer(RandomImage(1, 1, 6), 0, 0));
+  doc.Model.Layers().push_back(MakeLayer(RandomImage(1, 1, 6), 0, 0));
   EXPECT_EQ(SaveDocument(doc, path).Message(), document_limits::kTooLargeMessage);
   QFile after(path);
   ASSERT_TRUE(after.open(QIODevice::ReadOnly));
@@ -435,6 +436,6 @@ TEST(OpenPicture, TheFirstBytesChooseTheReader) {
       continue;
     }
     ASSERT_TRUE(opened.Document);
-    EXPECT_EQ(opened.Document->Layers.at(0).Image.size(), pixels.size());
+    EXPECT_EQ(opened.Document->Model.Layers().at(0).Image.size(), pixels.size());
   }
 }

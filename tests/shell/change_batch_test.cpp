@@ -199,9 +199,9 @@ TEST_F(OneMirrorPerCommand, ASliderDragMirrorsOnceAtRelease) {
   EXPECT_EQ(duringDrag, 0);
   EXPECT_GT(repaints, 0);  // the canvas follows the slider
   // The layer is resized as the slider moves, and the value box beside the slider follows.
-  EXPECT_LT(window.Document().Layers[0].Bounds.Width, 32.0f);
+  EXPECT_LT(window.Document().Model.Layers()[0].Bounds.Width, 32.0f);
   EXPECT_NE(window.Frame()->ScaleValue->text(), QStringLiteral("0"));
-  EXPECT_EQ(window.Frame()->ScaleValue->text(), window.Document().Window.ScaleValue);
+  EXPECT_EQ(window.Frame()->ScaleValue->text(), window.Document().Panel.ScaleText);
   SendMouse(slider, QEvent::MouseButtonRelease, QPoint(start - 30, y), Qt::NoButton);
   EXPECT_EQ(Count().first, 1);
   EXPECT_EQ(menuStates.size(), 1);
@@ -213,7 +213,7 @@ TEST_F(OneMirrorPerCommand, ACanvasDragRepaintsOnlyTheCanvasUntilRelease) {
   window.Input()->Tools().SelectTool(PencilTool);
   SceneWidget* scene = window.Scene();
   const QPoint centre = scene->rect().center();
-  const QImage before = doc.Layers[0].Image;
+  const QImage before = doc.Model.Layers()[0].Image;
   mirrored.clear();
   menuStates.clear();
   SendMouse(scene, QEvent::MouseButtonPress, centre, Qt::LeftButton);
@@ -225,7 +225,7 @@ TEST_F(OneMirrorPerCommand, ACanvasDragRepaintsOnlyTheCanvasUntilRelease) {
   EXPECT_EQ(duringDrag, 0);
   EXPECT_GE(repaints, 8);
   EXPECT_EQ(menuStates.size(), 0);
-  EXPECT_NE(doc.Layers[0].Image, before);  // the stroke is drawn as the pointer moves
+  EXPECT_NE(doc.Model.Layers()[0].Image, before);  // the stroke is drawn as the pointer moves
   SendMouse(scene, QEvent::MouseButtonRelease, centre + QPoint(24, 8), Qt::NoButton);
   EXPECT_EQ(Count().first, 1);
   EXPECT_EQ(menuStates.size(), 1);

@@ -97,14 +97,14 @@ TEST_F(ClipboardTest, CopyPutsPngImageAndMarkerAndPasteBringsBackOurLayer) {
   EXPECT_EQ(fromPng.convertToFormat(QImage::Format_ARGB32), Translucent(12, 10));
   EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), QSize(12, 10));
 
-  const int steps = doc().Snapshots.UndoPosition;
+  const int steps = doc().Snapshots.UndoPosition();
   menus()->Action("m_Paste")->trigger();
   ASSERT_EQ(doc().LayerCount(), 2);
-  EXPECT_EQ(doc().SelectedLayer, 1);
-  EXPECT_EQ(doc().Snapshots.UndoPosition, steps + 1);
+  EXPECT_EQ(doc().Model.SelectedIndex(), 1);
+  EXPECT_EQ(doc().Snapshots.UndoPosition(), steps + 1);
   // Our own layer comes back where it was copied from.
-  EXPECT_EQ(doc().Layers[1].Bounds, (LayerBounds{5, 6, 12, 10}));
-  EXPECT_EQ(doc().Layers[1].Image, Translucent(12, 10));
+  EXPECT_EQ(doc().Model.Layers()[1].Bounds, (LayerBounds{5, 6, 12, 10}));
+  EXPECT_EQ(doc().Model.Layers()[1].Image, Translucent(12, 10));
   EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -137,7 +137,7 @@ TEST_F(ClipboardTest, AnOutsidePictureBecomesANewLayerAtTheOrigin) {
   // Only our own marker makes a picture our layer: not a text that reads like a marker, nor the
   // marker of another running editor, whose internal layer we do not hold.
   menus()->Action("m_Copy")->trigger();
-  ASSERT_TRUE(doc().ClipboardLayer);
+  ASSERT_TRUE(doc().Clipboard.Has());
   const struct {
     const char* name;
     const char* format;
@@ -220,11 +220,11 @@ TEST_F(ClipboardTest, RefusedDataChangesNothingAndSaysWhy) {
   for (const auto& c : cases) {
     Put(c.make());
     messages.clear();
-    const int steps = doc().Snapshots.UndoPosition;
+    const int steps = doc().Snapshots.UndoPosition();
     const bool modified = doc().Modified;
     menus()->Paste();  // as a stale shortcut would: the item itself is disabled for most of these
     EXPECT_EQ(doc().LayerCount(), 1) << c.name;
-    EXPECT_EQ(doc().Snapshots.UndoPosition, steps) << c.name;
+    EXPECT_EQ(doc().Snapshots.UndoPosition(), steps) << c.name;
     EXPECT_EQ(doc().Modified, modified) << c.name;
     ASSERT_EQ(messages.size(), 1) << c.name;
     EXPECT_FALSE(messages[0].isEmpty());
@@ -256,7 +256,7 @@ TEST_F(ClipboardTest, WithASelectionCopyTakesThePieceAndDeleteTakesThePixels) {
   EXPECT_EQ(fromPng.convertToFormat(QImage::Format_ARGB32), piece);
   menus()->Action("m_Paste")->trigger();
   ASSERT_EQ(doc().LayerCount(), 2);
-  EXPECT_EQ(doc().Layers[1].Bounds, (LayerBounds{9, 8, 6, 4}));  // where it was copied from
+  EXPECT_EQ(doc().Model.Layers()[1].Bounds, (LayerBounds{9, 8, 6, 4}));  // where it was copied from
 
   menus()->Action("m_Del")->trigger();
   EXPECT_EQ(selectionDeletes, 1);

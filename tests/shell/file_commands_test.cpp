@@ -150,7 +150,7 @@ class FileCommandsBase : public ::testing::Test {
     Files().StartNewDocument(32, 32);
     Doc().InsertBlankLayer(32, 32);
     Doc().InsertBlankLayer(32, 32);
-    Doc().SelectedLayer = 1;
+    Doc().Model.Select(1);
     ASSERT_TRUE(Doc().Modified);
   }
 
@@ -205,11 +205,11 @@ TEST(FileChooser, FiltersBecomeNameFiltersWithTheirPatterns) {
 TEST_F(FileCommandsTest, NewPagesAndExitGoThroughTheHost) {
   host.canvas = QSize(300, 200);
   Files().StartNewDocument(16, 24);
-  EXPECT_EQ(Doc().PageWidth, 16);
-  EXPECT_EQ(Doc().PageHeight, 24);
+  EXPECT_EQ(Doc().Model.PageWidth(), 16);
+  EXPECT_EQ(Doc().Model.PageHeight(), 24);
   EXPECT_EQ(Doc().View.SceneWidth, 300);
   EXPECT_EQ(Doc().View.SceneHeight, 200);
-  EXPECT_TRUE(Doc().Window.SceneExists);
+  EXPECT_TRUE(Doc().SceneExists);
   EXPECT_EQ(host.animations, 1);
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_TRUE(host.shown[0] & EditorChange::Menus);
@@ -302,7 +302,7 @@ TEST_F(FileCommandsTest, TheFileMenuHoldsItsItemsAndEnablesThemByTheLayerCount) 
   EXPECT_EQ(enabled(), "0000");  // Save, Save As, Import, Export with no document
   Files().StartNewDocument(16, 16);
   EXPECT_EQ(enabled(), "1111");
-  Doc().Layers.clear();
+  Doc().Model.Layers().clear();
   EXPECT_EQ(enabled(), "0010");
 }
 
@@ -354,7 +354,7 @@ TEST_F(FileCommandsInWindowTest, ClosingTheWindowAsksTheSavePrompt) {
 
 TEST_F(FileCommandsTest, CancelledChoosersLeaveTheDocumentAsItWas) {
   ThreeLayers();
-  const int steps = Doc().Snapshots.UndoPosition;
+  const int steps = Doc().Snapshots.UndoPosition();
   script.prompts = {FrmPrompt::AnswerNo};
   script.paths = {QString()};
   Files().OpenCommand();
@@ -365,8 +365,8 @@ TEST_F(FileCommandsTest, CancelledChoosersLeaveTheDocumentAsItWas) {
 
   EXPECT_EQ(script.filters, (QStringList{kOpenFilter, kImportFilter, kSaveFilter}));
   EXPECT_EQ(Doc().LayerCount(), 3);
-  EXPECT_EQ(Doc().SelectedLayer, 1);
-  EXPECT_EQ(Doc().Snapshots.UndoPosition, steps);
+  EXPECT_EQ(Doc().Model.SelectedIndex(), 1);
+  EXPECT_EQ(Doc().Snapshots.UndoPosition(), steps);
   EXPECT_TRUE(Doc().Modified);
   EXPECT_TRUE(Doc().FileName.isEmpty());
   EXPECT_TRUE(script.errors.isEmpty());
@@ -433,7 +433,7 @@ TEST_F(FileCommandsInWindowTest, TheCaptionMarksUnsavedChangesOfANamedDocument) 
   ASSERT_EQ(Files().SaveCommand(), FileCommands::SaveOutcome::Saved);
   EXPECT_EQ(window.windowTitle(), "Vorkel Glyphsmithy - named.lumx");
   Doc().InsertBlankLayer(16, 16);  // an edit, which ends by redrawing the page
-  Doc().RebuildComposite(5, true);
+  Doc().RebuildComposite(true);
   EXPECT_EQ(window.windowTitle(), "Vorkel Glyphsmithy - named.lumx *");
   ASSERT_EQ(Files().SaveCommand(), FileCommands::SaveOutcome::Saved);
   EXPECT_EQ(window.windowTitle(), "Vorkel Glyphsmithy - named.lumx");
@@ -454,29 +454,30 @@ TEST(OverwriteQuestion, IsAWarningWithCancelAsTheDefault) {
 TEST_F(FileCommandsTest, ImportOfAnIconGoesThroughTheChooserAndACancelChangesNothing) {
   ThreeLayers();
   const QString icon = IconFile();
-  const qint64 keys[] = {Doc().Layers[0].Image.cacheKey(), Doc().Layers[1].Image.cacheKey(),
-                         Doc().Layers[2].Image.cacheKey()};
-  const int steps = Doc().Snapshots.UndoPosition;
+  const qint64 keys[] = {Doc().Model.Layers()[0].Image.cacheKey(),
+                         Doc().Model.Layers()[1].Image.cacheKey(),
+                         Doc().Model.Layers()[2].Image.cacheKey()};
+  const int steps = Doc().Snapshots.UndoPosition();
   script.paths = {icon};
   Files().ImportCommand();
   EXPECT_EQ(script.iconAsks, 1);
   ASSERT_EQ(Doc().LayerCount(), 3);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(Doc().Layers[i].Image.cacheKey(), keys[i]);
-  EXPECT_EQ(Doc().SelectedLayer, 1);
-  EXPECT_EQ(Doc().Snapshots.UndoPosition, steps);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Doc().Model.Layers()[i].Image.cacheKey(), keys[i]);
+  EXPECT_EQ(Doc().Model.SelectedIndex(), 1);
+  EXPECT_EQ(Doc().Snapshots.UndoPosition(), steps);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
   script.paths = {icon};
   script.iconPick = 2;  // the 16 x 16 image
   Files().ImportCommand();
   ASSERT_EQ(Doc().LayerCount(), 4);
-  EXPECT_EQ(Doc().SelectedLayer, 2);
-  EXPECT_EQ(Doc().Layers[3].Image.cacheKey(), keys[2]);
-  const IconLayer& added = Doc().Layers[2];
+  EXPECT_EQ(Doc().Model.SelectedIndex(), 2);
+  EXPECT_EQ(Doc().Model.Layers()[3].Image.cacheKey(), keys[2]);
+  const IconLayer& added = Doc().Model.Layers()[2];
   EXPECT_EQ(added.Image.size(), QSize(16, 16));
   EXPECT_EQ(added.Bounds.X, 8);
   EXPECT_EQ(added.Image.pixel(3, 3), 0xFF0000CCu);
-  EXPECT_EQ(Doc().Snapshots.UndoPosition, steps + 1);
+  EXPECT_EQ(Doc().Snapshots.UndoPosition(), steps + 1);
 
   // The content decides: an icon file under any name goes through the chooser, and so does a
   // cursor (its images offered, its hot spot of no use).
@@ -528,7 +529,7 @@ TEST_F(FileCommandsTest, RefusedFilesAreReportedAndChangeNothing) {
   EXPECT_EQ(script.errors, expected);
   EXPECT_EQ(script.iconAsks, 0);
   EXPECT_EQ(Doc().LayerCount(), 3);
-  EXPECT_TRUE(Doc().Window.SceneExists);
+  EXPECT_TRUE(Doc().SceneExists);
 }
 
 TEST_F(FileCommandsTest, ImportOfADocumentAsksToSaveFirst) {
@@ -650,7 +651,7 @@ TEST_F(FileCommandsTest, ExportWritesTheChosenFormatAndAsksOnlyWhereItMust) {
   EXPECT_EQ(ReadAll(gif), before);
   EXPECT_EQ(script.gifAsks, 2);
 
-  Doc().BackgroundColor = 0xFF336699u;  // opaque: no optimizer
+  Doc().Model.SetBackground(0xFF336699u);  // opaque: no optimizer
   Doc().RebuildComposite();
   script.paths = {Path("opaque")};  // no extension is added
   Files().ExportCommand(2);
@@ -733,7 +734,7 @@ TEST_F(FileCommandsTest, DroppedFilesOpenOrImportAsTheirMenuCommandsWould) {
   // No document yet: the picture opens as one.
   EXPECT_EQ(Doc().LayerCount(), 0);  // taken once the drop event has returned
   ASSERT_TRUE(WaitUntil([&] { return Doc().LayerCount() == 1; }));
-  EXPECT_EQ(Doc().PageWidth, 20);
+  EXPECT_EQ(Doc().Model.PageWidth(), 20);
   EXPECT_FALSE(Doc().Modified);
 
   Files().DropFiles({png});
@@ -772,7 +773,7 @@ TEST_F(FileCommandsInWindowTest, RoundTripThroughTheWindow) {
   script.iconPick = 0;  // 48 x 48
   Files().OpenCommand();
   ASSERT_EQ(Doc().LayerCount(), 1);
-  EXPECT_EQ(Doc().PageWidth, 48);
+  EXPECT_EQ(Doc().Model.PageWidth(), 48);
   EXPECT_FALSE(Doc().Modified);
   EXPECT_EQ(window.windowTitle(), "Vorkel Glyphsmithy - Project *");
 
@@ -781,7 +782,7 @@ TEST_F(FileCommandsInWindowTest, RoundTripThroughTheWindow) {
   script.paths = {Picture("stripe.png", stripe)};
   Files().ImportCommand();
   ASSERT_EQ(Doc().LayerCount(), 2);
-  const QImage composite = Doc().Composite;
+  const QImage composite = Doc().Pages.LastComposite();
 
   const QString saved = Path("round.lumx");
   script.paths = {saved};
@@ -790,8 +791,8 @@ TEST_F(FileCommandsInWindowTest, RoundTripThroughTheWindow) {
   Files().OpenCommand();
   EXPECT_TRUE(WaitUntil([&] { return !window.Timer4().isActive(); }));
   ASSERT_EQ(Doc().LayerCount(), 2);
-  EXPECT_EQ(Doc().Composite, composite);
-  EXPECT_EQ(Doc().SelectedLayer, 1);
+  EXPECT_EQ(Doc().Pages.LastComposite(), composite);
+  EXPECT_EQ(Doc().Model.SelectedIndex(), 1);
 
   script.paths = {Path("round.ico")};
   Files().ExportCommand(0);
@@ -850,7 +851,6 @@ TEST(SavePrompt, ShowsItsTextsAndPictureAndAnswers) {
 }
 
 }  // namespace
-
 
 TEST_F(FileCommandsTest, IconSetItemWritesEverySetIntoTheChosenFolder) {
   Files().StartNewDocument(64, 64);
@@ -922,11 +922,11 @@ TEST_F(FileCommandsInWindowTest, HandOverFromASecondStartGoesThroughTheFileComma
   script.prompts = {FrmPrompt::AnswerNo};
   window.ReceiveHandOver("\"" + other + "\"");
   EXPECT_EQ(Doc().LayerCount(), 1);
-  EXPECT_EQ(Doc().PageWidth, 8);
+  EXPECT_EQ(Doc().Model.PageWidth(), 8);
   script.prompts = {};
   window.ReceiveHandOver("\"" + Path("missing.lumx") + "\"");
   ASSERT_EQ(script.errors.size(), 1);
-  EXPECT_EQ(Doc().PageWidth, 8);
+  EXPECT_EQ(Doc().Model.PageWidth(), 8);
 }
 
 // Requests naming missing files keep arriving while the refusal of the first is on screen. A
@@ -969,5 +969,5 @@ TEST_F(FileCommandsInWindowTest, AFloodOfHandOversShowsOneMessageAtATime) {
   // The window still takes the next request.
   const QString picture = Picture("after.png", Solid(6, 6, 0xFF123456u));
   window.ReceiveHandOver("\"" + picture + "\"");
-  EXPECT_EQ(Doc().PageWidth, 6);
+  EXPECT_EQ(Doc().Model.PageWidth(), 6);
 }

@@ -15,10 +15,10 @@ namespace {
 struct IconSetFixture : ::testing::Test {
   IconSetFixture() {
     doc.InitDocument(64, 64, true);
-    doc.Window.SceneExists = true;
-    doc.Layers[0].Image.fill(0xFF2080C0u);
-    doc.Layers[0].SetImage(doc.Layers[0].Image);
-    doc.RebuildComposite(5, false);
+    doc.SceneExists = true;
+    doc.Model.Layers()[0].Image.fill(0xFF2080C0u);
+    doc.Model.Layers()[0].SetImage(doc.Model.Layers()[0].Image);
+    doc.RebuildComposite(false);
   }
   IconDocument doc;
   QWidget parent;
@@ -74,7 +74,7 @@ TEST_F(IconSetFixture, AFailureIsReportedWithThePath) {
 
 TEST_F(IconSetFixture, APageBelowSixteenPixelsIsReported) {
   doc.InitDocument(12, 12, true);
-  doc.Window.SceneExists = true;
+  doc.SceneExists = true;
   EXPECT_FALSE(IconSetCommand(&parent, doc, [&](QWidget*) { return dir.path(); }, Record()));
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_TRUE(reports[0].contains("16")) << reports[0].toStdString();

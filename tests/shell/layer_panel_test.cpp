@@ -30,7 +30,7 @@ class LayerPanelTest : public ::testing::Test {
     for (int s = 0; s < 4; ++s) frame.SetSectionOpen(s, s == 3);
     doc().Hooks.LayerPanelChanged = [this] { layers.RefreshLayerPanel(); };
     doc().Hooks.SelectedThumbnailChanged = [this] { layers.RefreshSelectedThumbnail(); };
-    host.OnShow = [this](EditorChanges) { frame.ShowState(doc().Window); };
+    host.OnShow = [this](EditorChanges) { frame.ShowState(ComputeWindowState(doc())); };
     layers.FocusCanvas = [this] { scene->setFocus(); };
     files.StartNewDocument(32, 32);
     panel()->PopupMenu = [this](QMenu* menu, QPoint at) {
@@ -77,10 +77,11 @@ TEST_F(LayerPanelTest, TheListFollowsStructureAndPixelChanges) {
   EXPECT_EQ(list()->SelectedIndex(), 2);
   // The list shares the layers' pixels instead of copying them at every refresh.
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(list()->Items()[i].Thumbnail.constBits(), doc().Layers[i].Image.constBits()) << i;
+    EXPECT_EQ(list()->Items()[i].Thumbnail.constBits(), doc().Model.Layers()[i].Image.constBits())
+        << i;
   }
   // A pixel change reaches only the selected row.
-  IconLayer& top = doc().Layers[2];
+  IconLayer& top = doc().Model.Layers()[2];
   top.Image.fill(0xFFFF0000u);
   top.Opacity = 0.456f;
   RefreshSelectedThumbnail(doc());
@@ -95,13 +96,13 @@ TEST_F(LayerPanelTest, TheListFollowsStructureAndPixelChanges) {
 TEST_F(LayerPanelTest, ClickingARowSelectsItsLayerAndMirrorsIt) {
   Click(LayerNew);
   Click(LayerNew);
-  doc().Layers[0].Opacity = 0.3f;
-  doc().Layers[0].Visible = false;
-  doc().Layers[0].ScaleOffset = 7;
+  doc().Model.Layers()[0].Opacity = 0.3f;
+  doc().Model.Layers()[0].Visible = false;
+  doc().Model.Layers()[0].ScaleOffset = 7;
   RefreshLayerPanel(doc());
   Frame()->CtlScroll21->setFocus();
   PressRow(2);  // the bottom row is layer 0
-  EXPECT_EQ(doc().SelectedLayer, 0);
+  EXPECT_EQ(doc().Model.SelectedIndex(), 0);
   EXPECT_EQ(Frame()->CtlScroll21->Value(), 30);
   EXPECT_EQ(Frame()->ScaleScroll->Value(), 57);
   EXPECT_TRUE(Enabled(LayerRemove));
@@ -112,13 +113,13 @@ TEST_F(LayerPanelTest, ClickingARowSelectsItsLayerAndMirrorsIt) {
   EXPECT_EQ(frame.focusWidget(), scene);
 
   PressRow(0);
-  EXPECT_EQ(doc().SelectedLayer, 2);
+  EXPECT_EQ(doc().Model.SelectedIndex(), 2);
   EXPECT_TRUE(Pressed(LayerHide));
   EXPECT_TRUE(Enabled(LayerSetOrder));
   EXPECT_TRUE(Enabled(LayerMergeDown));
   // Below the last row the selection stays.
   PressRow(5);
-  EXPECT_EQ(doc().SelectedLayer, 2);
+  EXPECT_EQ(doc().Model.SelectedIndex(), 2);
   EXPECT_EQ(list()->SelectedIndex(), 2);
 }
 
@@ -126,10 +127,10 @@ TEST_F(LayerPanelTest, AnEmptyListIgnoresPresses) {
   Click(LayerRemove);
   ASSERT_EQ(doc().LayerCount(), 0);
   EXPECT_EQ(list()->ItemCount(), 0);
-  const int steps = doc().Snapshots.UndoPosition;
+  const int steps = doc().Snapshots.UndoPosition();
   PressRow(0);
-  EXPECT_EQ(doc().SelectedLayer, -1);
-  EXPECT_EQ(doc().Snapshots.UndoPosition, steps);
+  EXPECT_EQ(doc().Model.SelectedIndex(), -1);
+  EXPECT_EQ(doc().Snapshots.UndoPosition(), steps);
 }
 
 TEST_F(LayerPanelTest, BarButtonsRunTheirCommandsAndShowTheirStates) {
@@ -138,14 +139,14 @@ TEST_F(LayerPanelTest, BarButtonsRunTheirCommandsAndShowTheirStates) {
   EXPECT_TRUE(Enabled(LayerRemove));
   EXPECT_TRUE(Pressed(LayerHide));
 
-  const int steps = doc().Snapshots.UndoPosition;
+  const int steps = doc().Snapshots.UndoPosition();
   Click(LayerHide);
-  EXPECT_FALSE(doc().Layers[1].Visible);
+  EXPECT_FALSE(doc().Model.Layers()[1].Visible);
   EXPECT_FALSE(Pressed(LayerHide));
   EXPECT_FALSE(Enabled(LayerSetOrder));
   EXPECT_FALSE(Enabled(LayerMergeDown));
   EXPECT_FALSE(list()->Items()[1].isVisible);
-  EXPECT_EQ(doc().Snapshots.UndoPosition, steps);  // visibility takes no step
+  EXPECT_EQ(doc().Snapshots.UndoPosition(), steps);  // visibility takes no step
   Click(LayerHide);
   EXPECT_TRUE(Pressed(LayerHide));
 
@@ -184,7 +185,7 @@ TEST_F(LayerPanelTest, TheOrderMenuOpensUnderTheBarWithItsItemsEnabled) {
   for (int i = 0; i < 4; ++i) {
     SelectLayer(doc(), 1);
     panel()->OrderItem(i)->trigger();
-    EXPECT_EQ(doc().SelectedLayer, expectedAfter[i]) << i;
+    EXPECT_EQ(doc().Model.SelectedIndex(), expectedAfter[i]) << i;
     EXPECT_EQ(list()->SelectedIndex(), expectedAfter[i]) << i;
   }
   // On the top layer only the downward moves are offered.

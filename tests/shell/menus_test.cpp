@@ -73,7 +73,7 @@ class MenusFixture : public ::testing::Test {
   void Document(int layers) {
     files().StartNewDocument(32, 32);
     for (int i = 1; i < layers; ++i) LayerBarNewLayer(doc());
-    for (IconLayer& layer : doc().Layers) {
+    for (IconLayer& layer : doc().Model.Layers()) {
       layer.SetImage(Numbered(32));
       layer.HitRegion = HitRegionAt(layer.Image, 0, 0);
     }
@@ -207,15 +207,15 @@ TEST_F(MenusTest, EnablingFollowsTheDocumentWhenAMenuOpens) {
       {"a selection on the page",
        [](MenusTest& t, IconDocument& d) {
          t.Document(1);
-         d.Crop.CreateCrop();
-         d.Crop.SetCropDatas(5, 5, 1, 1, 0);
+         d.Edit.Crop().CreateCrop();
+         d.Edit.Crop().SetCropDatas(5, 5, 1, 1, 0);
        },
        With(kLayerCommands, {"m_Undo", "m_CropToSelection"}),
        kAllStyles},
       {"hidden layer",
        [](MenusTest& t, IconDocument& d) {
          t.Document(2);
-         d.Layers[1].Visible = false;
+         d.Model.Layers()[1].Visible = false;
        },
        {"m_Undo"},
        {"m_Disabled", "m_Hot"}},
@@ -265,12 +265,12 @@ TEST_F(MenusTest, EachItemRunsItsCommandOnce) {
     };
   };
   auto selects = [](int index) {
-    return [index](const IconDocument& d) { EXPECT_EQ(d.SelectedLayer, index); };
+    return [index](const IconDocument& d) { EXPECT_EQ(d.Model.SelectedIndex(), index); };
   };
   auto none = [](const IconDocument&) {};
   const std::vector<CommandCase> cases = {
-      {"m_Cut", 2, 1, -1, [](const IconDocument& d) { EXPECT_TRUE(d.ClipboardLayer); }},
-      {"m_Copy", 2, 0, 0, [](const IconDocument& d) { EXPECT_TRUE(d.ClipboardLayer); }},
+      {"m_Cut", 2, 1, -1, [](const IconDocument& d) { EXPECT_TRUE(d.Clipboard.Has()); }},
+      {"m_Copy", 2, 0, 0, [](const IconDocument& d) { EXPECT_TRUE(d.Clipboard.Has()); }},
       {"m_Del", 2, 1, -1, selects(1)},
       {"menu_Merge", 2, 2, -1, selects(1)},
       {"menu_FlipH", 2, 1, 0, turned(RotateNoneFlipX)},
@@ -283,7 +283,8 @@ TEST_F(MenusTest, EachItemRunsItsCommandOnce) {
       {"m_ToFront", 0, 1, 0, selects(2)},
       {"m_Disabled", 2, 1, 0, none},
       {"m_Hot", 2, 1, 0, none},
-      {"m_iosstyle", 2, 1, 2, [](const IconDocument& d) { EXPECT_TRUE(d.Layers[2].ClipAbove); }},
+      {"m_iosstyle", 2, 1, 2,
+       [](const IconDocument& d) { EXPECT_TRUE(d.Model.Layers()[2].ClipAbove); }},
       {"m_origamistylelevel1", 2, 1, 1, none},
       {"m_origamistylelevel2", 2, 1, 1, none},
       {"m_Macstyle", 2, 1, 0, none},
@@ -300,12 +301,12 @@ TEST_F(MenusTest, EachItemRunsItsCommandOnce) {
     Document(3);
     SelectLayer(doc(), c.select);
     Mirror();
-    const int steps = doc().Snapshots.UndoPosition;
+    const int steps = doc().Snapshots.UndoPosition();
     const int layers = doc().LayerCount();
     QAction* item = action(c.item);
     ASSERT_TRUE(item->isEnabled()) << c.item;
     item->trigger();
-    EXPECT_EQ(doc().Snapshots.UndoPosition - steps, c.steps) << c.item;
+    EXPECT_EQ(doc().Snapshots.UndoPosition() - steps, c.steps) << c.item;
     EXPECT_EQ(doc().LayerCount() - layers, c.layers) << c.item;
     c.check(doc());
   }
@@ -315,32 +316,32 @@ TEST_F(MenusTest, EachItemRunsItsCommandOnce) {
 // a layer-bar click ends it.
 TEST_F(MenusInWindowTest, CanvasSelectionReachesCopyDeleteAndTheLayerBar) {
   Document(1);
-  doc().Crop.CreateCrop();
-  doc().Crop.SetCropDatas(2, 3, 6, 8, 0);  // page pixels (2..5, 3..7)
-  ASSERT_TRUE(doc().Crop.SelectionOK());
+  doc().Edit.Crop().CreateCrop();
+  doc().Edit.Crop().SetCropDatas(2, 3, 6, 8, 0);  // page pixels (2..5, 3..7)
+  ASSERT_TRUE(doc().Edit.Crop().SelectionOK());
   action("m_Copy")->trigger();
   const QImage copied = window.Clipboard().Take().Contents.Bitmap;
   EXPECT_EQ(copied.size(), QSize(4, 5));
   action("m_Del")->trigger();
   ASSERT_EQ(doc().LayerCount(), 1) << "the layer stays; only its selected pixels go";
-  const QImage& image = doc().Layers[0].Image;
+  const QImage& image = doc().Model.Layers()[0].Image;
   EXPECT_EQ(qAlpha(image.pixel(3, 4)), 0);
   EXPECT_NE(qAlpha(image.pixel(1, 4)), 0);
-  EXPECT_FALSE(doc().Crop.SelectionOK());
+  EXPECT_FALSE(doc().Edit.Crop().SelectionOK());
   action("m_Undo")->trigger();
-  EXPECT_NE(qAlpha(doc().Layers[0].Image.pixel(3, 4)), 0);
+  EXPECT_NE(qAlpha(doc().Model.Layers()[0].Image.pixel(3, 4)), 0);
 
-  doc().Crop.CreateCrop();
-  doc().Crop.SetCropDatas(2, 3, 6, 8, 0);
+  doc().Edit.Crop().CreateCrop();
+  doc().Edit.Crop().SetCropDatas(2, 3, 6, 8, 0);
   window.Layers()->ClearCrop();
-  EXPECT_FALSE(doc().Crop.SelectionOK());
+  EXPECT_FALSE(doc().Edit.Crop().SelectionOK());
 }
 
 TEST_F(MenusTest, UndoAndRedoItemsFollowTheHistory) {
   Document(2);
-  const int steps = doc().Snapshots.UndoPosition;
+  const int steps = doc().Snapshots.UndoPosition();
   action("m_Undo")->trigger();
-  EXPECT_EQ(doc().Snapshots.UndoPosition, steps - 1);
+  EXPECT_EQ(doc().Snapshots.UndoPosition(), steps - 1);
   EXPECT_EQ(doc().LayerCount(), 1);
   EXPECT_TRUE(action("m_Redo")->isEnabled());
   action("m_Redo")->trigger();

@@ -55,7 +55,7 @@ TEST(PolygonClose, DoubleClickAndEnterCloseThePolygonOnTheCanvas) {
        }},
   };
   for (const auto& c : closers) {
-    doc.Crop.ClearCrop();
+    doc.Edit.Crop().ClearCrop();
     tools.SelectTool(tools.ButtonTool(RectangleSelectionTool));
     tools.SelectionTypeClicked(SelectionShape::Polygon);
     window.Tips().Timer2().stop();
@@ -64,8 +64,8 @@ TEST(PolygonClose, DoubleClickAndEnterCloseThePolygonOnTheCanvas) {
     QTest::mouseClick(scene, Qt::LeftButton, {}, at(12, 2));
     c.close();
     EXPECT_TRUE(tools.PolygonPoints().empty()) << c.name;
-    ASSERT_TRUE(doc.Crop.SelectionOK()) << c.name;
-    EXPECT_EQ(doc.Crop.CropRegion.boundingRect(), QRect(2, 2, 10, 10)) << c.name;
+    ASSERT_TRUE(doc.Edit.Crop().SelectionOK()) << c.name;
+    EXPECT_EQ(doc.Edit.Crop().CropRegion.boundingRect(), QRect(2, 2, 10, 10)) << c.name;
   }
 }
 

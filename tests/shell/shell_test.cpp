@@ -209,10 +209,10 @@ TEST_F(ShellTest, AFileNamedAtStartOpensAsADocument) {
   window.show();
   ASSERT_TRUE(window.Files().ShellOpenFile(path));
   EXPECT_EQ(window.Document().LayerCount(), 1);
-  EXPECT_EQ(window.Document().PageWidth, 30);
+  EXPECT_EQ(window.Document().Model.PageWidth(), 30);
   EXPECT_FALSE(window.Document().Modified);
   QTRY_VERIFY_WITH_TIMEOUT(!window.Timer4().isActive(), 2000);
-  EXPECT_EQ(window.Document().Composite.pixel(5, 5), 0xFF102030u);
+  EXPECT_EQ(window.Document().Pages.LastComposite().pixel(5, 5), 0xFF102030u);
 }
 
 TEST_F(ShellTest, TheFrameMirrorsTheDocumentAndTheCommandBarZooms) {
@@ -237,7 +237,7 @@ TEST_F(ShellTest, TheFrameMirrorsTheDocumentAndTheCommandBarZooms) {
   EXPECT_FALSE(frame->ToolBarvs1->GetButtonPressState(CmdOriginalSize));
   // Typing a page width in the Properties panel reaches the document, clamped.
   frame->PageWidthBox->ValueCap()->setText("600");
-  EXPECT_EQ(window.Document().PageWidth, 512);
+  EXPECT_EQ(window.Document().Model.PageWidth(), 512);
 }
 
 TEST_F(ShellTest, DraggingTheOpacitySliderIsOneUndoStep) {
@@ -245,7 +245,7 @@ TEST_F(ShellTest, DraggingTheOpacitySliderIsOneUndoStep) {
   window.show();
   window.Files().StartNewDocument(16, 16);
   CtlScroll2* slider = window.Frame()->CtlScroll21;
-  const int steps = window.Document().Snapshots.UndoPosition;
+  const int steps = window.Document().Snapshots.UndoPosition();
   emit slider->MouseDown(1, 0, 0, 0);
   for (int v : {80, 50, 20}) {
     slider->SetValue(v);
@@ -253,8 +253,8 @@ TEST_F(ShellTest, DraggingTheOpacitySliderIsOneUndoStep) {
     EXPECT_EQ(slider->Value(), v);  // mirroring during the drag leaves the thumb where it is
   }
   emit slider->MouseUp(1, 0, 0, 0);
-  EXPECT_FLOAT_EQ(window.Document().Layers[0].Opacity, 0.2f);
-  EXPECT_EQ(window.Document().Snapshots.UndoPosition, steps + 1);
+  EXPECT_FLOAT_EQ(window.Document().Model.Layers()[0].Opacity, 0.2f);
+  EXPECT_EQ(window.Document().Snapshots.UndoPosition(), steps + 1);
   EXPECT_EQ(slider->Value(), 20);
 }
 
@@ -301,7 +301,7 @@ TEST_F(ShellTest, DraggedSlidersNeverPassTheirMaximum) {
     const int max = slider->MaxValue() == 0 ? 100 : slider->MaxValue();
     EXPECT_EQ(highest, max) << slider->objectName().toStdString();
   }
-  EXPECT_FLOAT_EQ(window.Document().Layers[0].Opacity, 1.0f);
+  EXPECT_FLOAT_EQ(window.Document().Model.Layers()[0].Opacity, 1.0f);
 }
 
 // The outer window keeps the minimum; there is nothing to maximise to.

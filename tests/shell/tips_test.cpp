@@ -194,7 +194,7 @@ TEST(TipAnchor, CentreOfTheSelectedLayerOnScreen) {
   doc.View.Hs1.Value = 5;
   doc.View.Vs1.Max = 10;
   doc.View.Vs1.Value = 5;
-  doc.Layers[0].Bounds = {4, 6, 21, 10};
+  doc.Model.Layers()[0].Bounds = {4, 6, 21, 10};
   // x: (4 + 21 div 2) * 2 + 10 + round(0.5 * (400 - 128)) - 35 = 28 + 10 + 136 - 35
   EXPECT_EQ(TipAnchor(doc, QRect(10, 20, 400, 300)), QPoint(139, 22 + 20 + 118));
 }
@@ -749,9 +749,9 @@ TEST_F(TipsWindowTest, DrawingOnAnEmptyPageShowsTheReasonInTheTipBar) {
   doc.View.Animating = false;
   window.Timer4().stop();
   while (doc.LayerCount() > 0) {
-    doc.Layers.pop_back();
+    doc.Model.Layers().pop_back();
   }
-  doc.SelectedLayer = -1;
+  doc.Model.Select(-1);
   doc.RenderCanvas(true);
   window.Input()->Tools().SelectTool(PencilTool);
   SceneWidget* scene = window.Scene();

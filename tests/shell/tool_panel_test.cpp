@@ -147,12 +147,12 @@ TEST_F(ToolPanelTest, SwatchClicksChooseAndSetColours) {
 
   QTest::mouseClick(Frame()->WhiteColor, Qt::LeftButton);
   EXPECT_EQ(asked.back(), std::nullopt);  // the page chooser never starts from the current colour
-  EXPECT_EQ(window.Document().BackgroundColor, 0xFF0A141Eu);
+  EXPECT_EQ(window.Document().Model.Background(), 0xFF0A141Eu);
   answer.reset();
   QTest::mouseClick(Frame()->WhiteColor, Qt::LeftButton);
-  EXPECT_EQ(window.Document().BackgroundColor, 0xFF0A141Eu);
+  EXPECT_EQ(window.Document().Model.Background(), 0xFF0A141Eu);
   QTest::mouseClick(Frame()->Nocolor, Qt::LeftButton);
-  EXPECT_EQ(window.Document().BackgroundColor, 0u);
+  EXPECT_EQ(window.Document().Model.Background(), 0u);
   EXPECT_EQ(Frame()->WhiteColor->Colour(), 0u);
 }
 
@@ -165,7 +165,7 @@ TEST_F(ToolPanelTest, CanvasEventsReachTheTools) {
   QTest::mousePress(scene, Qt::LeftButton, {}, at(2, 2));
   QTest::mouseMove(scene, at(5, 4));
   QTest::mouseRelease(scene, Qt::LeftButton, {}, at(6, 5));
-  const QImage& image = doc.Layers[0].Image;
+  const QImage& image = doc.Model.Layers()[0].Image;
   EXPECT_EQ(qAlpha(image.pixel(1, 1)), 255);
   EXPECT_EQ(qAlpha(image.pixel(6, 5)), 255);
   EXPECT_EQ(qAlpha(image.pixel(7, 6)), 0);
@@ -178,10 +178,10 @@ TEST_F(ToolPanelTest, CanvasEventsReachTheTools) {
 
   ClickTool(1);
   QTest::mouseClick(scene, Qt::LeftButton, {}, at(3, 3));
-  ASSERT_EQ(doc.SelectedLayer, 0);
+  ASSERT_EQ(doc.Model.SelectedIndex(), 0);
   QTest::keyClick(scene, Qt::Key_Right);
   QTest::keyClick(scene, Qt::Key_Down);
-  EXPECT_EQ(QPointF(doc.Layers[0].Bounds.X, doc.Layers[0].Bounds.Y), QPointF(1, 1));
+  EXPECT_EQ(QPointF(doc.Model.Layers()[0].Bounds.X, doc.Model.Layers()[0].Bounds.Y), QPointF(1, 1));
 
   // The brush marker follows the size slider even when it was set without a change event, as
   // restored settings are.

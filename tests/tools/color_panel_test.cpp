@@ -42,12 +42,12 @@ TEST_F(ColorPanelTest, SwatchesOpacityAndSwap) {
 TEST_F(ColorPanelTest, PageBackgroundHasNoUndoStep) {
   AddLayer(doc, Filled(4, 4, 0xFF000000u), 0, 0);
   panel.PageBackgroundChosen(qRgb(10, 20, 30));
-  EXPECT_EQ(doc.BackgroundColor, 0xFF0A141Eu);
+  EXPECT_EQ(doc.Model.Background(), 0xFF0A141Eu);
   panel.PageBackgroundChosen(std::nullopt);
-  EXPECT_EQ(doc.BackgroundColor, 0xFF0A141Eu);
+  EXPECT_EQ(doc.Model.Background(), 0xFF0A141Eu);
   EXPECT_EQ(changes, 1);  // a cancelled chooser changes nothing
   panel.TransparentBackground();
-  EXPECT_EQ(doc.BackgroundColor, 0u);
+  EXPECT_EQ(doc.Model.Background(), 0u);
   EXPECT_FALSE(doc.CanUndo());
 }
 

@@ -37,36 +37,37 @@ class FastEditTest : public ::testing::Test, protected ToolHarness {
     QRandomGenerator rng(88);
     AddLayer(doc, RandomImage(rng, 40, 30), 0, 0);
     AddLayer(doc, RandomImage(rng, 19, 13), -6, 20.5f);  // partly off the page
-    doc.Layers.back().Opacity = 0.55f;
+    doc.Model.Layers().back().Opacity = 0.55f;
     AddLayer(doc, RandomImage(rng, 9, 9), 3, 3).Visible = false;
     QImage edited = RandomImage(rng, 25, 17);
     edited.setPixel(4, 4, 0xFF00FF00u);  // under the drag's press
     AddLayer(doc, edited, 8.4f, 4);  // the edited one
-    doc.Layers.back().Opacity = 0.8f;
+    doc.Model.Layers().back().Opacity = 0.8f;
     AddLayer(doc, RandomImage(rng, 30, 22), 20, 2).ClipAbove = true;  // clips the next
     AddLayer(doc, RandomImage(rng, 33, 11), 1, 12);
     AddLayer(doc, RandomImage(rng, 12, 12), 20, 0.5f);
-    doc.SelectedLayer = 3;
+    doc.Model.Select(3);
     canvas = QImage(doc.View.SceneWidth, doc.View.SceneHeight,
                     QImage::Format_ARGB32_Premultiplied);
     doc.Hooks.CanvasChanged = [this](bool) { Paint(QRect()); };
     doc.Hooks.CanvasAreaChanged = [this](const QRect& area) { Paint(area); };
-    doc.RebuildComposite(5, true);
+    doc.RebuildComposite(true);
   }
 
   void Paint(const QRect& area) {
     QPainter p(&canvas);
     if (!area.isNull()) p.setClipRect(area);
-    doc.View.RenderCanvas(p, doc.ShownComposite, doc.BackgroundColor, doc.Selected(), 1.0f,
-                          &doc.Crop);
+    doc.View.RenderCanvas(p, doc.Pages.Shown(), doc.Model.Background(), doc.Selected(), 1.0f,
+                          &doc.Edit.Crop());
   }
 
   void ExpectAsThePlainPass(const std::string& where) {
-    const QImage page = ComposeLayersPremultiplied(doc.Layers, doc.PageWidth, doc.PageHeight);
-    ASSERT_EQ(doc.ShownComposite, page) << where;
+    const QImage page = ComposeLayersPremultiplied(doc.Model.Layers(), doc.Model.PageWidth(),
+                                                   doc.Model.PageHeight());
+    ASSERT_EQ(doc.Pages.Shown(), page) << where;
     QImage whole(canvas.size(), canvas.format());
     QPainter p(&whole);
-    doc.View.RenderCanvas(p, page, doc.BackgroundColor, doc.Selected(), 1.0f, &doc.Crop);
+    doc.View.RenderCanvas(p, page, doc.Model.Background(), doc.Selected(), 1.0f, &doc.Edit.Crop());
     p.end();
     ASSERT_EQ(canvas, whole) << where;
     // The layer's premultiplied copy, refreshed in part, equals one converted afresh.
@@ -81,7 +82,7 @@ TEST_F(FastEditTest, MoveDragAcrossThePageEdges) {
   tools.SelectTool(MoveTool);
   const QPointF press(7 + 2 * 12, 5 + 2 * 8);
   tools.PointerDown(1, 0, float(press.x()), float(press.y()));
-  ASSERT_EQ(doc.SelectedLayer, 3);
+  ASSERT_EQ(doc.Model.SelectedIndex(), 3);
   const QPointF moves[] = {{33, 23}, {30, 19}, {4, 2}, {-20, -14}, {60, 50}, {95, 61}, {34, 22}};
   for (const QPointF& m : moves) {
     tools.PointerMove(1, 0, float(m.x()), float(m.y()));
@@ -90,7 +91,8 @@ TEST_F(FastEditTest, MoveDragAcrossThePageEdges) {
   tools.PointerUp(1, 0, 34, 22);
   ExpectAsThePlainPass("release");
   // The straight page, made once the drag ends, matches too.
-  EXPECT_EQ(doc.Composite, ComposeLayers(doc.Layers, doc.PageWidth, doc.PageHeight));
+  EXPECT_EQ(doc.Pages.LastComposite(),
+            ComposeLayers(doc.Model.Layers(), doc.Model.PageWidth(), doc.Model.PageHeight()));
 }
 
 struct StrokeCase {
@@ -143,7 +145,8 @@ TEST_F(FastEditTest, StrokePreviewsRestoreAndRedrawOnlyWhatChanged) {
     }
     tools.PointerUp(1, c.shift, 52, 44);
     ExpectAsThePlainPass("release");
-    ASSERT_EQ(doc.Composite, ComposeLayers(doc.Layers, doc.PageWidth, doc.PageHeight));
+    ASSERT_EQ(doc.Pages.LastComposite(),
+              ComposeLayers(doc.Model.Layers(), doc.Model.PageWidth(), doc.Model.PageHeight()));
     doc.Undo();
     ASSERT_EQ(doc.Selected()->Image, source);
   }

@@ -51,8 +51,9 @@ TEST_F(SelectionTest, RectangleDragsSelectByDirection) {
   };
   for (const Case& c : cases) {
     SelectPixels(c.from, c.to);
-    ASSERT_TRUE(doc.Crop.SelectionOK());
-    EXPECT_TRUE(SameArea(doc.Crop.CropRegion, QRegion(c.selected))) << c.from.x() << "," << c.from.y();
+    ASSERT_TRUE(doc.Edit.Crop().SelectionOK());
+    EXPECT_TRUE(SameArea(doc.Edit.Crop().CropRegion, QRegion(c.selected)))
+        << c.from.x() << "," << c.from.y();
   }
 }
 
@@ -61,25 +62,25 @@ TEST_F(SelectionTest, DragFromPastTheRightEdgeKeepsTheLastColumnAtAHalfPixelOrig
   doc.View.SceneWidth = 40 + 21;  // the page origin falls on x = 10.5
   const float ox = 10.5f;
   Drag(ox + 45, 2 * 3 + 1, ox + 2 * 15 + 1, 2 * 5 + 1);
-  EXPECT_TRUE(SameArea(doc.Crop.CropRegion, QRegion(16, 3, 4, 3)));
+  EXPECT_TRUE(SameArea(doc.Edit.Crop().CropRegion, QRegion(16, 3, 4, 3)));
 }
 
 TEST_F(SelectionTest, ShiftAddsAndAClickRemoves) {
   SelectPixels({1, 1}, {3, 3});
   SelectPixels({10, 10}, {12, 12}, 1);
-  EXPECT_TRUE(SameArea(doc.Crop.CropRegion, QRegion(1, 1, 3, 3) + QRegion(10, 10, 3, 3)));
-  EXPECT_EQ(doc.Crop.CropCount, 2);
+  EXPECT_TRUE(SameArea(doc.Edit.Crop().CropRegion, QRegion(1, 1, 3, 3) + QRegion(10, 10, 3, 3)));
+  EXPECT_EQ(doc.Edit.Crop().CropCount, 2);
   SelectPixels({5, 5}, {6, 6});
-  EXPECT_TRUE(SameArea(doc.Crop.CropRegion, QRegion(5, 5, 2, 2)));
+  EXPECT_TRUE(SameArea(doc.Edit.Crop().CropRegion, QRegion(5, 5, 2, 2)));
   Click(8, 8);
-  EXPECT_FALSE(doc.Crop.SelectionOK());
+  EXPECT_FALSE(doc.Edit.Crop().SelectionOK());
 }
 
 TEST_F(SelectionTest, EllipseAndPolygonTakePixelCentres) {
   tools.SelectionTypeClicked(SelectionShape::Ellipse);
   EXPECT_EQ(tools.Mode(), EllipseSelectionTool);
   SelectPixels({0, 0}, {9, 9});
-  const QRegion ellipse = doc.Crop.CropRegion;
+  const QRegion ellipse = doc.Edit.Crop().CropRegion;
   EXPECT_TRUE(ellipse.contains(QPoint(5, 5)));
   EXPECT_TRUE(ellipse.contains(QPoint(0, 5)));
   EXPECT_FALSE(ellipse.contains(QPoint(0, 0)));
@@ -89,16 +90,16 @@ TEST_F(SelectionTest, EllipseAndPolygonTakePixelCentres) {
   EXPECT_EQ(tools.Mode(), PolygonSelectionTool);
   for (QPoint p : {QPoint(2, 2), QPoint(12, 2), QPoint(2, 12)}) Click(p.x() + 0.5f, p.y() + 0.5f);
   EXPECT_EQ(tools.PolygonPoints().size(), 3u);
-  EXPECT_TRUE(doc.Crop.SelectionOK() == false || doc.Crop.CropCount == 0);
+  EXPECT_TRUE(doc.Edit.Crop().SelectionOK() == false || doc.Edit.Crop().CropCount == 0);
   Click(0, 0, 2);  // the other button closes the polygon
   EXPECT_TRUE(tools.PolygonPoints().empty());
-  ASSERT_TRUE(doc.Crop.SelectionOK());
+  ASSERT_TRUE(doc.Edit.Crop().SelectionOK());
   // The triangle (2,2) (12,2) (2,12): pixel (3, 3) is inside, (11, 11) is not, nor is (7, 7)
   // whose centre (7.5, 7.5) lies beyond the hypotenuse x + y = 14.
-  EXPECT_TRUE(doc.Crop.CropRegion.contains(QPoint(3, 3)));
-  EXPECT_TRUE(doc.Crop.CropRegion.contains(QPoint(6, 6)));
-  EXPECT_FALSE(doc.Crop.CropRegion.contains(QPoint(7, 7)));
-  EXPECT_FALSE(doc.Crop.CropRegion.contains(QPoint(11, 11)));
+  EXPECT_TRUE(doc.Edit.Crop().CropRegion.contains(QPoint(3, 3)));
+  EXPECT_TRUE(doc.Edit.Crop().CropRegion.contains(QPoint(6, 6)));
+  EXPECT_FALSE(doc.Edit.Crop().CropRegion.contains(QPoint(7, 7)));
+  EXPECT_FALSE(doc.Edit.Crop().CropRegion.contains(QPoint(11, 11)));
 }
 
 TEST_F(SelectionTest, PolygonClosesByDoubleClickEnterOrTheOtherButton) {
@@ -125,34 +126,34 @@ TEST_F(SelectionTest, PolygonClosesByDoubleClickEnterOrTheOtherButton) {
        }},
   };
   for (const auto& c : closers) {
-    doc.Crop.ClearCrop();
+    doc.Edit.Crop().ClearCrop();
     ClickToolButton(RectangleSelectionTool);
     tools.SelectionTypeClicked(SelectionShape::Polygon);
     Click(2.5f, 2.5f);
     Click(12.5f, 2.5f);
     c.close(*this);
     EXPECT_TRUE(tools.PolygonPoints().empty()) << c.name;
-    ASSERT_TRUE(doc.Crop.SelectionOK()) << c.name;
-    EXPECT_TRUE(doc.Crop.CropRegion.contains(QPoint(6, 6))) << c.name;
-    EXPECT_FALSE(doc.Crop.CropRegion.contains(QPoint(7, 7))) << c.name;
-    EXPECT_EQ(doc.Crop.CropRegion.boundingRect(), QRect(2, 2, 10, 10)) << c.name;
+    ASSERT_TRUE(doc.Edit.Crop().SelectionOK()) << c.name;
+    EXPECT_TRUE(doc.Edit.Crop().CropRegion.contains(QPoint(6, 6))) << c.name;
+    EXPECT_FALSE(doc.Edit.Crop().CropRegion.contains(QPoint(7, 7))) << c.name;
+    EXPECT_EQ(doc.Edit.Crop().CropRegion.boundingRect(), QRect(2, 2, 10, 10)) << c.name;
   }
   // Enter and a double click without a polygon in progress change nothing.
-  doc.Crop.ClearCrop();
+  doc.Edit.Crop().ClearCrop();
   tools.KeyDown(ToolEngine::KeyEnter, 0);
-  EXPECT_FALSE(doc.Crop.SelectionOK());
+  EXPECT_FALSE(doc.Edit.Crop().SelectionOK());
 }
 
 TEST_F(SelectionTest, SingleVertexPolygonIsAnEmptySelection) {
   tools.SelectionTypeClicked(SelectionShape::Polygon);
   Click(4.5f, 4.5f);
   Click(0, 0, 2);
-  EXPECT_TRUE(doc.Crop.SelectionOK());
-  EXPECT_TRUE(doc.Crop.CropRegion.isEmpty());
+  EXPECT_TRUE(doc.Edit.Crop().SelectionOK());
+  EXPECT_TRUE(doc.Edit.Crop().CropRegion.isEmpty());
   Click(0, 0, 2);  // closing with no vertex adds nothing
-  EXPECT_EQ(doc.Crop.CropCount, 1);
+  EXPECT_EQ(doc.Edit.Crop().CropCount, 1);
   EXPECT_TRUE(DeleteSelection(doc));
-  EXPECT_EQ(doc.Layers[0].Image, Filled(20, 20, 0xFF336699u));
+  EXPECT_EQ(doc.Model.Layers()[0].Image, Filled(20, 20, 0xFF336699u));
 }
 
 TEST_F(SelectionTest, DeleteClearsExactlyTheSelectedPagePixels) {
@@ -160,20 +161,21 @@ TEST_F(SelectionTest, DeleteClearsExactlyTheSelectedPagePixels) {
   AddLayer(doc, Filled(30, 30, 0xFF00FF00u), 0, 0);
   AddLayer(doc, Filled(10, 10, 0xFFFF0000u), 10, 10);
   SelectPixels({12, 13}, {14, 25});  // runs past the layer's bottom
-  const std::vector<IconLayer> before = doc.Layers;
+  const std::vector<IconLayer> before = doc.Model.Layers();
   ASSERT_TRUE(EditDelete(doc));
-  EXPECT_FALSE(doc.Crop.SelectionOK());
+  EXPECT_FALSE(doc.Edit.Crop().SelectionOK());
   EXPECT_EQ(doc.LayerCount(), 2);
   for (int y = 0; y < 10; ++y) {
     for (int x = 0; x < 10; ++x) {
       const bool selected = QRect(12, 13, 3, 13).contains(x + 10, y + 10);
-      EXPECT_EQ(doc.Layers[1].Image.pixel(x, y), selected ? 0u : 0xFFFF0000u) << x << "," << y;
+      EXPECT_EQ(doc.Model.Layers()[1].Image.pixel(x, y), selected ? 0u : 0xFFFF0000u)
+          << x << "," << y;
     }
   }
-  EXPECT_EQ(doc.Layers[0].Image, before[0].Image);
-  EXPECT_EQ(doc.Composite.pixel(13, 14), 0xFF00FF00u);
+  EXPECT_EQ(doc.Model.Layers()[0].Image, before[0].Image);
+  EXPECT_EQ(doc.Pages.LastComposite().pixel(13, 14), 0xFF00FF00u);
   doc.Undo();
-  EXPECT_EQ(doc.Layers[1].Image, before[1].Image);
+  EXPECT_EQ(doc.Model.Layers()[1].Image, before[1].Image);
   // Without a selection Edit > Delete removes the layer.
   EXPECT_TRUE(EditDelete(doc));
   EXPECT_EQ(doc.LayerCount(), 1);
@@ -184,64 +186,64 @@ TEST_F(SelectionTest, CopyTakesTheSelectionBoxTransparentWhereNothingWas) {
   AddLayer(doc, Filled(4, 4, 0xFFFF0000u), 10, 10);
   SelectPixels({8, 8}, {11, 12});
   const QImage picture = EditCopy(doc);
-  ASSERT_TRUE(doc.ClipboardLayer.has_value());
+  ASSERT_TRUE(doc.Clipboard.Has());
   EXPECT_EQ(picture.size(), QSize(4, 5));
-  EXPECT_EQ(doc.ClipboardLayer->Bounds.X, 8.0f);
+  EXPECT_EQ(doc.Clipboard.Layer().Bounds.X, 8.0f);
   EXPECT_EQ(picture.pixel(0, 0), 0u);
   EXPECT_EQ(picture.pixel(2, 2), 0xFFFF0000u);
   EXPECT_EQ(picture.pixel(3, 4), 0xFFFF0000u);
-  EXPECT_TRUE(doc.Crop.SelectionOK());  // Copy keeps it
+  EXPECT_TRUE(doc.Edit.Crop().SelectionOK());  // Copy keeps it
 
   EditCut(doc);
-  EXPECT_FALSE(doc.Crop.SelectionOK());
-  EXPECT_EQ(doc.Layers[0].Image.pixel(0, 0), 0u);
-  EXPECT_EQ(doc.Layers[0].Image.pixel(2, 0), 0xFFFF0000u);
+  EXPECT_FALSE(doc.Edit.Crop().SelectionOK());
+  EXPECT_EQ(doc.Model.Layers()[0].Image.pixel(0, 0), 0u);
+  EXPECT_EQ(doc.Model.Layers()[0].Image.pixel(2, 0), 0xFFFF0000u);
 
   SelectPixels({1, 1}, {2, 2});
   EditPaste(doc, SystemClipboard{picture, true});
-  EXPECT_FALSE(doc.Crop.SelectionOK());
+  EXPECT_FALSE(doc.Edit.Crop().SelectionOK());
   EXPECT_EQ(doc.LayerCount(), 2);
 }
 
 TEST_F(SelectionTest, SelectionCommandsWithoutALayerDoNothing) {
   SelectPixels({1, 1}, {5, 5});
-  doc.SelectedLayer = -1;
+  doc.Model.Select(-1);
   EXPECT_FALSE(DeleteSelection(doc));
   EXPECT_TRUE(EditCopy(doc).isNull());
-  EXPECT_TRUE(doc.Crop.SelectionOK());
+  EXPECT_TRUE(doc.Edit.Crop().SelectionOK());
   // The Move tool ignores the selection for that press: nothing is floated.
   tools.SelectTool(MoveTool);
   Click(30, 30);
   EXPECT_EQ(doc.LayerCount(), 1);
-  EXPECT_TRUE(doc.Crop.SelectionOK());
+  EXPECT_TRUE(doc.Edit.Crop().SelectionOK());
   EXPECT_FALSE(doc.CanUndo());
 }
 
 TEST_F(SelectionTest, MoveToolFloatsTheSelectionIntoANewLayer) {
-  doc.Layers[0].Opacity = 0.5f;
+  doc.Model.Layers()[0].Opacity = 0.5f;
   SelectPixels({2, 2}, {5, 4});
   tools.SelectTool(MoveTool);
-  EXPECT_TRUE(doc.Crop.SelectionOK());  // choosing the Move tool keeps it
-  const int steps = doc.Snapshots.UndoPosition;
+  EXPECT_TRUE(doc.Edit.Crop().SelectionOK());  // choosing the Move tool keeps it
+  const int steps = doc.Snapshots.UndoPosition();
   Drag(3.5f, 3.5f, 13.5f, 3.5f);
   ASSERT_EQ(doc.LayerCount(), 2);
-  EXPECT_FALSE(doc.Crop.SelectionOK());
-  EXPECT_EQ(doc.SelectedLayer, 1);
-  const IconLayer& floated = doc.Layers[1];
+  EXPECT_FALSE(doc.Edit.Crop().SelectionOK());
+  EXPECT_EQ(doc.Model.SelectedIndex(), 1);
+  const IconLayer& floated = doc.Model.Layers()[1];
   EXPECT_EQ(floated.Image.size(), QSize(4, 3));
   EXPECT_EQ(QPointF(floated.Bounds.X, floated.Bounds.Y), QPointF(12, 2));
   EXPECT_EQ(floated.Opacity, 0.5f);
-  EXPECT_EQ(doc.Layers[0].Image.pixel(3, 3), 0u);
-  EXPECT_EQ(doc.Layers[0].Image.pixel(6, 3), 0xFF336699u);
+  EXPECT_EQ(doc.Model.Layers()[0].Image.pixel(3, 3), 0u);
+  EXPECT_EQ(doc.Model.Layers()[0].Image.pixel(6, 3), 0xFF336699u);
   EXPECT_TRUE(floated.HitRegion.contains(QPoint(13, 3)));
   // The float and the drag are one step each: the first undo puts the piece back in place.
-  EXPECT_EQ(doc.Snapshots.UndoPosition, steps + 2);
+  EXPECT_EQ(doc.Snapshots.UndoPosition(), steps + 2);
   doc.Undo();
   ASSERT_EQ(doc.LayerCount(), 2);
-  EXPECT_EQ(QPointF(doc.Layers[1].Bounds.X, doc.Layers[1].Bounds.Y), QPointF(2, 2));
+  EXPECT_EQ(QPointF(doc.Model.Layers()[1].Bounds.X, doc.Model.Layers()[1].Bounds.Y), QPointF(2, 2));
   doc.Undo();
   EXPECT_EQ(doc.LayerCount(), 1);
-  EXPECT_EQ(doc.Layers[0].Image, Filled(20, 20, 0xFF336699u));
+  EXPECT_EQ(doc.Model.Layers()[0].Image, Filled(20, 20, 0xFF336699u));
 }
 
 TEST_F(SelectionTest, FloatedPieceIsPickedOnlyByItsOwnPixels) {
@@ -250,10 +252,10 @@ TEST_F(SelectionTest, FloatedPieceIsPickedOnlyByItsOwnPixels) {
   // Pressed on the layer outside the selection: the drag moves that layer, not the piece.
   Drag(8.5f, 8.5f, 12.5f, 8.5f);
   ASSERT_EQ(doc.LayerCount(), 2);
-  EXPECT_EQ(doc.SelectedLayer, 0);
-  EXPECT_EQ(QPointF(doc.Layers[1].Bounds.X, doc.Layers[1].Bounds.Y), QPointF(2, 2));
-  EXPECT_EQ(QPointF(doc.Layers[0].Bounds.X, doc.Layers[0].Bounds.Y), QPointF(4, 0));
-  EXPECT_TRUE(SameArea(doc.Layers[1].HitRegion, QRegion(2, 2, 4, 3)));
+  EXPECT_EQ(doc.Model.SelectedIndex(), 0);
+  EXPECT_EQ(QPointF(doc.Model.Layers()[1].Bounds.X, doc.Model.Layers()[1].Bounds.Y), QPointF(2, 2));
+  EXPECT_EQ(QPointF(doc.Model.Layers()[0].Bounds.X, doc.Model.Layers()[0].Bounds.Y), QPointF(4, 0));
+  EXPECT_TRUE(SameArea(doc.Model.Layers()[1].HitRegion, QRegion(2, 2, 4, 3)));
 }
 
 TEST_F(SelectionTest, PixelsCutIntoAFloatNoLongerPickTheLayer) {
@@ -268,23 +270,23 @@ TEST_F(SelectionTest, PixelsCutIntoAFloatNoLongerPickTheLayer) {
 TEST_F(SelectionTest, ChoosingADrawingToolEndsTheSelection) {
   SelectPixels({1, 1}, {5, 5});
   ClickToolButton(RectangleSelectionTool);
-  EXPECT_TRUE(doc.Crop.SelectionOK());
+  EXPECT_TRUE(doc.Edit.Crop().SelectionOK());
   tools.SelectTool(LineTool);
-  EXPECT_FALSE(doc.Crop.SelectionOK());
-  doc.Crop.SetCropDatas(3, 3, 1, 1, 0);
+  EXPECT_FALSE(doc.Edit.Crop().SelectionOK());
+  doc.Edit.Crop().SetCropDatas(3, 3, 1, 1, 0);
   doc.InitDocument(8, 8, true);
-  EXPECT_FALSE(doc.Crop.SelectionOK());
+  EXPECT_FALSE(doc.Edit.Crop().SelectionOK());
 }
 
 TEST(CropDisplay, DimsThePageOutsideTheSelection) {
   IconDocument doc;
   NewPage(doc, 10, 10);
   ShowPage(doc, 2.0, 6, 6);
-  doc.Crop.SetCropDatas(4, 4, 0, 0, 0);
-  doc.RebuildComposite(5, false);
+  doc.Edit.Crop().SetCropDatas(4, 4, 0, 0, 0);
+  doc.RebuildComposite(false);
   QImage canvas(doc.View.SceneWidth, doc.View.SceneHeight, QImage::Format_ARGB32);
   QPainter p(&canvas);
-  doc.View.RenderCanvas(p, doc.Composite, 0xFFFFFFFFu, nullptr, 1.0f, &doc.Crop);
+  doc.View.RenderCanvas(p, doc.Pages.LastComposite(), 0xFFFFFFFFu, nullptr, 1.0f, &doc.Edit.Crop());
   p.end();
   const QRgb plain = canvas.pixel(6 + 3, 6 + 3);
   EXPECT_EQ(plain, 0xFFFFFFFFu);
@@ -362,40 +364,40 @@ class CropAndTurnTest : public ::testing::Test, protected ToolHarness {
  protected:
   void SetUp() override { NewPage(doc, 20, 20, false); }
   void Select(QRect r) {
-    doc.Crop.CreateCrop();
-    doc.Crop.SetCropDatas(r.right() + 1, r.bottom() + 1, r.left(), r.top(), 0);
+    doc.Edit.Crop().CreateCrop();
+    doc.Edit.Crop().SetCropDatas(r.right() + 1, r.bottom() + 1, r.left(), r.top(), 0);
   }
 };
 
 TEST_F(CropAndTurnTest, CropMakesTheSelectionBoxThePageAsOneStep) {
   AddLayer(doc, Filled(20, 20, 0xFF336699u), 0, 0);
-  doc.Layers[0].Image.setPixel(4, 6, 0xFFFF0000u);
+  doc.Model.Layers()[0].Image.setPixel(4, 6, 0xFFFF0000u);
   AddLayer(doc, Filled(3, 3, 0xFF00FF00u), 16, 16);  // wholly outside the box
   Select(QRect(4, 6, 10, 4));
-  const int steps = doc.Snapshots.UndoPosition;
+  const int steps = doc.Snapshots.UndoPosition();
   EXPECT_TRUE(ComputeEditMenu(doc, false).CropToSelection);
 
   ASSERT_TRUE(CropToSelection(doc));
-  EXPECT_EQ(QSize(doc.PageWidth, doc.PageHeight), QSize(10, 4));
-  EXPECT_EQ(doc.Snapshots.UndoPosition, steps + 1);
-  EXPECT_FALSE(doc.Crop.SelectionOK());
+  EXPECT_EQ(QSize(doc.Model.PageWidth(), doc.Model.PageHeight()), QSize(10, 4));
+  EXPECT_EQ(doc.Snapshots.UndoPosition(), steps + 1);
+  EXPECT_FALSE(doc.Edit.Crop().SelectionOK());
   EXPECT_FALSE(ComputeEditMenu(doc, false).CropToSelection);
   // Every layer moved with the page and kept all its pixels; the outside one is off the page.
-  EXPECT_EQ(doc.Layers[0].Bounds, (LayerBounds{-4, -6, 20, 20}));
-  EXPECT_EQ(doc.Layers[0].Image.size(), QSize(20, 20));
-  EXPECT_EQ(doc.Layers[1].Bounds, (LayerBounds{12, 10, 3, 3}));
-  EXPECT_EQ(doc.Composite.size(), QSize(10, 4));
-  EXPECT_EQ(doc.Composite.pixel(0, 0), 0xFFFF0000u);
-  EXPECT_TRUE(doc.Layers[0].HitRegion.contains(QPoint(0, 0)));
-  EXPECT_FALSE(doc.Layers[0].HitRegion.contains(QPoint(-5, 0)));
+  EXPECT_EQ(doc.Model.Layers()[0].Bounds, (LayerBounds{-4, -6, 20, 20}));
+  EXPECT_EQ(doc.Model.Layers()[0].Image.size(), QSize(20, 20));
+  EXPECT_EQ(doc.Model.Layers()[1].Bounds, (LayerBounds{12, 10, 3, 3}));
+  EXPECT_EQ(doc.Pages.LastComposite().size(), QSize(10, 4));
+  EXPECT_EQ(doc.Pages.LastComposite().pixel(0, 0), 0xFFFF0000u);
+  EXPECT_TRUE(doc.Model.Layers()[0].HitRegion.contains(QPoint(0, 0)));
+  EXPECT_FALSE(doc.Model.Layers()[0].HitRegion.contains(QPoint(-5, 0)));
 
   doc.Undo();
-  EXPECT_EQ(QSize(doc.PageWidth, doc.PageHeight), QSize(20, 20));
-  EXPECT_EQ(doc.Layers[0].Bounds, (LayerBounds{0, 0, 20, 20}));
-  EXPECT_EQ(doc.Layers[1].Bounds, (LayerBounds{16, 16, 3, 3}));
+  EXPECT_EQ(QSize(doc.Model.PageWidth(), doc.Model.PageHeight()), QSize(20, 20));
+  EXPECT_EQ(doc.Model.Layers()[0].Bounds, (LayerBounds{0, 0, 20, 20}));
+  EXPECT_EQ(doc.Model.Layers()[1].Bounds, (LayerBounds{16, 16, 3, 3}));
   doc.Redo();
-  EXPECT_EQ(QSize(doc.PageWidth, doc.PageHeight), QSize(10, 4));
-  EXPECT_EQ(doc.Layers[0].Bounds.X, -4.0f);
+  EXPECT_EQ(QSize(doc.Model.PageWidth(), doc.Model.PageHeight()), QSize(10, 4));
+  EXPECT_EQ(doc.Model.Layers()[0].Bounds.X, -4.0f);
 }
 
 TEST_F(CropAndTurnTest, PageSizeChangedWithoutAStepIsNotUndoneByAnotherStep) {
@@ -403,20 +405,20 @@ TEST_F(CropAndTurnTest, PageSizeChangedWithoutAStepIsNotUndoneByAnotherStep) {
   doc.BeginEdit();
   doc.SetPageWidth(12);
   doc.Undo();
-  EXPECT_EQ(doc.PageWidth, 12);
+  EXPECT_EQ(doc.Model.PageWidth(), 12);
 }
 
 TEST_F(CropAndTurnTest, NothingToCropWithoutASelection) {
   AddLayer(doc, Filled(20, 20, 0xFF336699u), 0, 0);
-  const int steps = doc.Snapshots.UndoPosition;
+  const int steps = doc.Snapshots.UndoPosition();
   EXPECT_FALSE(ComputeEditMenu(doc, false).CropToSelection);
   EXPECT_FALSE(CropToSelection(doc));
   // A selection with no area (a polygon of one vertex) covers no page pixel.
-  doc.Crop.CreateCrop();
-  doc.Crop.AddCropPolygon({QPointF(3, 3)});
+  doc.Edit.Crop().CreateCrop();
+  doc.Edit.Crop().AddCropPolygon({QPointF(3, 3)});
   EXPECT_FALSE(CropToSelection(doc));
-  EXPECT_EQ(doc.Snapshots.UndoPosition, steps);
-  EXPECT_EQ(doc.PageWidth, 20);
+  EXPECT_EQ(doc.Snapshots.UndoPosition(), steps);
+  EXPECT_EQ(doc.Model.PageWidth(), 20);
 }
 
 TEST_F(CropAndTurnTest, FlipsAndTurnsActOnTheSelectedPixelsAsOneStep) {
@@ -442,10 +444,10 @@ TEST_F(CropAndTurnTest, FlipsAndTurnsActOnTheSelectedPixelsAsOneStep) {
     for (int i = 0; i < 6; ++i) image.setPixel(2 + i % 3, 2 + i / 3, before[i]);
     AddLayer(doc, image, 0, 0);
     Select(QRect(2, 2, 3, 2));
-    const int steps = doc.Snapshots.UndoPosition;
+    const int steps = doc.Snapshots.UndoPosition();
     ASSERT_TRUE(EditFlipRotate(doc, c.mode));
     SCOPED_TRACE(int(c.mode));
-    const QImage& after = doc.Layers[0].Image;
+    const QImage& after = doc.Model.Layers()[0].Image;
     ASSERT_EQ(after.size(), QSize(20, 20));
     for (int i = 0; i < 6; ++i) {
       const QPoint p = c.box.topLeft() + QPoint(i % c.box.width(), i / c.box.width());
@@ -454,10 +456,10 @@ TEST_F(CropAndTurnTest, FlipsAndTurnsActOnTheSelectedPixelsAsOneStep) {
     for (QPoint p : c.emptied) EXPECT_EQ(after.pixel(p), 0u) << p.x() << "," << p.y();
     EXPECT_EQ(after.pixel(1, 2), G);
     EXPECT_EQ(after.pixel(10, 10), G);
-    EXPECT_TRUE(SameArea(doc.Crop.CropRegion, QRegion(c.box)));
-    EXPECT_EQ(doc.Snapshots.UndoPosition, steps + 1);
+    EXPECT_TRUE(SameArea(doc.Edit.Crop().CropRegion, QRegion(c.box)));
+    EXPECT_EQ(doc.Snapshots.UndoPosition(), steps + 1);
     doc.Undo();
-    EXPECT_EQ(doc.Layers[0].Image, image);
+    EXPECT_EQ(doc.Model.Layers()[0].Image, image);
   }
 }
 
@@ -466,15 +468,15 @@ TEST_F(CropAndTurnTest, ATurnReachingPastTheLayerGrowsIt) {
   Select(QRect(4, 4, 6, 2));
   ASSERT_TRUE(EditFlipRotate(doc, FlipRotate::Rotate90CW));
   // The 6 x 2 box turns about its centre into 2 x 6 at (6, 2).
-  EXPECT_EQ(doc.Layers[0].Bounds, (LayerBounds{4, 2, 6, 6}));
-  EXPECT_EQ(doc.Composite.pixel(7, 2), 0xFF808080u);
-  EXPECT_EQ(doc.Composite.pixel(4, 4), 0u);
+  EXPECT_EQ(doc.Model.Layers()[0].Bounds, (LayerBounds{4, 2, 6, 6}));
+  EXPECT_EQ(doc.Pages.LastComposite().pixel(7, 2), 0xFF808080u);
+  EXPECT_EQ(doc.Pages.LastComposite().pixel(4, 4), 0u);
   // Without a selection the whole layer turns, as before: its column band becomes a row band.
-  doc.Crop.ClearCrop();
+  doc.Edit.Crop().ClearCrop();
   ASSERT_TRUE(EditFlipRotate(doc, FlipRotate::Rotate90CW));
-  EXPECT_EQ(doc.Layers[0].Bounds, (LayerBounds{4, 2, 6, 6}));
-  EXPECT_EQ(doc.Composite.pixel(4, 4), 0xFF808080u);
-  EXPECT_EQ(doc.Composite.pixel(7, 2), 0u);
+  EXPECT_EQ(doc.Model.Layers()[0].Bounds, (LayerBounds{4, 2, 6, 6}));
+  EXPECT_EQ(doc.Pages.LastComposite().pixel(4, 4), 0xFF808080u);
+  EXPECT_EQ(doc.Pages.LastComposite().pixel(7, 2), 0u);
 }
 
 }  // namespace

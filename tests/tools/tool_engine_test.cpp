@@ -20,12 +20,12 @@ TEST_F(ToolEngineTest, MoveDragRoundsHalvesToEvenAndUndoesInOneStep) {
     NewPage(doc, 32, 32, false);
     ShowPage(doc, 2.0);
     AddLayer(doc, Filled(32, 32, 0xFF00FF00u), 0, 0);
-    const int stepsBefore = doc.Snapshots.UndoPosition;
+    const int stepsBefore = doc.Snapshots.UndoPosition();
     Drag(21, 21, 21 + c.dx, 21);
-    EXPECT_EQ(doc.Layers[0].Bounds.X, c.moved) << c.dx;
-    EXPECT_EQ(doc.Snapshots.UndoPosition, stepsBefore + 1);
+    EXPECT_EQ(doc.Model.Layers()[0].Bounds.X, c.moved) << c.dx;
+    EXPECT_EQ(doc.Snapshots.UndoPosition(), stepsBefore + 1);
     doc.Undo();
-    EXPECT_EQ(doc.Layers[0].Bounds.X, 0.0f);
+    EXPECT_EQ(doc.Model.Layers()[0].Bounds.X, 0.0f);
   }
 }
 
@@ -33,17 +33,17 @@ TEST_F(ToolEngineTest, ClickWithoutDragRecordsNoStep) {
   AddLayer(doc, Filled(8, 8, 0xFF00FF00u), 0, 0);
   Click(3, 3);
   EXPECT_FALSE(doc.CanUndo());
-  EXPECT_EQ(doc.SelectedLayer, 0);
+  EXPECT_EQ(doc.Model.SelectedIndex(), 0);
 }
 
 TEST_F(ToolEngineTest, NothingMovesWhileTheOpeningZoomIsAtZero) {
   AddLayer(doc, Filled(8, 8, 0xFF00FF00u), 0, 0);
   ShowPage(doc, 0.0);
   Drag(0, 0, 30, 30);
-  EXPECT_EQ(QPointF(doc.Layers[0].Bounds.X, doc.Layers[0].Bounds.Y), QPointF(0, 0));
+  EXPECT_EQ(QPointF(doc.Model.Layers()[0].Bounds.X, doc.Model.Layers()[0].Bounds.Y), QPointF(0, 0));
   tools.SelectTool(PencilEraserTool);  // nor does a press erase the pixel at the page's corner
   Drag(0, 0, 30, 30);
-  EXPECT_EQ(doc.Layers[0].Image.pixel(0, 0), 0xFF00FF00u);
+  EXPECT_EQ(doc.Model.Layers()[0].Image.pixel(0, 0), 0xFF00FF00u);
   EXPECT_FALSE(doc.CanUndo());
 }
 
@@ -53,7 +53,7 @@ TEST_F(ToolEngineTest, PressPicksTheTopmostOpaquePixel) {
   top.setPixel(2, 2, 0xFFFFFFFFu);
   AddLayer(doc, top, 0, 0);                            // 1: one opaque pixel
   AddLayer(doc, Filled(4, 4, 0xFF445566u), 20, 20);    // 2: elsewhere
-  doc.Layers[2].Visible = false;
+  doc.Model.Layers()[2].Visible = false;
   struct Case {
     float x, y;
     int selected;
@@ -61,45 +61,47 @@ TEST_F(ToolEngineTest, PressPicksTheTopmostOpaquePixel) {
   const Case cases[] = {{2.5f, 2.5f, 1}, {5, 5, 0}, {21, 21, -1}, {30, 3, -1}};
   for (const Case& c : cases) {
     Click(c.x, c.y);
-    EXPECT_EQ(doc.SelectedLayer, c.selected) << c.x << "," << c.y;
-    EXPECT_EQ(doc.Window.CtlScroll21.Enabled, c.selected >= 0);
-    EXPECT_EQ(doc.Window.HUEscroll.Enabled, c.selected >= 0);
-    EXPECT_EQ(doc.Window.ScaleScroll.Enabled, c.selected >= 0);
+    EXPECT_EQ(doc.Model.SelectedIndex(), c.selected) << c.x << "," << c.y;
+    EXPECT_EQ(ComputeWindowState(doc).CtlScroll21.Enabled, c.selected >= 0);
+    EXPECT_EQ(ComputeWindowState(doc).HUEscroll.Enabled, c.selected >= 0);
+    EXPECT_EQ(ComputeWindowState(doc).ScaleScroll.Enabled, c.selected >= 0);
   }
 }
 
 TEST_F(ToolEngineTest, HitRegionFollowsThePixelsAfterDragsAndNudges) {
   AddLayer(doc, Filled(4, 4, 0xFF00FF00u), 0, 0);
   Drag(1, 1, 11, 6);
-  ASSERT_EQ(QPointF(doc.Layers[0].Bounds.X, doc.Layers[0].Bounds.Y), QPointF(10, 5));
+  ASSERT_EQ(QPointF(doc.Model.Layers()[0].Bounds.X, doc.Model.Layers()[0].Bounds.Y),
+            QPointF(10, 5));
   Click(12, 7);
-  EXPECT_EQ(doc.SelectedLayer, 0);
+  EXPECT_EQ(doc.Model.SelectedIndex(), 0);
   Click(1, 1);
-  EXPECT_EQ(doc.SelectedLayer, -1);
+  EXPECT_EQ(doc.Model.SelectedIndex(), -1);
 
   Click(12, 7);
-  const int steps = doc.Snapshots.UndoPosition;
+  const int steps = doc.Snapshots.UndoPosition();
   tools.KeyDown(ToolEngine::KeyRight, 0);
   tools.KeyDown(ToolEngine::KeyRight, 0);
   tools.KeyDown(ToolEngine::KeyUp, 0);
-  EXPECT_EQ(doc.Snapshots.UndoPosition, steps + 3);
-  EXPECT_EQ(QPointF(doc.Layers[0].Bounds.X, doc.Layers[0].Bounds.Y), QPointF(12, 4));
+  EXPECT_EQ(doc.Snapshots.UndoPosition(), steps + 3);
+  EXPECT_EQ(QPointF(doc.Model.Layers()[0].Bounds.X, doc.Model.Layers()[0].Bounds.Y),
+            QPointF(12, 4));
   Click(15.5f, 4.5f);
-  EXPECT_EQ(doc.SelectedLayer, 0);
+  EXPECT_EQ(doc.Model.SelectedIndex(), 0);
   Click(10.5f, 8.5f);  // where the pixels were before the nudges
-  EXPECT_EQ(doc.SelectedLayer, -1);
+  EXPECT_EQ(doc.Model.SelectedIndex(), -1);
 }
 
 TEST_F(ToolEngineTest, KeysNeedASelectedLayer) {
   std::vector<int> tips;
   doc.Hooks.ShowTips = [&](int tip, bool) { tips.push_back(tip); };
   AddLayer(doc, Filled(4, 4, 0xFF00FF00u), 0, 0);
-  doc.SelectedLayer = -1;
+  doc.Model.Select(-1);
   tools.KeyDown(ToolEngine::KeyLeft, 0);
   EXPECT_EQ(tips, std::vector<int>{15});
-  EXPECT_EQ(doc.Layers[0].Bounds.X, 0.0f);
+  EXPECT_EQ(doc.Model.Layers()[0].Bounds.X, 0.0f);
   EXPECT_FALSE(doc.CanUndo());
-  doc.SelectedLayer = 0;
+  doc.Model.Select(0);
   tools.KeyDown(ToolEngine::KeyDelete, 0);
   EXPECT_EQ(doc.LayerCount(), 0);
 }
@@ -110,16 +112,16 @@ TEST_F(ToolEngineTest, StrokeIsOneStepAndPreviewsNeverAccumulate) {
   tools.PointerDown(1, 0, 10, 10);
   tools.PointerMove(1, 0, 25, 25);
   tools.PointerMove(1, 0, 12, 12);  // the earlier, larger preview must be gone
-  EXPECT_EQ(qAlpha(doc.Layers[0].Image.pixel(20, 20)), 0);
+  EXPECT_EQ(qAlpha(doc.Model.Layers()[0].Image.pixel(20, 20)), 0);
   EXPECT_FALSE(doc.CanUndo());
   tools.PointerUp(1, 0, 12, 12);
-  EXPECT_EQ(doc.Layers[0].Image.pixel(11, 11), 0xFFFF0000u);
-  EXPECT_EQ(qAlpha(doc.Layers[0].Image.pixel(20, 20)), 0);
-  EXPECT_TRUE(doc.Layers[0].HitRegion.contains(QPoint(11, 11)));
-  EXPECT_EQ(doc.Composite.pixel(11, 11), 0xFFFF0000u);
-  EXPECT_EQ(doc.Snapshots.UndoPosition, 1);
+  EXPECT_EQ(doc.Model.Layers()[0].Image.pixel(11, 11), 0xFFFF0000u);
+  EXPECT_EQ(qAlpha(doc.Model.Layers()[0].Image.pixel(20, 20)), 0);
+  EXPECT_TRUE(doc.Model.Layers()[0].HitRegion.contains(QPoint(11, 11)));
+  EXPECT_EQ(doc.Pages.LastComposite().pixel(11, 11), 0xFFFF0000u);
+  EXPECT_EQ(doc.Snapshots.UndoPosition(), 1);
   doc.Undo();
-  EXPECT_EQ(doc.Layers[0].Image.pixel(11, 11), 0u);
+  EXPECT_EQ(doc.Model.Layers()[0].Image.pixel(11, 11), 0u);
 }
 
 TEST_F(ToolEngineTest, PencilEraserClearsExactlyThePixelsUnderMoves) {
@@ -130,11 +132,11 @@ TEST_F(ToolEngineTest, PencilEraserClearsExactlyThePixelsUnderMoves) {
   tools.PointerMove(1, 0, 9, 2);  // a fast move leaves a gap
   tools.PointerUp(1, 0, 9, 2);
   for (int x = 0; x < 12; ++x) {
-    EXPECT_EQ(qAlpha(doc.Layers[0].Image.pixel(x, 2)), x == 2 || x == 9 ? 0 : 255) << x;
+    EXPECT_EQ(qAlpha(doc.Model.Layers()[0].Image.pixel(x, 2)), x == 2 || x == 9 ? 0 : 255) << x;
   }
-  EXPECT_EQ(doc.Snapshots.UndoPosition, 1);
+  EXPECT_EQ(doc.Snapshots.UndoPosition(), 1);
   // Erased pixels let presses fall through.
-  EXPECT_FALSE(doc.Layers[0].HitRegion.contains(QPoint(2, 2)));
+  EXPECT_FALSE(doc.Model.Layers()[0].HitRegion.contains(QPoint(2, 2)));
 }
 
 TEST_F(ToolEngineTest, BrushEraserStampsOnlyPast20CanvasPixels) {
@@ -148,15 +150,15 @@ TEST_F(ToolEngineTest, BrushEraserStampsOnlyPast20CanvasPixels) {
     tools.SetBrushSize(6);
     tools.SetBrushOpacity(100);
     tools.PointerDown(1, 0, 2, 2);
-    const QImage afterPress = doc.Layers[0].Image.copy();
+    const QImage afterPress = doc.Model.Layers()[0].Image.copy();
     EXPECT_NE(afterPress, Filled(32, 32, 0xFF808080u));
     tools.PointerMove(1, 0, 2 + 19.9f, 2);
     tools.PointerMove(1, 0, 2, 2 + 20.0f);
-    EXPECT_EQ(doc.Layers[0].Image, afterPress) << zoom;
+    EXPECT_EQ(doc.Model.Layers()[0].Image, afterPress) << zoom;
     tools.PointerMove(1, 0, 2 + 20.5f, 2);
-    EXPECT_NE(doc.Layers[0].Image, afterPress) << zoom;
+    EXPECT_NE(doc.Model.Layers()[0].Image, afterPress) << zoom;
     tools.PointerUp(1, 0, 2 + 20.5f, 2);
-    EXPECT_EQ(doc.Snapshots.UndoPosition, 1);
+    EXPECT_EQ(doc.Snapshots.UndoPosition(), 1);
   }
 }
 
@@ -262,7 +264,7 @@ TEST_F(ToolEngineTest, EraserTypeChoiceDecidesTheEraseButton) {
 }
 
 TEST_F(ToolEngineTest, PickColorReadsTheCompositeOnly) {
-  doc.BackgroundColor = 0xFFFFFFFFu;  // never picked
+  doc.Model.SetBackground(0xFFFFFFFFu);  // never picked
   QImage image = Filled(8, 8, 0);
   image.setPixel(3, 3, 0x80102030u);
   AddLayer(doc, image, 0, 0);
@@ -337,17 +339,17 @@ TEST_F(DrawingTargetTest, WithoutASelectedLayerTheTopLayerIsDrawnOn) {
     AddLayer(doc, Filled(32, 32, 0xFF00FF00u), 0, 0);
     // Erasers need pixels to take away; the drawing tools draw on a blank layer.
     AddLayer(doc, Filled(32, 32, IsEraserTool(t) ? 0xFF00FF00u : 0u), 0, 0);
-    const QImage bottom = doc.Layers[0].Image;
-    const QImage top = doc.Layers[1].Image;
-    doc.SelectedLayer = -1;
+    const QImage bottom = doc.Model.Layers()[0].Image;
+    const QImage top = doc.Model.Layers()[1].Image;
+    doc.Model.Select(-1);
     panelReloads = 0;
     Choose(t);
     tools.SetBrushOpacity(100);
     Drag(6, 6, 14, 10);
-    EXPECT_EQ(doc.SelectedLayer, 1) << t;
+    EXPECT_EQ(doc.Model.SelectedIndex(), 1) << t;
     EXPECT_GT(panelReloads, 0) << t;
-    EXPECT_NE(doc.Layers[1].Image, top) << t;
-    EXPECT_EQ(doc.Layers[0].Image, bottom) << t;
+    EXPECT_NE(doc.Model.Layers()[1].Image, top) << t;
+    EXPECT_EQ(doc.Model.Layers()[0].Image, bottom) << t;
   }
 }
 
@@ -358,12 +360,12 @@ TEST_F(DrawingTargetTest, APageWithoutLayersRefusesWithTheReason) {
   for (const ToolMode t : kDrawingTools) {
     notices.clear();
     Choose(t);
-    const int steps = doc.Snapshots.UndoPosition;
+    const int steps = doc.Snapshots.UndoPosition();
     Drag(6, 6, 14, 10);
     EXPECT_EQ(notices, std::vector<QString>{ToolEngine::NoLayerNotice()})
         << t;
     EXPECT_EQ(doc.LayerCount(), 0);
-    EXPECT_EQ(doc.Snapshots.UndoPosition, steps);
+    EXPECT_EQ(doc.Snapshots.UndoPosition(), steps);
   }
   // Tools that do not draw stay silent.
   notices.clear();

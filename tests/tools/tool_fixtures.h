@@ -13,8 +13,8 @@ inline void ShowPage(IconDocument& doc, double zoom, int ox = 0, int oy = 0) {
   doc.View.Hs1.Value = 5;
   doc.View.Vs1.Max = 10;
   doc.View.Vs1.Value = 5;
-  doc.View.SceneWidth = int(doc.PageWidth * zoom) + 2 * ox;
-  doc.View.SceneHeight = int(doc.PageHeight * zoom) + 2 * oy;
+  doc.View.SceneWidth = int(doc.Model.PageWidth() * zoom) + 2 * ox;
+  doc.View.SceneHeight = int(doc.Model.PageHeight() * zoom) + 2 * oy;
 }
 
 inline void NewPage(IconDocument& doc, int width, int height, bool withLayer = true) {
@@ -30,10 +30,10 @@ inline IconLayer& AddLayer(IconDocument& doc, const QImage& image, float x, floa
   layer.Bounds = LayerBounds{x, y, float(image.width()), float(image.height())};
   layer.BaseBounds = layer.Bounds;
   layer.HitRegion = CreateRegion(image, 1).translated(int(x), int(y));
-  doc.Layers.push_back(layer);
-  doc.SelectedLayer = doc.LayerCount() - 1;
-  doc.RebuildComposite(5, false);
-  return doc.Layers.back();
+  doc.Model.Layers().push_back(layer);
+  doc.Model.Select(doc.LayerCount() - 1);
+  doc.RebuildComposite(false);
+  return doc.Model.Layers().back();
 }
 
 inline QImage Filled(int w, int h, QRgb color) {

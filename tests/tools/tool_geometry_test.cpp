@@ -22,8 +22,8 @@ TEST(ToolGeometry, CanvasPointsFloorIntoPagePixels) {
     EXPECT_EQ(CanvasToPage(doc, c.x, c.y), c.page) << c.x << "," << c.y;
   }
   // Layer pixels are page pixels less the layer's position.
-  doc.Layers[0].Bounds.X = 3;
-  doc.Layers[0].Bounds.Y = -2;
+  doc.Model.Layers()[0].Bounds.X = 3;
+  doc.Model.Layers()[0].Bounds.Y = -2;
   EXPECT_EQ(CanvasToLayer(doc, 14.0f, 9.9f), QPointF(-2, 1));
 }
 

@@ -7,34 +7,34 @@ namespace {
 
 constexpr int kLayerTip = 2;
 
-SliderState& SliderOf(WindowState& w, AdjustmentSlider slider) {
+int& PositionOf(PanelValues& panel, AdjustmentSlider slider) {
   switch (slider) {
     case AdjustmentSlider::Hue:
-      return w.HUEscroll;
+      return panel.Hue;
     case AdjustmentSlider::Saturation:
-      return w.SaturationScroll;
+      return panel.Saturation;
     case AdjustmentSlider::Brightness:
-      return w.BrightnessScroll;
+      return panel.Brightness;
     case AdjustmentSlider::Contrast:
-      return w.ContrastScroll;
+      return panel.Contrast;
   }
-  return w.HUEscroll;
+  return panel.Hue;
 }
 
 // The slider's text box shows its position against the resting position.
-void ShowValue(WindowState& w, AdjustmentSlider slider, int position) {
+void ShowValue(PanelValues& panel, AdjustmentSlider slider, int position) {
   switch (slider) {
     case AdjustmentSlider::Hue:
-      w.HueValue = QString::number(position);
+      panel.HueText = QString::number(position);
       break;
     case AdjustmentSlider::Saturation:
-      w.SaturationValue = QString::number(position - 40);
+      panel.SaturationText = QString::number(position - 40);
       break;
     case AdjustmentSlider::Brightness:
-      w.BrightnessValue = QString::number(position - 50);
+      panel.BrightnessText = QString::number(position - 50);
       break;
     case AdjustmentSlider::Contrast:
-      w.ContrastValue = QString::number(position - 50);
+      panel.ContrastText = QString::number(position - 50);
       break;
   }
 }
@@ -73,12 +73,11 @@ void ApplyAdjustment(IconDocument& doc, ClsFilters::AdjustmentMode mode, const Q
                      float x, float y, const BrushSettings& brush) {
   IconLayer* layer = doc.Selected();
   if (!layer || source.isNull()) return;
-  const WindowState& w = doc.Window;
   ClsFilters::AdjustmentSettings settings;
-  settings.huePosition = w.HUEscroll.Value;
-  settings.saturationPosition = w.SaturationScroll.Value;
-  settings.brightnessPosition = w.BrightnessScroll.Value;
-  settings.contrastPosition = w.ContrastScroll.Value;
+  settings.huePosition = doc.Panel.Hue;
+  settings.saturationPosition = doc.Panel.Saturation;
+  settings.brightnessPosition = doc.Panel.Brightness;
+  settings.contrastPosition = doc.Panel.Contrast;
   settings.brushSize = brush.Size;
   settings.brushOpacity = brush.Opacity;
   // The copy shares the source's pixels until the filter writes, which detaches it: the source
@@ -86,41 +85,41 @@ void ApplyAdjustment(IconDocument& doc, ClsFilters::AdjustmentMode mode, const Q
   QImage work = CopyToARGBBitmap(source, layer->ImageWidth, layer->ImageHeight);
   ClsFilters().ApplyAdjustmentMode(work, mode, settings, x, y);
   layer->SetImage(std::move(work));
-  doc.RebuildComposite(5, true);
+  doc.RebuildComposite(true);
 }
 
 bool AdjustmentSliderPressed(IconDocument& doc, AdjustmentSlider /*slider*/) {
   const IconLayer* layer = doc.Selected();
   if (!layer) return false;
   doc.BeginEdit();
-  doc.AdjustSource = CopyToARGBBitmap(layer->Image, layer->ImageWidth, layer->ImageHeight);
+  doc.Edit.SetAdjustSource(CopyToARGBBitmap(layer->Image, layer->ImageWidth, layer->ImageHeight));
   return true;
 }
 
 void AdjustmentSliderChanged(IconDocument& doc, AdjustmentSlider slider, int position) {
-  SliderOf(doc.Window, slider).Value = position;
-  ShowValue(doc.Window, slider, position);
+  PositionOf(doc.Panel, slider) = position;
+  ShowValue(doc.Panel, slider, position);
   // A change without a press (no pristine copy) only moves the slider.
-  if (doc.AdjustSource.isNull()) return;
-  ApplyAdjustment(doc, ModeOf(slider), doc.AdjustSource);
+  if (doc.Edit.AdjustSource().isNull()) return;
+  ApplyAdjustment(doc, ModeOf(slider), doc.Edit.AdjustSource());
 }
 
 void AdjustmentSliderReleased(IconDocument& doc, AdjustmentSlider slider) {
   if (IconLayer* layer = doc.Selected()) {
-    RememberPosition(*layer, slider, SliderOf(doc.Window, slider).Value);
+    RememberPosition(*layer, slider, PositionOf(doc.Panel, slider));
     RefreshSelectedThumbnail(doc);
     ShowTip(doc, kLayerTip);
   }
-  doc.AdjustSource = QImage();
+  doc.Edit.ReleaseAdjustSource();
 }
 
 bool ApplySharpen(IconDocument& doc) {
   const IconLayer* layer = doc.Selected();
   if (!layer) return false;
   doc.BeginEdit();
-  doc.AdjustSource = layer->Image;
-  ApplyAdjustment(doc, ClsFilters::AdjustmentMode::SharpenLayer, doc.AdjustSource);
+  doc.Edit.SetAdjustSource(layer->Image);
+  ApplyAdjustment(doc, ClsFilters::AdjustmentMode::SharpenLayer, doc.Edit.AdjustSource());
   RefreshSelectedThumbnail(doc);
-  doc.AdjustSource = QImage();
+  doc.Edit.ReleaseAdjustSource();
   return true;
 }

@@ -63,10 +63,10 @@ QImage CopyLayer(IconDocument& doc, const std::optional<CropPiece>& crop) {
   if (!selected) return QImage();
   BusyScope busy(doc);
   if (crop) {
-    doc.ClipboardLayer = LayerFromCrop(*selected, *crop);
-    return doc.ClipboardLayer->Image;
+    doc.Clipboard.Store(LayerFromCrop(*selected, *crop));
+    return doc.Clipboard.Layer().Image;
   }
-  doc.ClipboardLayer = *selected;
+  doc.Clipboard.Store(*selected);
   return PictureOf(*selected);
 }
 
@@ -84,17 +84,16 @@ bool PasteLayer(IconDocument& doc, const SystemClipboard& clipboard) {
   }
   // A marker without an internal layer (another copy of the editor put it there) falls back to
   // the bitmap itself.
-  IconLayer layer = clipboard.HasMarker && doc.ClipboardLayer
-                        ? LayerFromInternal(*doc.ClipboardLayer)
+  IconLayer layer = clipboard.HasMarker && doc.Clipboard.Has()
+                        ? LayerFromInternal(doc.Clipboard.Layer())
                         : LayerFromOutside(clipboard.Bitmap);
   if (!doc.HasRoomForPixels(document_limits::LayerPixels({layer}))) return false;
   doc.BeginEdit();
-  const int slot = doc.Selected() ? doc.SelectedLayer + 1 : doc.LayerCount();
-  doc.Layers.insert(doc.Layers.begin() + slot, std::move(layer));
-  doc.SelectedLayer = slot;
+  const int slot = doc.Selected() ? doc.Model.SelectedIndex() + 1 : doc.LayerCount();
+  doc.Model.Layers().insert(doc.Model.Layers().begin() + slot, std::move(layer));
+  doc.Model.Select(slot);
   doc.ShowSelectedLayerInPanel();
-  UpdateLayerBar(doc);
-  doc.RebuildComposite(5, true);
+  doc.RebuildComposite(true);
   RefreshLayerPanel(doc);
   return true;
 }

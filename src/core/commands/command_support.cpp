@@ -29,22 +29,11 @@ QRegion HitRegionAt(const QImage& image, float x, float y) {
   return CreateRegion(image, 1).translated(RoundHalfEven(x), RoundHalfEven(y));
 }
 
-void UpdateLayerBar(IconDocument& doc) {
-  const IconLayer* layer = doc.Selected();
-  const bool visible = layer && layer->Visible;
-  WindowState& w = doc.Window;
-  w.LayerBar[LayerRemove].Enabled = layer != nullptr;
-  w.LayerBar[LayerHide].Enabled = layer != nullptr;
-  w.LayerBar[LayerHide].Pressed = visible;
-  w.LayerBar[LayerSetOrder].Enabled = doc.LayerCount() >= 2 && visible;
-  w.LayerBar[LayerMergeDown].Enabled = doc.SelectedLayer >= 1 && visible;
-}
-
 bool HasRoomFor(IconDocument& doc, int extra) {
   if (doc.LayerCount() + extra > IconDocument::kMaxLayers) return false;
   // A command adding layers makes them about the size of the selected layer or of the page.
   const IconLayer* selected = doc.Selected();
-  const qint64 page = qint64(doc.PageWidth) * doc.PageHeight;
+  const qint64 page = qint64(doc.Model.PageWidth()) * doc.Model.PageHeight();
   const qint64 layer = selected ? qint64(std::max(selected->ImageWidth, 0) + 4) *
                                       (std::max(selected->ImageHeight, 0) + 4)
                                 : 0;

@@ -6,7 +6,7 @@
 #include "core/icon_document.h"
 
 // Small pieces every document command shares: the wait cursor, the window hooks, hit regions and
-// the layer tool bar's enabled states.
+// the room left for new layers.
 
 // Shows the wait cursor for the lifetime of the object.
 class BusyScope {
@@ -26,10 +26,6 @@ void ShowTip(IconDocument& doc, int tip);
 
 // The opaque part (alpha >= 1) of `image`, placed at page position (x, y) rounded.
 QRegion HitRegionAt(const QImage& image, float x, float y);
-
-// Layer tool bar after a selection change: Remove and Hide follow the selection, Hide shows the
-// layer's visibility, Set Order and Merge Down need a visible layer (and one below it to merge).
-void UpdateLayerBar(IconDocument& doc);
 
 // True when `extra` more layers still fit the stack and the document's pixel limit, each counted
 // at the larger of the page and the selected layer (with room for a shadow's border). A refusal

@@ -13,21 +13,21 @@ constexpr int kShadeTip = 10;
 constexpr int kStateTip = 2;
 
 void Finish(IconDocument& doc, int tip) {
-  doc.RebuildComposite(5, true);
+  doc.RebuildComposite(true);
   RefreshLayerPanel(doc);
   if (tip > 0) ShowTip(doc, tip);
 }
 
 // Shows an effect layer's opacity on the opacity slider.
 void ShowOpacity(IconDocument& doc, float opacity) {
-  doc.Window.CtlScroll21.Value = RoundHalfEven(opacity * 100.0);
+  doc.Panel.Opacity = RoundHalfEven(opacity * 100.0);
 }
 
 // Inserts the blank layer N above the selected layer L, which records the command's only step;
 // returns L's index.
 int BeginEffectLayer(IconDocument& doc) {
-  const int icon = doc.SelectedLayer;
-  const IconLayer& l = doc.Layers[icon];
+  const int icon = doc.Model.SelectedIndex();
+  const IconLayer& l = doc.Model.Layers()[icon];
   doc.InsertBlankLayer(l.ImageWidth, l.ImageHeight);
   return icon;
 }
@@ -37,7 +37,7 @@ bool ChangeEveryLayer(IconDocument& doc, Each&& each) {
   if (doc.LayerCount() == 0) return false;
   BusyScope busy(doc);
   doc.BeginEdit();
-  for (IconLayer& layer : doc.Layers) each(layer.Image);
+  for (IconLayer& layer : doc.Model.Layers()) each(layer.Image);
   Finish(doc, kStateTip);
   return true;
 }
@@ -48,9 +48,9 @@ bool ApplyReflection(IconDocument& doc) {
   if (!doc.Selected() || !HasRoomFor(doc, 1)) return false;
   BusyScope busy(doc);
   const int icon = BeginEffectLayer(doc);
-  const IconLayer& l = doc.Layers[icon];
+  const IconLayer& l = doc.Model.Layers()[icon];
   effects::EffectLayer e = ClsFilters().ReflectionLayer(l.Image, l.Bounds.Height);
-  IconLayer& n = doc.Layers[icon + 1];
+  IconLayer& n = doc.Model.Layers()[icon + 1];
   n.SetImage(std::move(e.image));
   n.Bounds = LayerBounds{l.Bounds.X + float(e.offset.x()), l.Bounds.Y + float(e.offset.y()),
                          float(n.ImageWidth), float(n.ImageHeight)};
@@ -67,9 +67,9 @@ bool ApplyShade(IconDocument& doc) {
   if (!doc.Selected() || !HasRoomFor(doc, 1)) return false;
   BusyScope busy(doc);
   const int icon = BeginEffectLayer(doc);
-  const IconLayer& l = doc.Layers[icon];
+  const IconLayer& l = doc.Model.Layers()[icon];
   effects::EffectLayer e = ClsFilters().ShadeLayer(l.Image);
-  IconLayer& n = doc.Layers[icon + 1];
+  IconLayer& n = doc.Model.Layers()[icon + 1];
   n.SetImage(std::move(e.image));
   n.Bounds = LayerBounds{l.Bounds.X, l.Bounds.Y, float(n.ImageWidth), float(n.ImageHeight)};
   n.Opacity = e.opacity;
@@ -85,7 +85,7 @@ bool ApplyDropShadow(IconDocument& doc) {
   if (!doc.Selected() || !HasRoomFor(doc, 1)) return false;
   BusyScope busy(doc);
   const int shadowIndex = BeginEffectLayer(doc);
-  IconLayer& l = doc.Layers[shadowIndex];
+  IconLayer& l = doc.Model.Layers()[shadowIndex];
   IconLayer icon = l;  // the icon as it was; its pixels are shared until either side writes
   effects::EffectLayer e = ClsFilters().DropShadowLayer(l.Image);
   l.SetImage(std::move(e.image));
@@ -97,8 +97,8 @@ bool ApplyDropShadow(IconDocument& doc) {
   l.Bounds.Width = float(l.ImageWidth);
   l.Bounds.Height = float(l.ImageHeight);
   l.Opacity = e.opacity;
-  doc.Layers[shadowIndex + 1] = std::move(icon);
-  doc.SelectedLayer = shadowIndex;
+  doc.Model.Layers()[shadowIndex + 1] = std::move(icon);
+  doc.Model.Select(shadowIndex);
   // The panel shows the shadow, the selected layer: opacity 40 and its own adjustments.
   doc.ShowSelectedLayerInPanel();
   Finish(doc, 0);

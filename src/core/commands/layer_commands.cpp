@@ -49,28 +49,24 @@ QImage MergedImage(const IconLayer& lower, const IconLayer& upper, const LayerBo
 }
 
 void ShowMergedLayer(IconDocument& doc) {
-  WindowState& w = doc.Window;
-  w.CtlScroll21.Value = 100;
-  w.ScaleScroll.Value = 50;
-  w.ScaleValue = QStringLiteral("0");
-  doc.ShowLayerAdjustments(doc.SelectedLayer);
-  for (SliderState* s : {&w.CtlScroll21, &w.HUEscroll, &w.BrightnessScroll, &w.SaturationScroll,
-                         &w.ContrastScroll, &w.ScaleScroll}) {
-    s->Enabled = true;
-  }
+  doc.Panel.Opacity = 100;
+  doc.Panel.Scale = 50;
+  doc.Panel.ScaleText = QStringLiteral("0");
+  doc.ShowLayerAdjustments(doc.Model.SelectedIndex());
 }
 
-
 void MoveSelected(IconDocument& doc, int to) {
-  int& s = doc.SelectedLayer;
+  std::vector<IconLayer>& layers = doc.Model.Layers();
+  int s = doc.Model.SelectedIndex();
   while (s < to) {
-    std::swap(doc.Layers[s], doc.Layers[s + 1]);
+    std::swap(layers[s], layers[s + 1]);
     ++s;
   }
   while (s > to) {
-    std::swap(doc.Layers[s], doc.Layers[s - 1]);
+    std::swap(layers[s], layers[s - 1]);
     --s;
   }
+  doc.Model.Select(s);
 }
 
 }  // namespace
@@ -80,29 +76,31 @@ bool DeleteIcon(IconDocument& doc, bool refresh) {
   {
     BusyScope busy(doc);
     doc.BeginEdit();
-    if (doc.LayerCount() < 2) {
-      doc.Layers.clear();
+    const int removed = doc.Model.SelectedIndex();
+    std::vector<IconLayer>& layers = doc.Model.Layers();
+    if (layers.size() < 2) {
+      layers.clear();
     } else {
-      doc.Layers.erase(doc.Layers.begin() + doc.SelectedLayer);
+      layers.erase(layers.begin() + removed);
     }
-    doc.SelectedLayer = doc.Layers.empty() ? -1 : std::max(doc.SelectedLayer - 1, 0);
+    // The layer below takes the selection; the bottom layer's successor is the new bottom.
+    doc.Model.Select(layers.empty() ? -1 : std::max(removed - 1, 0));
     // The panel would otherwise keep showing the removed layer's values.
     doc.ShowSelectedLayerInPanel();
   }
   if (refresh) {
-    doc.RebuildComposite(5, true);
+    doc.RebuildComposite(true);
     RefreshLayerPanel(doc);
   }
-  if (doc.LayerCount() == 1) doc.Window.LayerBar[LayerRemove].Enabled = false;
   return true;
 }
 
 bool CombineIcon(IconDocument& doc) {
-  if (doc.SelectedLayer < 1 || !doc.Selected()) return false;
+  if (doc.Model.SelectedIndex() < 1 || !doc.Selected()) return false;
   {
     // The merged image covers both layers' bounds, which may hold more pixels than the two.
-    const IconLayer& upper = doc.Layers[doc.SelectedLayer];
-    const IconLayer& lower = doc.Layers[doc.SelectedLayer - 1];
+    const IconLayer& upper = doc.Model.Layers()[doc.Model.SelectedIndex()];
+    const IconLayer& lower = doc.Model.Layers()[doc.Model.SelectedIndex() - 1];
     const LayerBounds u = UnionBounds(upper.Bounds, lower.Bounds);
     const qint64 merged = qint64(std::max(RoundHalfEven(u.Width), 0)) *
                           std::max(RoundHalfEven(u.Height), 0);
@@ -112,14 +110,14 @@ bool CombineIcon(IconDocument& doc) {
   }
   BusyScope busy(doc);
   doc.BeginEdit();
-  const IconLayer& upper = doc.Layers[doc.SelectedLayer];
-  const IconLayer& lower = doc.Layers[doc.SelectedLayer - 1];
+  const IconLayer& upper = doc.Model.Layers()[doc.Model.SelectedIndex()];
+  const IconLayer& lower = doc.Model.Layers()[doc.Model.SelectedIndex() - 1];
   const LayerBounds u = UnionBounds(upper.Bounds, lower.Bounds);
   QImage merged = MergedImage(lower, upper, u);
   const QRegion keptRegion = upper.HitRegion;
 
   DeleteIcon(doc, false);
-  IconLayer& layer = doc.Layers[doc.SelectedLayer];
+  IconLayer& layer = doc.Model.Layers()[doc.Model.SelectedIndex()];
   layer.Bounds = u;
   layer.BaseBounds = u;
   layer.SetImage(std::move(merged));
@@ -127,15 +125,10 @@ bool CombineIcon(IconDocument& doc) {
   layer.ScaleOffset = 0;
   layer.Visible = true;
   layer.HitRegion = layer.HitRegion.united(keptRegion);
-  doc.ResetLayerAdjustments(doc.SelectedLayer);
+  doc.ResetLayerAdjustments(doc.Model.SelectedIndex());
 
   ShowMergedLayer(doc);
-  WindowState& w = doc.Window;
-  w.LayerBar[LayerRemove].Enabled = true;
-  w.LayerBar[LayerHide] = ButtonState{true, true};
-  w.LayerBar[LayerSetOrder].Enabled = doc.SelectedLayer > 0;
-  w.LayerBar[LayerMergeDown].Enabled = doc.SelectedLayer > 0;
-  doc.RebuildComposite(5, true);
+  doc.RebuildComposite(true);
   RefreshLayerPanel(doc);
   return true;
 }
@@ -144,7 +137,7 @@ bool ChangeLayerOrder(IconDocument& doc, LayerOrder mode) {
   if (!doc.Selected() || doc.LayerCount() == 1) return false;
   doc.BeginEdit();
   const int top = doc.LayerCount() - 1;
-  const int s = doc.SelectedLayer;
+  const int s = doc.Model.SelectedIndex();
   switch (mode) {
     case LayerOrder::ToFront:
       MoveSelected(doc, top);
@@ -159,11 +152,8 @@ bool ChangeLayerOrder(IconDocument& doc, LayerOrder mode) {
       MoveSelected(doc, std::min(s + 1, top));
       break;
   }
-  doc.RebuildComposite(5, true);
+  doc.RebuildComposite(true);
   RefreshLayerPanel(doc);
-  const bool visible = doc.Selected()->Visible;
-  doc.Window.LayerBar[LayerSetOrder].Enabled = doc.LayerCount() >= 2 && visible;
-  doc.Window.LayerBar[LayerMergeDown].Enabled = doc.SelectedLayer > 0 && visible;
   return true;
 }
 
@@ -190,7 +180,7 @@ bool FlipRotateLayer(IconDocument& doc, FlipRotate mode, bool noRefresh) {
   if (layer.Image.size() != before) std::swap(layer.Bounds.Width, layer.Bounds.Height);
   layer.HitRegion = HitRegionAt(layer.Image, layer.Bounds.X, layer.Bounds.Y);
   if (!noRefresh) {
-    doc.RebuildComposite(5, true);
+    doc.RebuildComposite(true);
     RefreshSelectedThumbnail(doc);
   }
   return true;
@@ -198,26 +188,23 @@ bool FlipRotateLayer(IconDocument& doc, FlipRotate mode, bool noRefresh) {
 
 bool SelectLayer(IconDocument& doc, int index) {
   if (index < 0 || index >= doc.LayerCount()) return false;
-  if (doc.SelectedLayer != index) doc.SetAdjustmentSliders(0, 50, 40, 50);
-  doc.SelectedLayer = index;
+  if (doc.Model.SelectedIndex() != index) doc.SetAdjustmentSliders(0, 50, 40, 50);
+  doc.Model.Select(index);
   doc.ShowSelectedLayerInPanel();
-  UpdateLayerBar(doc);
-  doc.RebuildComposite(5, true);
+  doc.RebuildComposite(true);
   return true;
 }
 
 bool LayerBarNewLayer(IconDocument& doc) {
-  if (!doc.DocumentReady || !doc.InsertBlankLayer(doc.PageWidth, doc.PageHeight)) return false;
-  doc.RebuildComposite(5, true);
+  if (!doc.DocumentReady) return false;
+  if (!doc.InsertBlankLayer(doc.Model.PageWidth(), doc.Model.PageHeight())) return false;
+  doc.RebuildComposite(true);
   RefreshLayerPanel(doc);
-  UpdateLayerBar(doc);
   return true;
 }
 
 bool LayerBarRemoveLayer(IconDocument& doc) {
   if (!DeleteIcon(doc, true)) return false;
-  UpdateLayerBar(doc);
-  doc.Window.LayerBar[LayerRemove].Enabled = doc.LayerCount() > 0;
   return true;
 }
 
@@ -225,8 +212,7 @@ bool LayerBarToggleVisible(IconDocument& doc) {
   IconLayer* layer = doc.Selected();
   if (!layer) return false;
   layer->Visible = !layer->Visible;
-  UpdateLayerBar(doc);
-  doc.RebuildComposite(5, true);
+  doc.RebuildComposite(true);
   RefreshLayerPanel(doc);
   return true;
 }

@@ -50,15 +50,15 @@ bool OpacitySliderPressed(IconDocument& doc) {
 }
 
 void OpacitySliderChanged(IconDocument& doc, int value) {
-  doc.Window.CtlScroll21.Value = value;
+  doc.Panel.Opacity = value;
   IconLayer* layer = doc.Selected();
   if (!layer) return;
   layer->Opacity = static_cast<float>(RoundToDecimals(value / 100.0, 2));
-  doc.RebuildComposite(5, true);
+  doc.RebuildComposite(true);
 }
 
 void OpacitySliderReleased(IconDocument& doc) {
-  doc.RebuildComposite(5, true);
+  doc.RebuildComposite(true);
   RefreshSelectedThumbnail(doc);
   ShowTip(doc, kLayerTip);
 }
@@ -67,17 +67,17 @@ bool ScaleSliderPressed(IconDocument& doc) {
   const IconLayer* layer = doc.Selected();
   if (!layer) return false;
   doc.BeginEdit();
-  doc.ScaleStartBounds = layer->Bounds;
+  doc.Edit.SetScaleStartBounds(layer->Bounds);
   return true;
 }
 
 void ScaleSliderChanged(IconDocument& doc, int value) {
-  doc.Window.ScaleScroll.Value = value;
-  doc.Window.ScaleValue = QString::number(value - 50);
+  doc.Panel.Scale = value;
+  doc.Panel.ScaleText = QString::number(value - 50);
   IconLayer* layer = doc.Selected();
   if (!layer) return;
-  ResizeBounds(layer->Bounds, doc.ScaleStartBounds, value - 50);
-  doc.RebuildComposite(5, true);
+  ResizeBounds(layer->Bounds, doc.Edit.ScaleStartBounds(), value - 50);
+  doc.RebuildComposite(true);
 }
 
 void ScaleSliderReleased(IconDocument& doc) {
@@ -89,21 +89,21 @@ void ScaleSliderReleased(IconDocument& doc) {
   const qint64 growth = qint64(std::max(width, 0)) * std::max(height, 0) -
                         qint64(std::max(layer->ImageWidth, 0)) * std::max(layer->ImageHeight, 0);
   if (growth > 0 && !doc.HasRoomForPixels(growth)) {
-    layer->Bounds = doc.ScaleStartBounds;
-    doc.Window.ScaleScroll.Value = 50;
-    doc.Window.ScaleValue = QStringLiteral("0");
-    doc.RebuildComposite(5, true);
+    layer->Bounds = doc.Edit.ScaleStartBounds();
+    doc.Panel.Scale = 50;
+    doc.Panel.ScaleText = QStringLiteral("0");
+    doc.RebuildComposite(true);
     return;
   }
-  doc.AdjustSource = CopyToARGBBitmap(layer->Image, layer->ImageWidth, layer->ImageHeight);
+  doc.Edit.SetAdjustSource(CopyToARGBBitmap(layer->Image, layer->ImageWidth, layer->ImageHeight));
   layer->ScaleOffset = 0;
   layer->BaseBounds = layer->Bounds;
-  doc.Window.ScaleScroll.Value = 50;
-  doc.Window.ScaleValue = QStringLiteral("0");
-  layer->SetImage(Resampled(doc.AdjustSource, width, height, layer->Bounds));
+  doc.Panel.Scale = 50;
+  doc.Panel.ScaleText = QStringLiteral("0");
+  layer->SetImage(Resampled(doc.Edit.AdjustSource(), width, height, layer->Bounds));
   layer->HitRegion = HitRegionAt(layer->Image, layer->Bounds.X, layer->Bounds.Y);
-  doc.AdjustSource = QImage();
-  doc.RebuildComposite(5, true);
+  doc.Edit.ReleaseAdjustSource();
+  doc.RebuildComposite(true);
   RefreshSelectedThumbnail(doc);
   ShowTip(doc, kLayerTip);
 }

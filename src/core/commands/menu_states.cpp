@@ -3,17 +3,17 @@
 EditMenuState ComputeEditMenu(const IconDocument& doc, bool clipboardHasBitmap) {
   EditMenuState m;
   m.Paste = doc.DocumentReady && clipboardHasBitmap;
-  m.CropToSelection = doc.DocumentReady && doc.Crop.SelectionOK();
+  m.CropToSelection = doc.DocumentReady && doc.Edit.Crop().SelectionOK();
   const IconLayer* layer = doc.Selected();
   if (!layer) return m;
   const bool e = !layer->ClipAbove && layer->Visible;
-  const int s = doc.SelectedLayer;
+  const int s = doc.Model.SelectedIndex();
   const int count = doc.LayerCount();
   m.Cut = m.Copy = m.Delete = e;
   m.FlipHorizontal = m.FlipVertical = m.Rotate90CW = m.Rotate90CWW = e;
   m.ToBack = m.BackOne = e && count >= 2 && s > 0;
   m.ToFront = m.ForwardOne = e && count > 1 && s < count - 1;
-  m.MergeDown = s > 0 && layer->Visible && doc.Layers[s - 1].Visible;
+  m.MergeDown = s > 0 && layer->Visible && doc.Model.Layers()[s - 1].Visible;
   return m;
 }
 

@@ -14,7 +14,7 @@ constexpr int kLightTip = 2;
 constexpr int kIosTip = 14;
 
 void Finish(IconDocument& doc, int tip) {
-  doc.RebuildComposite(5, true);
+  doc.RebuildComposite(true);
   RefreshLayerPanel(doc);
   if (tip > 0) ShowTip(doc, tip);
 }
@@ -36,11 +36,11 @@ void PlaceOverlay(IconLayer& n, const LayerBounds& icon, const styles::StyleResu
 // style's result in it. `style` may also change the icon's own image.
 template <typename Style>
 bool AddOverlay(IconDocument& doc, Style&& style) {
-  const int icon = doc.SelectedLayer;
-  const IconLayer& l = doc.Layers[icon];
+  const int icon = doc.Model.SelectedIndex();
+  const IconLayer& l = doc.Model.Layers()[icon];
   if (!doc.InsertBlankLayer(l.ImageWidth, l.ImageHeight)) return false;
-  const styles::StyleResult r = style(doc.Layers[icon].Image);
-  PlaceOverlay(doc.Layers[icon + 1], doc.Layers[icon].Bounds, r);
+  const styles::StyleResult r = style(doc.Model.Layers()[icon].Image);
+  PlaceOverlay(doc.Model.Layers()[icon + 1], doc.Model.Layers()[icon].Bounds, r);
   return true;
 }
 
@@ -82,7 +82,7 @@ bool ApplyVistaStyle(IconDocument& doc) {
   BusyScope busy(doc);
   // The new layer's snapshot is the command's only history step.
   AddOverlay(doc, [](QImage& icon) { return ClsFilters().VistaStyle(icon); });
-  doc.Window.CtlScroll21.Value = 100;
+  doc.Panel.Opacity = 100;
   Finish(doc, kVistaTip);
   return true;
 }
@@ -91,28 +91,27 @@ bool ApplyIosStyle(IconDocument& doc, const DrawingColors& colors) {
   if (!doc.Selected() || !HasRoomFor(doc, 2)) return false;
   BusyScope busy(doc);
   doc.BeginEdit();
-  const int tileIndex = doc.SelectedLayer;
-  const IconLayer& l = doc.Layers[tileIndex];
+  const int tileIndex = doc.Model.SelectedIndex();
+  const IconLayer& l = doc.Model.Layers()[tileIndex];
   // One step for the whole style: neither inserted layer records another.
   doc.InsertBlankLayer(l.ImageWidth, l.ImageHeight, false);
 
-  IconLayer& tile = doc.Layers[tileIndex];
+  IconLayer& tile = doc.Model.Layers()[tileIndex];
   IconLayer icon = tile;  // the icon as it was; its pixels are shared until either side writes
   styles::TileResult t =
-      ClsFilters().IosTile(colors.SwatchColors[0], doc.PageWidth, doc.PageHeight);
+      ClsFilters().IosTile(colors.SwatchColors[0], doc.Model.PageWidth(), doc.Model.PageHeight());
   tile.SetImage(std::move(t.rImg));
-  tile.ImageWidth = doc.PageWidth;
-  tile.ImageHeight = doc.PageHeight;
+  tile.ImageWidth = doc.Model.PageWidth();
+  tile.ImageHeight = doc.Model.PageHeight();
   tile.Bounds = LayerBounds{0, 0, t.rW, t.rH};
   tile.ClipPath = std::move(t.rPath);
   tile.ClipAbove = true;
   tile.HitRegion = HitRegionAt(tile.Image, 0, 0);
-  doc.Layers[tileIndex + 1] = std::move(icon);
+  doc.Model.Layers()[tileIndex + 1] = std::move(icon);
 
   // A blank layer between the tile and the icon, as the layer tool bar's first button makes it.
-  doc.SelectedLayer = tileIndex;
-  doc.InsertBlankLayer(doc.PageWidth, doc.PageHeight, false);
-  UpdateLayerBar(doc);
+  doc.Model.Select(tileIndex);
+  doc.InsertBlankLayer(doc.Model.PageWidth(), doc.Model.PageHeight(), false);
   Finish(doc, kIosTip);
   return true;
 }

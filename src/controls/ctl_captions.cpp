@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QPainter>
 
+#include "controls/control_accessibility.h"
 #include "controls/resource_init.h"
 #include "imaging/argb.h"
 #include "imaging/caption_text.h"
@@ -13,6 +14,7 @@
 
 CtlCaptions::CtlCaptions(QWidget* parent) : QWidget(parent) {
   InitControlResources();
+  InstallControlAccessibility();
   strip_.GetImageSize(kTipCell, kTipCell);
 }
 

@@ -1,10 +1,13 @@
 #include "ctl_layers.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
 
+#include "controls/control_accessibility.h"
 #include "controls/mouse_codes.h"
 #include "controls/resource_init.h"
 #include "imaging/caption_text.h"
@@ -63,7 +66,11 @@ QImage NearestScaled(const QImage& image, int w, int h, QSize fit) {
 
 CtlLayers::CtlLayers(QWidget* parent) : QWidget(parent), vs1_(new QScrollBar(Qt::Vertical, this)) {
   InitControlResources();
+  InstallControlAccessibility();
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // Keyboard only: a click keeps leaving the focus where it was.
+  setFocusPolicy(Qt::TabFocus);
+  vs1_->setFocusPolicy(Qt::NoFocus);
   vs1_->setEnabled(false);
   connect(vs1_, &QScrollBar::valueChanged, this, &CtlLayers::RefreshDraw);
 }
@@ -223,6 +230,12 @@ void CtlLayers::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), palette().color(QPalette::Window));
   if (!list_.isNull()) p.drawImage(0, -vs1_->value(), list_);
+  const int r = items_.size() - 1 - selectedIndex_;
+  if (hasFocus() && selectedIndex_ >= 0 && r >= 0 && r < rowRects_.size()) {
+    p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rowRects_[r].toAlignedRect().translated(0, -vs1_->value()).adjusted(1, 1, -2, -3));
+  }
 }
 
 void CtlLayers::resizeEvent(QResizeEvent*) {
@@ -246,4 +259,57 @@ void CtlLayers::mousePressEvent(QMouseEvent* event) {
   }
   emit LayerMouseDown(MouseButtonCode(event->button()), ShiftStateCode(event->modifiers()),
                       static_cast<float>(pos.x()), static_cast<float>(pos.y()));
+}
+
+void CtlLayers::ScrollToRow(int r) {
+  const int top = kRowHeight * r;
+  if (top < vs1_->value()) {
+    vs1_->setValue(top);
+  } else if (top + kRowHeight > vs1_->value() + height()) {
+    vs1_->setValue(top + kRowHeight - height());
+  }
+}
+
+void CtlLayers::ChooseLayer(int layer, Qt::KeyboardModifiers modifiers) {
+  const int count = items_.size();
+  if (layer < 0 || layer >= count) return;
+  const int r = count - 1 - layer;
+  selectedIndex_ = layer;
+  ScrollToRow(r);
+  const QPointF centre(width() / 2.0, kRowHeight * r + kRowHeight / 2.0 - vs1_->value());
+  const bool hadFocus = hasFocus();
+  QPointer<CtlLayers> self(this);
+  emit LayerMouseDown(MouseButtonCode(Qt::LeftButton), ShiftStateCode(modifiers),
+                      static_cast<float>(centre.x()), static_cast<float>(centre.y()));
+  if (!self) return;
+  // The owner sends the focus to the canvas after a click; the next arrow key would then move
+  // the layer instead of the selection.
+  if (hadFocus && !hasFocus() && isVisible()) setFocus(Qt::OtherFocusReason);
+  update();
+  NotifyAccessibleState(this, r);
+  NotifyAccessibleFocus(this, r);
+}
+
+void CtlLayers::keyPressEvent(QKeyEvent* event) {
+  const int count = items_.size();
+  const int current = selectedIndex_ >= 0 && selectedIndex_ < count ? selectedIndex_ : -1;
+  int layer = -1;
+  switch (event->key()) {
+    case Qt::Key_Up: layer = current < 0 ? count - 1 : std::min(current + 1, count - 1); break;
+    case Qt::Key_Down: layer = current < 0 ? count - 1 : std::max(current - 1, 0); break;
+    case Qt::Key_Home: layer = count - 1; break;
+    case Qt::Key_End: layer = 0; break;
+    default: QWidget::keyPressEvent(event); return;
+  }
+  if (count > 0 && layer != current) ChooseLayer(layer, event->modifiers());
+}
+
+void CtlLayers::focusInEvent(QFocusEvent* event) {
+  update();
+  QWidget::focusInEvent(event);
+}
+
+void CtlLayers::focusOutEvent(QFocusEvent* event) {
+  update();
+  QWidget::focusOutEvent(event);
 }

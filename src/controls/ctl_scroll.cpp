@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "controls/control_accessibility.h"
 #include "imaging/caption_text.h"
 
 namespace {
@@ -28,6 +29,9 @@ CtlScroll::CtlScroll(QWidget* parent)
   valueCap_->installEventFilter(this);
   up_->setArrowType(Qt::UpArrow);
   down_->setArrowType(Qt::DownArrow);
+  up_->setAccessibleName(QStringLiteral("Increase"));
+  down_->setAccessibleName(QStringLiteral("Decrease"));
+  InstallControlAccessibility();
   for (QToolButton* b : {up_, down_}) {
     b->setAutoRepeat(true);
     b->setFocusPolicy(Qt::NoFocus);
@@ -104,6 +108,10 @@ void CtlScroll::SetNoCaption(bool on) {
 
 void CtlScroll::SetNormalCaption(const QString& text) {
   caption_ = text;
+  // The caption is painted, so the text box would otherwise have no name.
+  QString name = text.trimmed();
+  if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+  valueCap_->setAccessibleName(name);
   update();
 }
 

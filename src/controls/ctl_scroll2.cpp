@@ -8,12 +8,14 @@
 
 #include <algorithm>
 
+#include "controls/control_accessibility.h"
 #include "controls/mouse_codes.h"
 #include "controls/resource_init.h"
 #include "imaging/rounding.h"
 
 CtlScroll2::CtlScroll2(QWidget* parent) : QWidget(parent), track_(new QFrame(this)) {
   InitControlResources();
+  InstallControlAccessibility();
   track_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   track_->setLineWidth(1);
   track_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -108,6 +110,10 @@ void CtlScroll2::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::SmoothPixmapTransform, false);
   strip_.DrawImage(p, enabled_ ? 1.0f : 0.3f, thumb_.left(), thumb_.top(), kThumbWidth,
                    kThumbHeight, 0, 0);
+  if (keyboardFocus_ && hasFocus()) {
+    p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
 }
 
 void CtlScroll2::mousePressEvent(QMouseEvent* event) {
@@ -172,4 +178,18 @@ void CtlScroll2::keyPressEvent(QKeyEvent* event) {
 
 void CtlScroll2::keyReleaseEvent(QKeyEvent* event) {
   emit KeyUp(event->key(), ShiftStateCode(event->modifiers()));
+}
+
+void CtlScroll2::focusInEvent(QFocusEvent* event) {
+  const Qt::FocusReason reason = event->reason();
+  keyboardFocus_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                   reason == Qt::ShortcutFocusReason;
+  update();
+  QWidget::focusInEvent(event);
+}
+
+void CtlScroll2::focusOutEvent(QFocusEvent* event) {
+  keyboardFocus_ = false;
+  update();
+  QWidget::focusOutEvent(event);
 }

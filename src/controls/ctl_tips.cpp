@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "controls/control_accessibility.h"
 #include "controls/resource_init.h"
 #include "imaging/argb.h"
 #include "imaging/caption_text.h"
@@ -63,6 +64,7 @@ QImage Stretched(const QImage& picture, int direction, int height) {
 
 CtlTips::CtlTips(QWidget* parent) : QWidget(parent), image1_(new QLabel(this)) {
   InitControlResources();
+  InstallControlAccessibility();
   image1_->setPixmap(QPixmap(QStringLiteral(":/controls/TipsClose.png")));
   image1_->setFixedSize(11, 11);
   image1_->setToolTip(QStringLiteral("Close"));

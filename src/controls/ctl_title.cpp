@@ -1,8 +1,10 @@
 #include "ctl_title.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "controls/control_accessibility.h"
 #include "controls/mouse_codes.h"
 #include "controls/resource_init.h"
 #include "imaging/argb.h"
@@ -16,6 +18,9 @@ CtlTitle::CtlTitle(QWidget* parent) : QWidget(parent), closeButon_(new QLabel(th
   closeButon_->setToolTip(QStringLiteral("Close"));
   closeButon_->installEventFilter(this);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // Keyboard only: a click keeps leaving the focus where it was.
+  setFocusPolicy(Qt::TabFocus);
+  InstallControlAccessibility();
   resize(sizeHint());
 }
 
@@ -89,10 +94,15 @@ void CtlTitle::paintEvent(QPaintEvent*) {
                   OleColorToARGB(fontColor_, 255), FontRegular, false, 200, true);
   p.setPen(QPen(QColor(217, 217, 217), 1));
   p.drawLine(QPointF(0, height() - 2), QPointF(width(), height() - 2));
+  if (hasFocus()) {
+    p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    p.drawRect(rect().adjusted(1, 1, -2, -3));
+  }
 }
 
 void CtlTitle::Toggle(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF pos) {
   isClosed_ = !isClosed_;
+  NotifyAccessibleState(this, -1);
   emit Toggled(MouseButtonCode(button), ShiftStateCode(modifiers), static_cast<float>(pos.x()),
                static_cast<float>(pos.y()), isClosed_);
 }
@@ -108,4 +118,27 @@ bool CtlTitle::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void CtlTitle::ToggleByKey(Qt::KeyboardModifiers modifiers) {
+  Toggle(Qt::LeftButton, modifiers, QRectF(rect()).center());
+}
+
+void CtlTitle::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (!event->isAutoRepeat()) ToggleByKey(event->modifiers());
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void CtlTitle::focusInEvent(QFocusEvent* event) {
+  update();
+  QWidget::focusInEvent(event);
+}
+
+void CtlTitle::focusOutEvent(QFocusEvent* event) {
+  update();
+  QWidget::focusOutEvent(event);
 }

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
 
 #include "controls/button_face.h"
+#include "controls/control_accessibility.h"
 #include "controls/ctl_title.h"
 #include "controls/mouse_codes.h"
 #include "controls/resource_init.h"
@@ -56,6 +58,10 @@ ToolBarvs::ToolBarvs(QWidget* parent)
   title_->SetColor(210 | (215 << 8) | (220 << 16));
   title_->SetCloseVisible(false);
   title_->hide();
+  title_->setFocusPolicy(Qt::NoFocus);  // a decoration here, not a section title
+  // Keyboard only: a click keeps leaving the focus where it was.
+  setFocusPolicy(Qt::TabFocus);
+  InstallControlAccessibility();
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(20, 20);
@@ -183,6 +189,12 @@ void ToolBarvs::PaintVertical(QPainter& p, int w, int) {
 void ToolBarvs::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawImage(0, 0, surface_);
+  // The focus frame stays out of the surface, which shows the bar as the pointer sees it.
+  if (hasFocus() && ButtonFocusable(focusIndex_)) {
+    p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(buttonRects_[focusIndex_].toAlignedRect().adjusted(0, 0, -1, -1));
+  }
 }
 
 QSize ToolBarvs::sizeHint() const {
@@ -284,4 +296,87 @@ void ToolBarvs::LabelMouseRelease(Qt::MouseButton button, Qt::KeyboardModifiers 
   emit MouseUp(index, MouseButtonCode(button), ShiftStateCode(modifiers),
                static_cast<float>(pointer_.x()), static_cast<float>(pointer_.y()));
   if (button == Qt::LeftButton) emit MouseClick(index);
+}
+
+// ---- keyboard ----
+
+bool ToolBarvs::ButtonFocusable(int i) const {
+  if (i < 0 || i >= buttons_.size() || i >= buttonRects_.size()) return false;
+  const ToolButton& b = buttons_[i];
+  return !b.IsSeparator() && b.Kind != QStringLiteral("Split Line") && b.Enabled != 0;
+}
+
+void ToolBarvs::SetFocusIndex(int i) {
+  focusIndex_ = i;
+  update();
+  NotifyAccessibleFocus(this, i);
+}
+
+// Steps from `from` in direction `step`, wrapping round, to the next button that can be pressed.
+void ToolBarvs::MoveFocus(int from, int step) {
+  const int n = buttons_.size();
+  for (int k = 1; k <= n; ++k) {
+    const int i = ((from + step * k) % n + n) % n;
+    if (ButtonFocusable(i)) {
+      SetFocusIndex(i);
+      return;
+    }
+  }
+}
+
+void ToolBarvs::ActivateButton(int i, Qt::KeyboardModifiers modifiers) {
+  if (!ButtonFocusable(i)) return;
+  pointer_ = buttonRects_[i].center();
+  buttonIndex_ = i;
+  ToolButton& b = buttons_[i];
+  b.Reset = false;
+  if (b.Toggle == 1) b.Pressed = !b.Pressed;
+  NotifyAccessibleState(this, i);
+  emit MouseDown(i + 1);
+  Redraw();
+  emit MouseUp(i + 1, MouseButtonCode(Qt::LeftButton), ShiftStateCode(modifiers),
+               static_cast<float>(pointer_.x()), static_cast<float>(pointer_.y()));
+  emit MouseClick(i + 1);
+}
+
+void ToolBarvs::keyPressEvent(QKeyEvent* event) {
+  const int n = buttons_.size();
+  switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+      if (n > 0) MoveFocus(focusIndex_ < 0 ? 0 : focusIndex_, -1);
+      return;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      if (n > 0) MoveFocus(focusIndex_ < 0 ? n - 1 : focusIndex_, 1);
+      return;
+    case Qt::Key_Home:
+      if (n > 0) MoveFocus(n - 1, 1);
+      return;
+    case Qt::Key_End:
+      if (n > 0) MoveFocus(0, -1);
+      return;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (event->isAutoRepeat()) return;
+      ActivateButton(focusIndex_, event->modifiers());
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
+void ToolBarvs::focusInEvent(QFocusEvent* event) {
+  if (!ButtonFocusable(focusIndex_) && !buttons_.isEmpty()) {
+    MoveFocus(buttons_.size() - 1, 1);
+  } else {
+    SetFocusIndex(focusIndex_);
+  }
+  QWidget::focusInEvent(event);
+}
+
+void ToolBarvs::focusOutEvent(QFocusEvent* event) {
+  update();
+  QWidget::focusOutEvent(event);
 }

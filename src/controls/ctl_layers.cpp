@@ -7,12 +7,77 @@
 #include <algorithm>
 #include <cstring>
 
-#include "controls/control_accessibility.h"
+#include "controls/painted_accessible.h"
 #include "controls/mouse_codes.h"
 #include "controls/resource_init.h"
 #include "imaging/caption_text.h"
 #include "imaging/draw_image.h"
 #include "imaging/rounding.h"
+
+namespace {
+
+// Child r is row r counted from the top, as the list shows it: the top layer first.
+class LayerRowAccessible : public ElementAccessible<CtlLayers> {
+ public:
+  using ElementAccessible::ElementAccessible;
+
+  QString text(QAccessible::Text t) const override {
+    if (!isValid()) return QString();
+    const CtlLayers::Item& item = control_->Items()[Layer()];
+    if (t == QAccessible::Name) {
+      const QString name = QStringLiteral("Icon %1").arg(Layer() + 1);
+      return item.isVisible ? name : name + QStringLiteral(", hidden");
+    }
+    if (t == QAccessible::Description) {
+      return QStringLiteral("Layer %1 of %2, %3, opacity %4%")
+          .arg(Layer() + 1)
+          .arg(Count())
+          .arg(item.isVisible ? QStringLiteral("shown") : QStringLiteral("hidden"))
+          .arg(qRound(item.Opacity * 100));
+    }
+    return QString();
+  }
+  QAccessible::Role role() const override { return QAccessible::ListItem; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    if (!isValid()) return s;
+    s.selectable = true;
+    s.focusable = true;
+    s.selected = control_->SelectedIndex() == Layer();
+    s.focused = s.selected && control_->hasFocus();
+    s.disabled = !control_->isEnabled();
+    return s;
+  }
+
+ protected:
+  int Count() const override { return control_->ItemCount(); }
+  QRect LocalRect() const override {
+    const int top = index_ * CtlLayers::kRowHeight - control_->Vs1()->value();
+    return QRect(0, top, control_->width() - control_->Vs1()->width(), CtlLayers::kRowHeight);
+  }
+  bool Actionable() const override { return control_->isEnabled(); }
+  void Press() override { control_->ChooseLayer(Layer(), Qt::NoModifier); }
+
+ private:
+  int Layer() const { return Count() - 1 - index_; }
+};
+
+class LayerListAccessible : public PaintedContainerAccessible<CtlLayers, LayerRowAccessible> {
+ public:
+  explicit LayerListAccessible(CtlLayers* list)
+      : PaintedContainerAccessible(list, QAccessible::List, QStringLiteral("Layers")) {}
+
+ protected:
+  int ElementCount() const override { return static_cast<CtlLayers*>(widget())->ItemCount(); }
+};
+
+QAccessibleInterface* LayerListFactory(const QString& key, QObject* object) {
+  if (key != QLatin1String("CtlLayers")) return nullptr;
+  auto* c = qobject_cast<CtlLayers*>(object);
+  return c ? new LayerListAccessible(c) : nullptr;
+}
+
+}  // namespace
 
 namespace {
 constexpr int kScrollWidth = 17;
@@ -66,7 +131,7 @@ QImage NearestScaled(const QImage& image, int w, int h, QSize fit) {
 
 CtlLayers::CtlLayers(QWidget* parent) : QWidget(parent), vs1_(new QScrollBar(Qt::Vertical, this)) {
   InitControlResources();
-  InstallControlAccessibility();
+  InstallAccessibleFactoryOnce<&LayerListFactory>();
   setAttribute(Qt::WA_OpaquePaintEvent);
   // Keyboard only: a click keeps leaving the focus where it was.
   setFocusPolicy(Qt::TabFocus);
@@ -295,11 +360,21 @@ void CtlLayers::keyPressEvent(QKeyEvent* event) {
   const int current = selectedIndex_ >= 0 && selectedIndex_ < count ? selectedIndex_ : -1;
   int layer = -1;
   switch (event->key()) {
-    case Qt::Key_Up: layer = current < 0 ? count - 1 : std::min(current + 1, count - 1); break;
-    case Qt::Key_Down: layer = current < 0 ? count - 1 : std::max(current - 1, 0); break;
-    case Qt::Key_Home: layer = count - 1; break;
-    case Qt::Key_End: layer = 0; break;
-    default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_Up:
+      layer = current < 0 ? count - 1 : std::min(current + 1, count - 1);
+      break;
+    case Qt::Key_Down:
+      layer = current < 0 ? count - 1 : std::max(current - 1, 0);
+      break;
+    case Qt::Key_Home:
+      layer = count - 1;
+      break;
+    case Qt::Key_End:
+      layer = 0;
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
   }
   if (count > 0 && layer != current) ChooseLayer(layer, event->modifiers());
 }

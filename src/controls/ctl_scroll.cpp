@@ -8,8 +8,21 @@
 
 #include <algorithm>
 
-#include "controls/control_accessibility.h"
+#include "controls/painted_accessible.h"
 #include "imaging/caption_text.h"
+
+namespace {
+
+// The box is named after its caption, which the text box carries.
+QAccessibleInterface* NumericBoxFactory(const QString& key, QObject* object) {
+  if (key != QLatin1String("CtlScroll")) return nullptr;
+  auto* c = qobject_cast<CtlScroll*>(object);
+  return c ? new TextAccessible(c, QAccessible::Grouping,
+                                [c] { return c->ValueCap()->accessibleName(); })
+           : nullptr;
+}
+
+}  // namespace
 
 namespace {
 constexpr int kButtonWidth = 15;
@@ -31,7 +44,7 @@ CtlScroll::CtlScroll(QWidget* parent)
   down_->setArrowType(Qt::DownArrow);
   up_->setAccessibleName(QStringLiteral("Increase"));
   down_->setAccessibleName(QStringLiteral("Decrease"));
-  InstallControlAccessibility();
+  InstallAccessibleFactoryOnce<&NumericBoxFactory>();
   for (QToolButton* b : {up_, down_}) {
     b->setAutoRepeat(true);
     b->setFocusPolicy(Qt::NoFocus);

@@ -4,12 +4,62 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "controls/control_accessibility.h"
 #include "controls/mouse_codes.h"
+#include "controls/painted_accessible.h"
 #include "controls/resource_init.h"
 #include "imaging/argb.h"
 #include "imaging/caption_text.h"
 #include "imaging/rounding.h"
+
+namespace {
+
+class TitleAccessible : public QAccessibleWidget {
+ public:
+  explicit TitleAccessible(CtlTitle* title) : QAccessibleWidget(title, QAccessible::Heading) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) {
+      const QString own = QAccessibleWidget::text(t);
+      return own.isEmpty() ? Title()->Title() : own;
+    }
+    if (t == QAccessible::Description && widget()->accessibleDescription().isEmpty()) {
+      return Title()->Expanded() ? QStringLiteral("Section shown; press Space to hide it")
+                                 : QStringLiteral("Section hidden; press Space to show it");
+    }
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.expandable = true;
+    s.expanded = Title()->Expanded();
+    s.collapsed = !s.expanded;
+    return s;
+  }
+  // The close mark is part of the title, not a control of its own.
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QStringList actionNames() const override {
+    return QAccessibleWidget::actionNames() << toggleAction();
+  }
+  void doAction(const QString& name) override {
+    if (name == toggleAction())
+      Title()->ToggleByKey(Qt::NoModifier);
+    else
+      QAccessibleWidget::doAction(name);
+  }
+
+ private:
+  CtlTitle* Title() const { return static_cast<CtlTitle*>(widget()); }
+};
+
+QAccessibleInterface* TitleFactory(const QString& key, QObject* object) {
+  if (key != QLatin1String("CtlTitle")) return nullptr;
+  auto* c = qobject_cast<CtlTitle*>(object);
+  return c ? new TitleAccessible(c) : nullptr;
+}
+
+}  // namespace
 
 CtlTitle::CtlTitle(QWidget* parent) : QWidget(parent), closeButon_(new QLabel(this)) {
   InitControlResources();
@@ -20,7 +70,7 @@ CtlTitle::CtlTitle(QWidget* parent) : QWidget(parent), closeButon_(new QLabel(th
   setAttribute(Qt::WA_OpaquePaintEvent);
   // Keyboard only: a click keeps leaving the focus where it was.
   setFocusPolicy(Qt::TabFocus);
-  InstallControlAccessibility();
+  InstallAccessibleFactoryOnce<&TitleFactory>();
   resize(sizeHint());
 }
 

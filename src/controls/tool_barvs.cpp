@@ -9,12 +9,72 @@
 #include <cmath>
 
 #include "controls/button_face.h"
-#include "controls/control_accessibility.h"
 #include "controls/ctl_title.h"
 #include "controls/mouse_codes.h"
+#include "controls/painted_accessible.h"
 #include "controls/resource_init.h"
 #include "imaging/argb.h"
 #include "imaging/rounding.h"
+
+namespace {
+
+class ToolButtonAccessible : public ElementAccessible<ToolBarvs> {
+ public:
+  using ElementAccessible::ElementAccessible;
+
+  QString text(QAccessible::Text t) const override {
+    if (!isValid() || Button().IsSeparator()) return QString();
+    const ToolButton& b = Button();
+    if (t == QAccessible::Name) {
+      if (!b.Caption.isEmpty()) return b.Caption;
+      return b.ToolTip.isEmpty() ? QStringLiteral("Button %1").arg(index_ + 1) : b.ToolTip;
+    }
+    if (t == QAccessible::Description && b.ToolTip != text(QAccessible::Name)) return b.ToolTip;
+    return QString();
+  }
+  QAccessible::Role role() const override {
+    return isValid() && Button().IsSeparator() ? QAccessible::Separator : QAccessible::Button;
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    if (!isValid()) return s;
+    const ToolButton& b = Button();
+    s.disabled = b.Enabled == 0 || !control_->isEnabled();
+    s.invisible = !control_->isVisible();
+    s.focusable = !b.IsSeparator() && !s.disabled;
+    s.focused = control_->hasFocus() && control_->FocusIndex() == index_;
+    s.checkable = b.Toggle == 1;
+    s.checked = s.checkable && b.Pressed;
+    s.pressed = !s.checkable && b.Pressed;
+    return s;
+  }
+
+ protected:
+  int Count() const override { return control_->Buttons().size(); }
+  QRect LocalRect() const override { return control_->ButtonRects()[index_].toAlignedRect(); }
+  bool Actionable() const override { return control_->ButtonFocusable(index_); }
+  void Press() override { control_->ActivateButton(index_, Qt::NoModifier); }
+
+ private:
+  const ToolButton& Button() const { return control_->Buttons()[index_]; }
+};
+
+class ToolBarAccessible : public PaintedContainerAccessible<ToolBarvs, ToolButtonAccessible> {
+ public:
+  explicit ToolBarAccessible(ToolBarvs* bar)
+      : PaintedContainerAccessible(bar, QAccessible::ToolBar, QStringLiteral("Tool bar")) {}
+
+ protected:
+  int ElementCount() const override { return static_cast<ToolBarvs*>(widget())->Buttons().size(); }
+};
+
+QAccessibleInterface* ToolBarFactory(const QString& key, QObject* object) {
+  if (key != QLatin1String("ToolBarvs")) return nullptr;
+  auto* c = qobject_cast<ToolBarvs*>(object);
+  return c ? new ToolBarAccessible(c) : nullptr;
+}
+
+}  // namespace
 
 namespace {
 
@@ -61,7 +121,7 @@ ToolBarvs::ToolBarvs(QWidget* parent)
   title_->setFocusPolicy(Qt::NoFocus);  // a decoration here, not a section title
   // Keyboard only: a click keeps leaving the focus where it was.
   setFocusPolicy(Qt::TabFocus);
-  InstallControlAccessibility();
+  InstallAccessibleFactoryOnce<&ToolBarFactory>();
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(20, 20);

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "controls/button_face.h"
-#include "controls/control_accessibility.h"
+#include "controls/painted_accessible.h"
 #include "controls/ctl_title.h"
 #include "imaging/argb.h"
 

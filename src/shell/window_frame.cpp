@@ -133,22 +133,38 @@ void WindowFrame::NameControls() {
 // Tab goes round the window as it reads: command bar, tool bar, canvas, the right panel's
 // sections top to bottom, then the "Properties" panel.
 void WindowFrame::SetTabOrder() {
-  QWidget* const order[] = {ToolBarvs1,       ToolBarvs2,
-                            scene_,           Titles[0],
-                            CtlScroll21,      Titles[1],
-                            HUEscroll,        HueValue,
-                            SaturationScroll, SaturationValue,
-                            BrightnessScroll, BrightnessValue,
-                            ContrastScroll,   ContrastValue,
-                            Titles[2],        ScaleScroll,
-                            ScaleValue,       Titles[3],
-                            ToolBarvs4,       LayerPanel,
-                            CtlTitle4,        PageWidthBox->ValueCap(),
-                            PageHeightBox->ValueCap(), LineWidth->ValueCap(),
-                            WhiteColor,       Nocolor,
-                            SwatchBoxes[0],   SwatchBoxes[1],
-                            SwapColors,       ColorOpacity,
-                            CtlScroll23,      CtlScroll22};
+  QWidget* const order[] = {ToolBarvs1,
+                            ToolBarvs2,
+                            scene_,  // the bars and the canvas
+                            Titles[0],
+                            CtlScroll21,  // Icon Opacity
+                            Titles[1],
+                            HUEscroll,
+                            HueValue,
+                            SaturationScroll,
+                            SaturationValue,
+                            BrightnessScroll,
+                            BrightnessValue,
+                            ContrastScroll,
+                            ContrastValue,  // HUE/Saturation
+                            Titles[2],
+                            ScaleScroll,
+                            ScaleValue,  // Icon Resize
+                            Titles[3],
+                            ToolBarvs4,
+                            LayerPanel,  // Layer
+                            CtlTitle4,
+                            PageWidthBox->ValueCap(),
+                            PageHeightBox->ValueCap(),
+                            LineWidth->ValueCap(),
+                            WhiteColor,
+                            Nocolor,
+                            SwatchBoxes[0],
+                            SwatchBoxes[1],
+                            SwapColors,
+                            ColorOpacity,
+                            CtlScroll23,
+                            CtlScroll22};  // Properties
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -195,7 +211,6 @@ void WindowFrame::BuildRightPanel(const FormDefinition& form) {
   LayerPanel = new CtlLayers(layers);
   LayerPanel->setObjectName(QStringLiteral("LayerPanel"));
 }
-
 
 void WindowFrame::BuildBottomPanel(const FormDefinition& form) {
   CtlTitle4 = new CtlTitle(bottomPanel_);

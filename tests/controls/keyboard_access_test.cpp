@@ -50,7 +50,8 @@ struct BarUnderTest : Focused<ToolBarvs> {
 // The signals of a bar as one list, in the order they came.
 QStringList Record(ToolBarvs* bar, const std::function<void()>& act) {
   QStringList log;
-  QObject::connect(bar, &ToolBarvs::MouseDown, bar, [&](int i) { log << QStringLiteral("down %1").arg(i); });
+  QObject::connect(bar, &ToolBarvs::MouseDown, bar,
+                   [&](int i) { log << QStringLiteral("down %1").arg(i); });
   QObject::connect(bar, &ToolBarvs::MouseUp, bar, [&](int i, int button, int shift, float, float) {
     log << QStringLiteral("up %1 %2 %3").arg(i).arg(button).arg(shift);
   });

@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <functional>
 
 #include "core/icon_document.h"
@@ -16,6 +15,7 @@
 #include "shell/main_window.h"
 #include "shell/scene_widget.h"
 #include "shell/settings_store.h"
+#include "shell/tool_panel.h"
 #include "shell/window_frame.h"
 #include "tools/tool_engine.h"
 #include "tools/tool_modes.h"
@@ -61,9 +61,9 @@ TEST_F(WindowAccessTest, EveryOwnControlAndItsPaintedPartsHaveANameAndRole) {
     QAccessible::Role role;
     int count;  // how many the window holds
     int seen = 0;
-  } kinds[] = {{"ToolBarvs", QAccessible::ToolBar, 6},  {"CtlTitle", QAccessible::Heading, 5},
-               {"CtlScroll2", QAccessible::Slider, 9},  {"CtlLayers", QAccessible::List, 1},
-               {"ColorSwatch", QAccessible::Button, 3}, {"CtlScroll", QAccessible::Grouping, 3},
+  } kinds[] = {{"ToolBarvs", QAccessible::ToolBar, 6},     {"CtlTitle", QAccessible::Heading, 5},
+               {"CtlScroll2", QAccessible::Slider, 9},     {"CtlLayers", QAccessible::List, 1},
+               {"ColorSwatch", QAccessible::Button, 3},    {"CtlScroll", QAccessible::Grouping, 3},
                {"CtlCaptions", QAccessible::StaticText, 2}};
   int buttons = 0;
   for (QWidget* w : window.findChildren<QWidget*>()) {
@@ -108,7 +108,8 @@ TEST_F(WindowAccessTest, EveryOwnControlAndItsPaintedPartsHaveANameAndRole) {
   const QRegularExpression swatch(
       QStringLiteral("^(Background|Foreground|Page background) colour (#[0-9A-F]{6}|transparent)"));
   for (ColorSwatch* box : {frame->SwatchBoxes[0], frame->SwatchBoxes[1], frame->WhiteColor}) {
-    EXPECT_TRUE(swatch.match(box->accessibleName()).hasMatch()) << qPrintable(box->accessibleName());
+    EXPECT_TRUE(swatch.match(box->accessibleName()).hasMatch())
+        << qPrintable(box->accessibleName());
   }
   EXPECT_TRUE(frame->SwatchBoxes[1]->accessibleName().startsWith("Foreground colour #FFFFFF"));
   // The sections read as open, as the window shows them.
@@ -120,12 +121,12 @@ TEST_F(WindowAccessTest, EveryOwnControlAndItsPaintedPartsHaveANameAndRole) {
 }
 
 TEST_F(WindowAccessTest, TabGoesFromTheBarsToTheCanvasAndDownThePanels) {
-  QWidget* const anchors[] = {
-      frame->ToolBarvs2,     window.Scene(),        frame->Titles[0],  frame->CtlScroll21,
-      frame->Titles[1],      frame->HUEscroll,      frame->Titles[2],  frame->ScaleScroll,
-      frame->Titles[3],      frame->ToolBarvs4,     frame->LayerPanel, frame->CtlTitle4,
-      frame->WhiteColor,     frame->SwatchBoxes[0], frame->SwatchBoxes[1], frame->ColorOpacity,
-      frame->ToolBarvs1};  // and round again
+  QWidget* const anchors[] = {frame->ToolBarvs2,   window.Scene(),        frame->Titles[0],
+                              frame->CtlScroll21,  frame->Titles[1],      frame->HUEscroll,
+                              frame->Titles[2],    frame->ScaleScroll,    frame->Titles[3],
+                              frame->ToolBarvs4,   frame->LayerPanel,     frame->CtlTitle4,
+                              frame->WhiteColor,   frame->SwatchBoxes[0], frame->SwatchBoxes[1],
+                              frame->ColorOpacity, frame->ToolBarvs1};  // and round again
   frame->ToolBarvs1->setFocus(Qt::TabFocusReason);
   QList<QWidget*> visited;
   while (visited.size() < 100 && (visited.isEmpty() || visited.last() != frame->ToolBarvs1)) {
@@ -156,7 +157,9 @@ TEST_F(WindowAccessTest, KeysPressButtonsTitlesRowsAndSwatchesAsClicksDo) {
     std::function<void()> check;
   } rows[] = {
       {"tool button: past the separator to the pencil",
-       [&] { Keys(frame->ToolBarvs2, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Space}); },
+       [&] {
+         Keys(frame->ToolBarvs2, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Space});
+       },
        [&] { EXPECT_EQ(tools.ToolMode, PencilTool); }},
       {"layer bar button: new layer", [&] { Keys(frame->ToolBarvs4, {Qt::Key_Space}); },
        [&] {
@@ -184,6 +187,15 @@ TEST_F(WindowAccessTest, KeysPressButtonsTitlesRowsAndSwatchesAsClicksDo) {
        [&] {
          EXPECT_EQ(tools.ActiveSwatch(), 1);
          EXPECT_TRUE(frame->SwatchBoxes[1]->accessibleName().endsWith(", active"));
+       }},
+      {"swatch: enter opens the chooser as a double click does",
+       [&] {
+         window.Tools()->ChooseColor = [](std::optional<QColor>) { return QColor(255, 0, 0); };
+         Keys(frame->SwatchBoxes[0], {Qt::Key_Enter});
+       },
+       [&] {
+         EXPECT_EQ(tools.ActiveSwatch(), 0);
+         EXPECT_EQ(tools.SwatchColor(0) | 0xFF000000u, 0xFFFF0000u);
        }},
   };
   for (const auto& row : rows) {

@@ -120,6 +120,7 @@ void WindowFrame::NameControls() {
       {Nocolor, "Transparent page background"},
       {SwapColors, "Swap colours"},
       {scene_, "Canvas"},
+      {static_cast<TipBar*>(tipBar_)->CloseTips(), "Close the tip bar"},
   };
   for (const auto& [widget, name] : names) widget->setAccessibleName(QString::fromLatin1(name));
   SwatchBoxes[0]->SetColourName(QStringLiteral("Background colour"));

@@ -47,8 +47,8 @@ struct BarUnderTest : Focused<ToolBarvs> {
   }
 };
 
-// The signals of a bar as one list, in the order they came.
-QStringList Record(ToolBarvs* bar, const std::function<void()>& act) {
+// The signals of a bar as one line, in the order they came.
+QString Record(ToolBarvs* bar, const std::function<void()>& act) {
   QStringList log;
   QObject::connect(bar, &ToolBarvs::MouseDown, bar,
                    [&](int i) { log << QStringLiteral("down %1").arg(i); });
@@ -59,7 +59,7 @@ QStringList Record(ToolBarvs* bar, const std::function<void()>& act) {
                    [&](int i) { log << QStringLiteral("click %1").arg(i); });
   act();
   QObject::disconnect(bar, nullptr, bar, nullptr);
-  return log;
+  return log.join(QStringLiteral(", "));
 }
 
 TEST(ToolBarKeyboard, ArrowsSkipSeparatorsAndDisabledButtonsAndWrap) {
@@ -84,15 +84,15 @@ TEST(ToolBarKeyboard, SpaceAndEnterDoWhatALeftClickDoes) {
   reference.control->setFocus();
   QTest::keyClick(bar, Qt::Key_Right);  // Selection, a toggle button that starts pressed
   const QRectF rect = reference.control->ButtonRects()[1];
-  const QStringList clicked = Record(reference.control, [&] {
+  const QString clicked = Record(reference.control, [&] {
     SendMouse(reference.control, QEvent::MouseMove, rect.center());
     QWidget* label = reference.control->TipLabel();
     SendMouse(label, QEvent::MouseMove, QPointF(2, 2));
     Click(label, QPointF(2, 2));
   });
-  const QStringList pressed = Record(bar, [&] { QTest::keyClick(bar, Qt::Key_Space); });
-  EXPECT_EQ(pressed, clicked);
-  EXPECT_EQ(pressed, (QStringList{"down 2", "up 2 1 0", "click 2"}));
+  const QString pressed = Record(bar, [&] { QTest::keyClick(bar, Qt::Key_Space); });
+  EXPECT_EQ(pressed.toStdString(), clicked.toStdString());
+  EXPECT_EQ(pressed.toStdString(), "down 2, up 2 1 0, click 2");
   EXPECT_FALSE(bar->GetButtonPressState(2));
   EXPECT_EQ(bar->GetButtonPressState(2), reference.control->GetButtonPressState(2));
   QTest::keyClick(bar, Qt::Key_Return, Qt::ShiftModifier);

@@ -53,9 +53,14 @@ void Walk(QAccessibleInterface* node, const std::function<void(QAccessibleInterf
 
 TEST_F(WindowAccessTest, EveryOwnControlAndItsPaintedPartsHaveANameAndRole) {
   QHash<QObject*, QAccessibleInterface*> reached;
+  QStringList unnamedButtons;
   Walk(QAccessible::queryAccessibleInterface(&window), [&](QAccessibleInterface* node) {
     if (node->object()) reached.insert(node->object(), node);
+    if (node->role() == QAccessible::Button && node->text(QAccessible::Name).isEmpty()) {
+      unnamedButtons << (node->object() ? node->object()->objectName() : QStringLiteral("?"));
+    }
   });
+  EXPECT_TRUE(unnamedButtons.isEmpty()) << qPrintable(unnamedButtons.join(", "));
   struct Kind {
     const char* className;
     QAccessible::Role role;

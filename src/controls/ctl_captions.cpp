@@ -6,13 +6,25 @@
 #include <QDir>
 #include <QPainter>
 
+#include "controls/painted_accessible.h"
 #include "controls/resource_init.h"
 #include "imaging/argb.h"
 #include "imaging/caption_text.h"
 #include "imaging/rounding.h"
 
+namespace {
+
+QAccessibleInterface* CaptionFactory(const QString& key, QObject* object) {
+  if (key != QLatin1String("CtlCaptions")) return nullptr;
+  auto* c = qobject_cast<CtlCaptions*>(object);
+  return c ? new TextAccessible(c, QAccessible::StaticText, [c] { return c->Caption(); }) : nullptr;
+}
+
+}  // namespace
+
 CtlCaptions::CtlCaptions(QWidget* parent) : QWidget(parent) {
   InitControlResources();
+  InstallAccessibleFactoryOnce<&CaptionFactory>();
   strip_.GetImageSize(kTipCell, kTipCell);
 }
 

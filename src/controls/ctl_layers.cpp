@@ -1,15 +1,83 @@
 #include "ctl_layers.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
 
+#include "controls/painted_accessible.h"
 #include "controls/mouse_codes.h"
 #include "controls/resource_init.h"
 #include "imaging/caption_text.h"
 #include "imaging/draw_image.h"
 #include "imaging/rounding.h"
+
+namespace {
+
+// Child r is row r counted from the top, as the list shows it: the top layer first.
+class LayerRowAccessible : public ElementAccessible<CtlLayers> {
+ public:
+  using ElementAccessible::ElementAccessible;
+
+  QString text(QAccessible::Text t) const override {
+    if (!isValid()) return QString();
+    const CtlLayers::Item& item = control_->Items()[Layer()];
+    if (t == QAccessible::Name) {
+      const QString name = QStringLiteral("Icon %1").arg(Layer() + 1);
+      return item.isVisible ? name : name + QStringLiteral(", hidden");
+    }
+    if (t == QAccessible::Description) {
+      return QStringLiteral("Layer %1 of %2, %3, opacity %4%")
+          .arg(Layer() + 1)
+          .arg(Count())
+          .arg(item.isVisible ? QStringLiteral("shown") : QStringLiteral("hidden"))
+          .arg(qRound(item.Opacity * 100));
+    }
+    return QString();
+  }
+  QAccessible::Role role() const override { return QAccessible::ListItem; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    if (!isValid()) return s;
+    s.selectable = true;
+    s.focusable = true;
+    s.selected = control_->SelectedIndex() == Layer();
+    s.focused = s.selected && control_->hasFocus();
+    s.disabled = !control_->isEnabled();
+    return s;
+  }
+
+ protected:
+  int Count() const override { return control_->ItemCount(); }
+  QRect LocalRect() const override {
+    const int top = index_ * CtlLayers::kRowHeight - control_->Vs1()->value();
+    return QRect(0, top, control_->width() - control_->Vs1()->width(), CtlLayers::kRowHeight);
+  }
+  bool Actionable() const override { return control_->isEnabled(); }
+  void Press() override { control_->ChooseLayer(Layer(), Qt::NoModifier); }
+
+ private:
+  int Layer() const { return Count() - 1 - index_; }
+};
+
+class LayerListAccessible : public PaintedContainerAccessible<CtlLayers, LayerRowAccessible> {
+ public:
+  explicit LayerListAccessible(CtlLayers* list)
+      : PaintedContainerAccessible(list, QAccessible::List, QStringLiteral("Layers")) {}
+
+ protected:
+  int ElementCount() const override { return static_cast<CtlLayers*>(widget())->ItemCount(); }
+};
+
+QAccessibleInterface* LayerListFactory(const QString& key, QObject* object) {
+  if (key != QLatin1String("CtlLayers")) return nullptr;
+  auto* c = qobject_cast<CtlLayers*>(object);
+  return c ? new LayerListAccessible(c) : nullptr;
+}
+
+}  // namespace
 
 namespace {
 constexpr int kScrollWidth = 17;
@@ -63,7 +131,11 @@ QImage NearestScaled(const QImage& image, int w, int h, QSize fit) {
 
 CtlLayers::CtlLayers(QWidget* parent) : QWidget(parent), vs1_(new QScrollBar(Qt::Vertical, this)) {
   InitControlResources();
+  InstallAccessibleFactoryOnce<&LayerListFactory>();
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // Keyboard only: a click keeps leaving the focus where it was.
+  setFocusPolicy(Qt::TabFocus);
+  vs1_->setFocusPolicy(Qt::NoFocus);
   vs1_->setEnabled(false);
   connect(vs1_, &QScrollBar::valueChanged, this, &CtlLayers::RefreshDraw);
 }
@@ -223,6 +295,12 @@ void CtlLayers::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), palette().color(QPalette::Window));
   if (!list_.isNull()) p.drawImage(0, -vs1_->value(), list_);
+  const int r = items_.size() - 1 - selectedIndex_;
+  if (hasFocus() && selectedIndex_ >= 0 && r >= 0 && r < rowRects_.size()) {
+    p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rowRects_[r].toAlignedRect().translated(0, -vs1_->value()).adjusted(1, 1, -2, -3));
+  }
 }
 
 void CtlLayers::resizeEvent(QResizeEvent*) {
@@ -246,4 +324,67 @@ void CtlLayers::mousePressEvent(QMouseEvent* event) {
   }
   emit LayerMouseDown(MouseButtonCode(event->button()), ShiftStateCode(event->modifiers()),
                       static_cast<float>(pos.x()), static_cast<float>(pos.y()));
+}
+
+void CtlLayers::ScrollToRow(int r) {
+  const int top = kRowHeight * r;
+  if (top < vs1_->value()) {
+    vs1_->setValue(top);
+  } else if (top + kRowHeight > vs1_->value() + height()) {
+    vs1_->setValue(top + kRowHeight - height());
+  }
+}
+
+void CtlLayers::ChooseLayer(int layer, Qt::KeyboardModifiers modifiers) {
+  const int count = items_.size();
+  if (layer < 0 || layer >= count) return;
+  const int r = count - 1 - layer;
+  selectedIndex_ = layer;
+  ScrollToRow(r);
+  const QPointF centre(width() / 2.0, kRowHeight * r + kRowHeight / 2.0 - vs1_->value());
+  const bool hadFocus = hasFocus();
+  QPointer<CtlLayers> self(this);
+  emit LayerMouseDown(MouseButtonCode(Qt::LeftButton), ShiftStateCode(modifiers),
+                      static_cast<float>(centre.x()), static_cast<float>(centre.y()));
+  if (!self) return;
+  // The owner sends the focus to the canvas after a click; the next arrow key would then move
+  // the layer instead of the selection.
+  if (hadFocus && !hasFocus() && isVisible()) setFocus(Qt::OtherFocusReason);
+  update();
+  NotifyAccessibleState(this, r);
+  NotifyAccessibleFocus(this, r);
+}
+
+void CtlLayers::keyPressEvent(QKeyEvent* event) {
+  const int count = items_.size();
+  const int current = selectedIndex_ >= 0 && selectedIndex_ < count ? selectedIndex_ : -1;
+  int layer = -1;
+  switch (event->key()) {
+    case Qt::Key_Up:
+      layer = current < 0 ? count - 1 : std::min(current + 1, count - 1);
+      break;
+    case Qt::Key_Down:
+      layer = current < 0 ? count - 1 : std::max(current - 1, 0);
+      break;
+    case Qt::Key_Home:
+      layer = count - 1;
+      break;
+    case Qt::Key_End:
+      layer = 0;
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
+  }
+  if (count > 0 && layer != current) ChooseLayer(layer, event->modifiers());
+}
+
+void CtlLayers::focusInEvent(QFocusEvent* event) {
+  update();
+  QWidget::focusInEvent(event);
+}
+
+void CtlLayers::focusOutEvent(QFocusEvent* event) {
+  update();
+  QWidget::focusOutEvent(event);
 }

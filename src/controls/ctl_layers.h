@@ -36,6 +36,10 @@ class CtlLayers : public QWidget {
 
   int SelectedIndex() const { return selectedIndex_; }
   void SetSelectedIndex(int index) { selectedIndex_ = index; }
+  // Selects `layer` as a click on its row does (LayerMouseDown with the left button at the row's
+  // centre), scrolled into view. A keyboard user keeps the focus here even where the owner hands
+  // it to the canvas after a click. Up and Down (Home, End) do this for the neighbouring row.
+  void ChooseLayer(int layer, Qt::KeyboardModifiers modifiers);
 
   int ItemCount() const { return items_.size(); }
   const QList<Item>& Items() const { return items_; }
@@ -53,6 +57,9 @@ class CtlLayers : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   // The item's thumbnail already scaled to `fit`, drawn once per image version: scaling a
@@ -60,6 +67,7 @@ class CtlLayers : public QWidget {
   // cacheKey, which changes with every write.
   const QImage& ScaledThumbnail(const Item& item, QSize fit);
   void UpdateScrollBar(int listHeight);
+  void ScrollToRow(int r);
   // Draws row r into the list image, from the row cache when nothing in it changed.
   void DrawRow(QPainter& p, int r);
   void PaintRow(QPainter& p, const Item& item, int layer, int top, int listWidth);

@@ -8,7 +8,21 @@
 
 #include <algorithm>
 
+#include "controls/painted_accessible.h"
 #include "imaging/caption_text.h"
+
+namespace {
+
+// The box is named after its caption, which the text box carries.
+QAccessibleInterface* NumericBoxFactory(const QString& key, QObject* object) {
+  if (key != QLatin1String("CtlScroll")) return nullptr;
+  auto* c = qobject_cast<CtlScroll*>(object);
+  return c ? new TextAccessible(c, QAccessible::Grouping,
+                                [c] { return c->ValueCap()->accessibleName(); })
+           : nullptr;
+}
+
+}  // namespace
 
 namespace {
 constexpr int kButtonWidth = 15;
@@ -28,6 +42,9 @@ CtlScroll::CtlScroll(QWidget* parent)
   valueCap_->installEventFilter(this);
   up_->setArrowType(Qt::UpArrow);
   down_->setArrowType(Qt::DownArrow);
+  up_->setAccessibleName(QStringLiteral("Increase"));
+  down_->setAccessibleName(QStringLiteral("Decrease"));
+  InstallAccessibleFactoryOnce<&NumericBoxFactory>();
   for (QToolButton* b : {up_, down_}) {
     b->setAutoRepeat(true);
     b->setFocusPolicy(Qt::NoFocus);
@@ -104,6 +121,10 @@ void CtlScroll::SetNoCaption(bool on) {
 
 void CtlScroll::SetNormalCaption(const QString& text) {
   caption_ = text;
+  // The caption is painted, so the text box would otherwise have no name.
+  QString name = text.trimmed();
+  if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+  valueCap_->setAccessibleName(name);
   update();
 }
 

@@ -8,12 +8,51 @@
 
 #include <algorithm>
 
+#include "controls/painted_accessible.h"
 #include "controls/mouse_codes.h"
 #include "controls/resource_init.h"
 #include "imaging/rounding.h"
 
+namespace {
+
+class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit SliderAccessible(CtlScroll2* slider) : QAccessibleWidget(slider, QAccessible::Slider) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return QString::number(Slider()->Value());
+    const QString own = QAccessibleWidget::text(t);
+    return own.isEmpty() && t == QAccessible::Name ? QStringLiteral("Slider") : own;
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QVariant currentValue() const override { return Slider()->Value(); }
+  // The value is read out only: it changes through the thumb.
+  void setCurrentValue(const QVariant&) override {}
+  QVariant maximumValue() const override {
+    return Slider()->MaxValue() == 0 ? 100 : Slider()->MaxValue();
+  }
+  // The left end snaps to 0 even where the minimum is higher (the brush slider's 1).
+  QVariant minimumValue() const override { return std::min(Slider()->MinValue(), 0); }
+  QVariant minimumStepSize() const override { return 1; }
+
+ private:
+  CtlScroll2* Slider() const { return static_cast<CtlScroll2*>(widget()); }
+};
+
+QAccessibleInterface* SliderFactory(const QString& key, QObject* object) {
+  if (key != QLatin1String("CtlScroll2")) return nullptr;
+  auto* c = qobject_cast<CtlScroll2*>(object);
+  return c ? new SliderAccessible(c) : nullptr;
+}
+
+}  // namespace
+
 CtlScroll2::CtlScroll2(QWidget* parent) : QWidget(parent), track_(new QFrame(this)) {
   InitControlResources();
+  InstallAccessibleFactoryOnce<&SliderFactory>();
   track_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   track_->setLineWidth(1);
   track_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -108,6 +147,10 @@ void CtlScroll2::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::SmoothPixmapTransform, false);
   strip_.DrawImage(p, enabled_ ? 1.0f : 0.3f, thumb_.left(), thumb_.top(), kThumbWidth,
                    kThumbHeight, 0, 0);
+  if (keyboardFocus_ && hasFocus()) {
+    p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
 }
 
 void CtlScroll2::mousePressEvent(QMouseEvent* event) {
@@ -172,4 +215,18 @@ void CtlScroll2::keyPressEvent(QKeyEvent* event) {
 
 void CtlScroll2::keyReleaseEvent(QKeyEvent* event) {
   emit KeyUp(event->key(), ShiftStateCode(event->modifiers()));
+}
+
+void CtlScroll2::focusInEvent(QFocusEvent* event) {
+  const Qt::FocusReason reason = event->reason();
+  keyboardFocus_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                   reason == Qt::ShortcutFocusReason;
+  update();
+  QWidget::focusInEvent(event);
+}
+
+void CtlScroll2::focusOutEvent(QFocusEvent* event) {
+  keyboardFocus_ = false;
+  update();
+  QWidget::focusOutEvent(event);
 }

@@ -60,6 +60,8 @@ class CtlScroll2 : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void LayoutTrack();
@@ -76,6 +78,7 @@ class CtlScroll2 : public QWidget {
   int value_ = 0;
   bool enabled_ = true;
   bool focusFlag_ = false;
+  bool keyboardFocus_ = false;  // a dotted frame shows focus that came from the keyboard only
   QString scrollImage_;
   bool dragging_ = false;
   bool overThumb_ = false;

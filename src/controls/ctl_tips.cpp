@@ -9,9 +9,20 @@
 #include <cmath>
 #include <cstring>
 
+#include "controls/painted_accessible.h"
 #include "controls/resource_init.h"
 #include "imaging/argb.h"
 #include "imaging/caption_text.h"
+
+namespace {
+
+QAccessibleInterface* TipFactory(const QString& key, QObject* object) {
+  if (key != QLatin1String("CtlTips")) return nullptr;
+  auto* c = qobject_cast<CtlTips*>(object);
+  return c ? new TextAccessible(c, QAccessible::ToolTip, [c] { return c->TipString(); }) : nullptr;
+}
+
+}  // namespace
 
 namespace {
 
@@ -63,6 +74,7 @@ QImage Stretched(const QImage& picture, int direction, int height) {
 
 CtlTips::CtlTips(QWidget* parent) : QWidget(parent), image1_(new QLabel(this)) {
   InitControlResources();
+  InstallAccessibleFactoryOnce<&TipFactory>();
   image1_->setPixmap(QPixmap(QStringLiteral(":/controls/TipsClose.png")));
   image1_->setFixedSize(11, 11);
   image1_->setToolTip(QStringLiteral("Close"));

@@ -1,13 +1,65 @@
 #include "ctl_title.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "controls/mouse_codes.h"
+#include "controls/painted_accessible.h"
 #include "controls/resource_init.h"
 #include "imaging/argb.h"
 #include "imaging/caption_text.h"
 #include "imaging/rounding.h"
+
+namespace {
+
+class TitleAccessible : public QAccessibleWidget {
+ public:
+  explicit TitleAccessible(CtlTitle* title) : QAccessibleWidget(title, QAccessible::Heading) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) {
+      const QString own = QAccessibleWidget::text(t);
+      return own.isEmpty() ? Title()->Title() : own;
+    }
+    if (t == QAccessible::Description && widget()->accessibleDescription().isEmpty()) {
+      return Title()->Expanded() ? QStringLiteral("Section shown; press Space to hide it")
+                                 : QStringLiteral("Section hidden; press Space to show it");
+    }
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.expandable = true;
+    s.expanded = Title()->Expanded();
+    s.collapsed = !s.expanded;
+    return s;
+  }
+  // The close mark is part of the title, not a control of its own.
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QStringList actionNames() const override {
+    return QAccessibleWidget::actionNames() << toggleAction();
+  }
+  void doAction(const QString& name) override {
+    if (name == toggleAction())
+      Title()->ToggleByKey(Qt::NoModifier);
+    else
+      QAccessibleWidget::doAction(name);
+  }
+
+ private:
+  CtlTitle* Title() const { return static_cast<CtlTitle*>(widget()); }
+};
+
+QAccessibleInterface* TitleFactory(const QString& key, QObject* object) {
+  if (key != QLatin1String("CtlTitle")) return nullptr;
+  auto* c = qobject_cast<CtlTitle*>(object);
+  return c ? new TitleAccessible(c) : nullptr;
+}
+
+}  // namespace
 
 CtlTitle::CtlTitle(QWidget* parent) : QWidget(parent), closeButon_(new QLabel(this)) {
   InitControlResources();
@@ -16,6 +68,9 @@ CtlTitle::CtlTitle(QWidget* parent) : QWidget(parent), closeButon_(new QLabel(th
   closeButon_->setToolTip(QStringLiteral("Close"));
   closeButon_->installEventFilter(this);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // Keyboard only: a click keeps leaving the focus where it was.
+  setFocusPolicy(Qt::TabFocus);
+  InstallAccessibleFactoryOnce<&TitleFactory>();
   resize(sizeHint());
 }
 
@@ -89,10 +144,15 @@ void CtlTitle::paintEvent(QPaintEvent*) {
                   OleColorToARGB(fontColor_, 255), FontRegular, false, 200, true);
   p.setPen(QPen(QColor(217, 217, 217), 1));
   p.drawLine(QPointF(0, height() - 2), QPointF(width(), height() - 2));
+  if (hasFocus()) {
+    p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    p.drawRect(rect().adjusted(1, 1, -2, -3));
+  }
 }
 
 void CtlTitle::Toggle(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF pos) {
   isClosed_ = !isClosed_;
+  NotifyAccessibleState(this, -1);
   emit Toggled(MouseButtonCode(button), ShiftStateCode(modifiers), static_cast<float>(pos.x()),
                static_cast<float>(pos.y()), isClosed_);
 }
@@ -108,4 +168,27 @@ bool CtlTitle::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void CtlTitle::ToggleByKey(Qt::KeyboardModifiers modifiers) {
+  Toggle(Qt::LeftButton, modifiers, QRectF(rect()).center());
+}
+
+void CtlTitle::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (!event->isAutoRepeat()) ToggleByKey(event->modifiers());
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void CtlTitle::focusInEvent(QFocusEvent* event) {
+  update();
+  QWidget::focusInEvent(event);
+}
+
+void CtlTitle::focusOutEvent(QFocusEvent* event) {
+  update();
+  QWidget::focusOutEvent(event);
 }

@@ -32,6 +32,12 @@ class CtlTitle : public QWidget {
   void SetCloseVisible(bool visible);
   bool isClosed() const { return isClosed_; }
   void SetisClosed(bool closed) { isClosed_ = closed; }
+  // Whether the section shows, for screen readers. The window decides what isClosed means; where
+  // it shows the section while isClosed is true it says so here.
+  void SetShownWhenClosed(bool on) { shownWhenClosed_ = on; }
+  bool Expanded() const { return isClosed_ == shownWhenClosed_; }
+  // Space or Enter: the toggle a left click makes, reported at the bar's centre.
+  void ToggleByKey(Qt::KeyboardModifiers modifiers);
 
   QLabel* CloseButon() const { return closeButon_; }
   QSize sizeHint() const override { return QSize(200, 22); }
@@ -46,6 +52,9 @@ class CtlTitle : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -58,4 +67,5 @@ class CtlTitle : public QWidget {
   int fontColor_ = 0;
   float fontSize_ = 8.25f;
   bool isClosed_ = false;
+  bool shownWhenClosed_ = false;
 };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -10,9 +11,70 @@
 #include "controls/button_face.h"
 #include "controls/ctl_title.h"
 #include "controls/mouse_codes.h"
+#include "controls/painted_accessible.h"
 #include "controls/resource_init.h"
 #include "imaging/argb.h"
 #include "imaging/rounding.h"
+
+namespace {
+
+class ToolButtonAccessible : public ElementAccessible<ToolBarvs> {
+ public:
+  using ElementAccessible::ElementAccessible;
+
+  QString text(QAccessible::Text t) const override {
+    if (!isValid() || Button().IsSeparator()) return QString();
+    const ToolButton& b = Button();
+    if (t == QAccessible::Name) {
+      if (!b.Caption.isEmpty()) return b.Caption;
+      return b.ToolTip.isEmpty() ? QStringLiteral("Button %1").arg(index_ + 1) : b.ToolTip;
+    }
+    if (t == QAccessible::Description && b.ToolTip != text(QAccessible::Name)) return b.ToolTip;
+    return QString();
+  }
+  QAccessible::Role role() const override {
+    return isValid() && Button().IsSeparator() ? QAccessible::Separator : QAccessible::Button;
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    if (!isValid()) return s;
+    const ToolButton& b = Button();
+    s.disabled = b.Enabled == 0 || !control_->isEnabled();
+    s.invisible = !control_->isVisible();
+    s.focusable = !b.IsSeparator() && !s.disabled;
+    s.focused = control_->hasFocus() && control_->FocusIndex() == index_;
+    s.checkable = b.Toggle == 1;
+    s.checked = s.checkable && b.Pressed;
+    s.pressed = !s.checkable && b.Pressed;
+    return s;
+  }
+
+ protected:
+  int Count() const override { return control_->Buttons().size(); }
+  QRect LocalRect() const override { return control_->ButtonRects()[index_].toAlignedRect(); }
+  bool Actionable() const override { return control_->ButtonFocusable(index_); }
+  void Press() override { control_->ActivateButton(index_, Qt::NoModifier); }
+
+ private:
+  const ToolButton& Button() const { return control_->Buttons()[index_]; }
+};
+
+class ToolBarAccessible : public PaintedContainerAccessible<ToolBarvs, ToolButtonAccessible> {
+ public:
+  explicit ToolBarAccessible(ToolBarvs* bar)
+      : PaintedContainerAccessible(bar, QAccessible::ToolBar, QStringLiteral("Tool bar")) {}
+
+ protected:
+  int ElementCount() const override { return static_cast<ToolBarvs*>(widget())->Buttons().size(); }
+};
+
+QAccessibleInterface* ToolBarFactory(const QString& key, QObject* object) {
+  if (key != QLatin1String("ToolBarvs")) return nullptr;
+  auto* c = qobject_cast<ToolBarvs*>(object);
+  return c ? new ToolBarAccessible(c) : nullptr;
+}
+
+}  // namespace
 
 namespace {
 
@@ -56,6 +118,10 @@ ToolBarvs::ToolBarvs(QWidget* parent)
   title_->SetColor(210 | (215 << 8) | (220 << 16));
   title_->SetCloseVisible(false);
   title_->hide();
+  title_->setFocusPolicy(Qt::NoFocus);  // a decoration here, not a section title
+  // Keyboard only: a click keeps leaving the focus where it was.
+  setFocusPolicy(Qt::TabFocus);
+  InstallAccessibleFactoryOnce<&ToolBarFactory>();
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(20, 20);
@@ -183,6 +249,12 @@ void ToolBarvs::PaintVertical(QPainter& p, int w, int) {
 void ToolBarvs::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawImage(0, 0, surface_);
+  // The focus frame stays out of the surface, which shows the bar as the pointer sees it.
+  if (hasFocus() && ButtonFocusable(focusIndex_)) {
+    p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(buttonRects_[focusIndex_].toAlignedRect().adjusted(0, 0, -1, -1));
+  }
 }
 
 QSize ToolBarvs::sizeHint() const {
@@ -284,4 +356,87 @@ void ToolBarvs::LabelMouseRelease(Qt::MouseButton button, Qt::KeyboardModifiers 
   emit MouseUp(index, MouseButtonCode(button), ShiftStateCode(modifiers),
                static_cast<float>(pointer_.x()), static_cast<float>(pointer_.y()));
   if (button == Qt::LeftButton) emit MouseClick(index);
+}
+
+// ---- keyboard ----
+
+bool ToolBarvs::ButtonFocusable(int i) const {
+  if (i < 0 || i >= buttons_.size() || i >= buttonRects_.size()) return false;
+  const ToolButton& b = buttons_[i];
+  return !b.IsSeparator() && b.Kind != QStringLiteral("Split Line") && b.Enabled != 0;
+}
+
+void ToolBarvs::SetFocusIndex(int i) {
+  focusIndex_ = i;
+  update();
+  NotifyAccessibleFocus(this, i);
+}
+
+// Steps from `from` in direction `step`, wrapping round, to the next button that can be pressed.
+void ToolBarvs::MoveFocus(int from, int step) {
+  const int n = buttons_.size();
+  for (int k = 1; k <= n; ++k) {
+    const int i = ((from + step * k) % n + n) % n;
+    if (ButtonFocusable(i)) {
+      SetFocusIndex(i);
+      return;
+    }
+  }
+}
+
+void ToolBarvs::ActivateButton(int i, Qt::KeyboardModifiers modifiers) {
+  if (!ButtonFocusable(i)) return;
+  pointer_ = buttonRects_[i].center();
+  buttonIndex_ = i;
+  ToolButton& b = buttons_[i];
+  b.Reset = false;
+  if (b.Toggle == 1) b.Pressed = !b.Pressed;
+  NotifyAccessibleState(this, i);
+  emit MouseDown(i + 1);
+  Redraw();
+  emit MouseUp(i + 1, MouseButtonCode(Qt::LeftButton), ShiftStateCode(modifiers),
+               static_cast<float>(pointer_.x()), static_cast<float>(pointer_.y()));
+  emit MouseClick(i + 1);
+}
+
+void ToolBarvs::keyPressEvent(QKeyEvent* event) {
+  const int n = buttons_.size();
+  switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+      if (n > 0) MoveFocus(focusIndex_ < 0 ? 0 : focusIndex_, -1);
+      return;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      if (n > 0) MoveFocus(focusIndex_ < 0 ? n - 1 : focusIndex_, 1);
+      return;
+    case Qt::Key_Home:
+      if (n > 0) MoveFocus(n - 1, 1);
+      return;
+    case Qt::Key_End:
+      if (n > 0) MoveFocus(0, -1);
+      return;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (event->isAutoRepeat()) return;
+      ActivateButton(focusIndex_, event->modifiers());
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
+void ToolBarvs::focusInEvent(QFocusEvent* event) {
+  if (!ButtonFocusable(focusIndex_) && !buttons_.isEmpty()) {
+    MoveFocus(buttons_.size() - 1, 1);
+  } else {
+    SetFocusIndex(focusIndex_);
+  }
+  QWidget::focusInEvent(event);
+}
+
+void ToolBarvs::focusOutEvent(QFocusEvent* event) {
+  update();
+  QWidget::focusOutEvent(event);
 }

@@ -95,6 +95,14 @@ class ToolBarvs : public QWidget {
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return QSize(20, 20); }
 
+  // The keyboard's button (0-based, -1 none): arrow keys move it over the enabled buttons, Space
+  // or Enter presses it. A dotted frame marks it while the bar has the focus.
+  int FocusIndex() const { return focusIndex_; }
+  bool ButtonFocusable(int i) const;
+  // Presses button i (0-based) as a left click does: a toggle flips, then MouseDown, MouseUp
+  // and MouseClick follow, with the button's centre as the pointer position.
+  void ActivateButton(int i, Qt::KeyboardModifiers modifiers);
+
   // Called by the tip label laid over the hovered button (positions in bar pixels).
   void LabelMouseMove(QPointF barPos);
   void LabelMousePress(Qt::MouseButton button, QPointF barPos);
@@ -111,6 +119,9 @@ class ToolBarvs : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void BuildButtons();
@@ -125,6 +136,8 @@ class ToolBarvs : public QWidget {
   void HoverTick();
   void PlaceTitle();
   bool ValidIndex(int Index) const { return Index >= 1 && Index <= buttons_.size(); }
+  void MoveFocus(int from, int step);
+  void SetFocusIndex(int i);
 
   int buttonCounts_ = 0;
   QStringList buttonSpecs_;
@@ -141,6 +154,7 @@ class ToolBarvs : public QWidget {
   QString addImage_;
   int hoverIndex_ = -1;
   int buttonIndex_ = 0;
+  int focusIndex_ = -1;
   bool mouseIsDown_ = false;
   QPointF pointer_;
   QImage normalSkin_;

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "controls/button_face.h"
+#include "controls/painted_accessible.h"
 #include "controls/ctl_title.h"
 #include "imaging/argb.h"
 
@@ -97,6 +98,8 @@ void ToolBarvs::BuildButtons() {
     buttonRects_ << QRectF();
   }
   hoverIndex_ = -1;
+  // Buttons built while the bar has the focus: the keyboard needs one to stand on.
+  if (hasFocus() && !ButtonFocusable(focusIndex_)) MoveFocus(buttons_.size() - 1, 1);
 }
 
 void ToolBarvs::LoadSkins() {
@@ -246,6 +249,7 @@ void ToolBarvs::SetButtonEnable(int Index, bool isEnable) {
   buttons_[Index - 1].Enabled = isEnable ? -1 : 0;
   if (!isEnable && hoverIndex_ == Index - 1) ClearHover();
   Redraw();
+  NotifyAccessibleState(this, Index - 1);
 }
 
 // Unchecked in the original contract; an index outside the bar reads as disabled here.
@@ -254,7 +258,9 @@ bool ToolBarvs::GetButtonEnable(int Index) const {
 }
 
 void ToolBarvs::SetButtonPressState(int Index, bool isPress) {
-  if (ValidIndex(Index)) buttons_[Index - 1].Pressed = isPress;
+  if (!ValidIndex(Index)) return;
+  buttons_[Index - 1].Pressed = isPress;
+  NotifyAccessibleState(this, Index - 1);
 }
 
 bool ToolBarvs::GetButtonPressState(int Index) const {

@@ -4,6 +4,9 @@
 #include <QResizeEvent>
 #include <QToolButton>
 
+#include <iterator>
+#include <utility>
+
 #include "controls/form_definition.h"
 #include "core/window_state.h"
 #include "imaging/caption_text.h"
@@ -90,6 +93,80 @@ WindowFrame::WindowFrame(const FormDefinition& form, SceneWidget* scene, QWidget
   tipBar_->setObjectName(QStringLiteral("BottomCloseTips"));
   BuildRightPanel(form);
   BuildBottomPanel(form);
+  NameControls();
+  SetTabOrder();
+}
+
+// What a screen reader calls the controls whose labels are painted or stand beside them.
+void WindowFrame::NameControls() {
+  const std::pair<QWidget*, const char*> names[] = {
+      {ToolBarvs1, "Commands"},
+      {ToolBarvs2, "Tools"},
+      {ToolBarvs4, "Layer commands"},
+      {CtlScroll21, "Layer opacity"},
+      {HUEscroll, "Hue"},
+      {SaturationScroll, "Saturation"},
+      {BrightnessScroll, "Brightness"},
+      {ContrastScroll, "Contrast"},
+      {ScaleScroll, "Icon size"},
+      {HueValue, "Hue value"},
+      {SaturationValue, "Saturation value"},
+      {BrightnessValue, "Brightness value"},
+      {ContrastValue, "Contrast value"},
+      {ScaleValue, "Icon size value"},
+      {ColorOpacity, "Fill colour opacity"},
+      {CtlScroll23, "Brush size"},
+      {CtlScroll22, "Brush opacity"},
+      {Nocolor, "Transparent page background"},
+      {SwapColors, "Swap colours"},
+      {scene_, "Canvas"},
+      {static_cast<TipBar*>(tipBar_)->CloseTips(), "Close the tip bar"},
+  };
+  for (const auto& [widget, name] : names) widget->setAccessibleName(QString::fromLatin1(name));
+  SwatchBoxes[0]->SetColourName(QStringLiteral("Background colour"));
+  SwatchBoxes[1]->SetColourName(QStringLiteral("Foreground colour"));
+  WhiteColor->SetColourName(QStringLiteral("Page background colour"));
+  // The window shows a section while its title's isClosed is set.
+  for (CtlTitle* title : Titles) title->SetShownWhenClosed(true);
+  CtlTitle4->SetShownWhenClosed(true);
+}
+
+// Tab goes round the window as it reads: command bar, tool bar, canvas, the right panel's
+// sections top to bottom, then the "Properties" panel.
+void WindowFrame::SetTabOrder() {
+  QWidget* const order[] = {ToolBarvs1,
+                            ToolBarvs2,
+                            scene_,  // the bars and the canvas
+                            Titles[0],
+                            CtlScroll21,  // Icon Opacity
+                            Titles[1],
+                            HUEscroll,
+                            HueValue,
+                            SaturationScroll,
+                            SaturationValue,
+                            BrightnessScroll,
+                            BrightnessValue,
+                            ContrastScroll,
+                            ContrastValue,  // HUE/Saturation
+                            Titles[2],
+                            ScaleScroll,
+                            ScaleValue,  // Icon Resize
+                            Titles[3],
+                            ToolBarvs4,
+                            LayerPanel,  // Layer
+                            CtlTitle4,
+                            PageWidthBox->ValueCap(),
+                            PageHeightBox->ValueCap(),
+                            LineWidth->ValueCap(),
+                            WhiteColor,
+                            Nocolor,
+                            SwatchBoxes[0],
+                            SwatchBoxes[1],
+                            SwapColors,
+                            ColorOpacity,
+                            CtlScroll23,
+                            CtlScroll22};  // Properties
+  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void WindowFrame::BuildRightPanel(const FormDefinition& form) {
@@ -135,7 +212,6 @@ void WindowFrame::BuildRightPanel(const FormDefinition& form) {
   LayerPanel = new CtlLayers(layers);
   LayerPanel->setObjectName(QStringLiteral("LayerPanel"));
 }
-
 
 void WindowFrame::BuildBottomPanel(const FormDefinition& form) {
   CtlTitle4 = new CtlTitle(bottomPanel_);

@@ -89,6 +89,8 @@ class WindowFrame : public QWidget {
  private:
   void BuildRightPanel(const FormDefinition& form);
   void BuildBottomPanel(const FormDefinition& form);
+  void NameControls();
+  void SetTabOrder();
   void Relayout();
   void PlaceSectionContents();
   static void ShowButtons(ToolBarvs* bar, const ButtonState* states, int count);

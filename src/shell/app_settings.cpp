@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include "core/window_state.h"
 #include "imaging/rounding.h"
 #include "shell/settings_store.h"
 

@@ -10,6 +10,7 @@
 #include "core/commands/layer_commands.h"
 #include "core/commands/menu_states.h"
 #include "core/commands/style_commands.h"
+#include "core/window_state.h"
 #include "shell/system_clipboard.h"
 #include "tools/selection_commands.h"
 

@@ -8,6 +8,7 @@
 #include "controls/tool_barvs.h"
 #include "core/commands/command_support.h"
 #include "core/commands/layer_commands.h"
+#include "core/window_state.h"
 #include "imaging/rounding.h"
 
 namespace {

@@ -1,3 +1,4 @@
+#include "core/window_state.h"
 #include "files/document_files.h"
 
 #include <QBuffer>

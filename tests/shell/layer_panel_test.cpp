@@ -9,6 +9,7 @@
 #include "controls/ctl_layers.h"
 #include "core/commands/command_support.h"
 #include "core/commands/layer_commands.h"
+#include "core/window_state.h"
 #include "shell/layer_panel.h"
 #include "shell/file_commands.h"
 #include "controls/form_definition.h"

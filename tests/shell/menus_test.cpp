@@ -18,6 +18,7 @@
 #include "core/commands/command_support.h"
 #include "core/commands/layer_commands.h"
 #include "core/commands/style_commands.h"
+#include "core/window_state.h"
 #include "imaging/rotate_flip.h"
 #include "shell/command_bar.h"
 #include "shell/edit_menus.h"

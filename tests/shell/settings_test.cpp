@@ -8,6 +8,7 @@
 
 #include "controls/form_definition.h"
 #include "controls/resource_init.h"
+#include "core/window_state.h"
 #include "shell/app_settings.h"
 #include "shell/canvas_input.h"
 #include "shell/color_swatch.h"

@@ -101,13 +101,13 @@ TEST_F(WindowAccessTest, EveryOwnControlAndItsPaintedPartsHaveANameAndRole) {
   // The list's items are the layers, the selected one marked.
   QAccessibleInterface* list = reached.value(frame->LayerPanel);
   ASSERT_TRUE(list);
-  const int count = static_cast<int>(window.Document().Layers.size());
+  const int count = static_cast<int>(window.Document().Model.Layers().size());
   ASSERT_EQ(list->childCount(), count);
   for (int r = 0; r < count; ++r) {
     EXPECT_EQ(list->child(r)->role(), QAccessible::ListItem);
     EXPECT_EQ(list->child(r)->text(QAccessible::Name), QStringLiteral("Icon %1").arg(count - r));
     EXPECT_EQ(bool(list->child(r)->state().selected),
-              count - 1 - r == window.Document().SelectedLayer);
+              count - 1 - r == window.Document().Model.SelectedIndex());
   }
   // The swatches name what they hold and the colour.
   const QRegularExpression swatch(
@@ -165,21 +165,21 @@ TEST_F(WindowAccessTest, KeysPressButtonsTitlesRowsAndSwatchesAsClicksDo) {
        [&] {
          Keys(frame->ToolBarvs2, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Space});
        },
-       [&] { EXPECT_EQ(tools.ToolMode, PencilTool); }},
+       [&] { EXPECT_EQ(tools.Mode(), PencilTool); }},
       {"layer bar button: new layer", [&] { Keys(frame->ToolBarvs4, {Qt::Key_Space}); },
        [&] {
-         EXPECT_EQ(doc.Layers.size(), 2u);
-         EXPECT_EQ(doc.SelectedLayer, 1);
+         EXPECT_EQ(doc.Model.Layers().size(), 2u);
+         EXPECT_EQ(doc.Model.SelectedIndex(), 1);
        }},
       {"layer row: down selects the layer below and keeps the focus",
        [&] { Keys(frame->LayerPanel, {Qt::Key_Down}); },
        [&] {
-         EXPECT_EQ(doc.SelectedLayer, 0);
+         EXPECT_EQ(doc.Model.SelectedIndex(), 0);
          EXPECT_EQ(frame->LayerPanel->SelectedIndex(), 0);
          EXPECT_TRUE(frame->LayerPanel->hasFocus());
        }},
       {"layer row: up again", [&] { QTest::keyClick(frame->LayerPanel, Qt::Key_Up); },
-       [&] { EXPECT_EQ(doc.SelectedLayer, 1); }},
+       [&] { EXPECT_EQ(doc.Model.SelectedIndex(), 1); }},
       {"section title: space closes", [&] { Keys(frame->Titles[1], {Qt::Key_Space}); },
        [&] {
          EXPECT_FALSE(frame->SectionOpen(1));
@@ -190,7 +190,7 @@ TEST_F(WindowAccessTest, KeysPressButtonsTitlesRowsAndSwatchesAsClicksDo) {
       {"swatch: space makes the second colour the drawing colour",
        [&] { Keys(frame->SwatchBoxes[1], {Qt::Key_Space}); },
        [&] {
-         EXPECT_EQ(tools.ActiveSwatch(), 1);
+         EXPECT_EQ(tools.Colors().ActiveSwatch(), 1);
          EXPECT_TRUE(frame->SwatchBoxes[1]->accessibleName().endsWith(", active"));
        }},
       {"swatch: enter opens the chooser as a double click does",
@@ -199,8 +199,8 @@ TEST_F(WindowAccessTest, KeysPressButtonsTitlesRowsAndSwatchesAsClicksDo) {
          Keys(frame->SwatchBoxes[0], {Qt::Key_Enter});
        },
        [&] {
-         EXPECT_EQ(tools.ActiveSwatch(), 0);
-         EXPECT_EQ(tools.SwatchColor(0) | 0xFF000000u, 0xFFFF0000u);
+         EXPECT_EQ(tools.Colors().ActiveSwatch(), 0);
+         EXPECT_EQ(tools.Colors().SwatchColor(0) | 0xFF000000u, 0xFFFF0000u);
        }},
   };
   for (const auto& row : rows) {

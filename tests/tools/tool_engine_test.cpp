@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/commands/layer_commands.h"
+#include "core/window_state.h"
 #include "tool_fixtures.h"
 
 namespace {

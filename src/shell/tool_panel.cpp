@@ -53,9 +53,11 @@ EraserKind EraserOfButton(int i) {
 }
 int ButtonOfEraser(EraserKind kind) { return kind == EraserKind::Brush ? 1 : 2; }
 
-ToolBarvs* FlyOut(const FormDefinition& form, const char* name, QWidget* parent) {
+ToolBarvs* FlyOut(const FormDefinition& form, const char* name, const char* spokenName,
+                  QWidget* parent) {
   auto* bar = new ToolBarvs(parent);
   bar->setObjectName(QString::fromLatin1(name));
+  bar->setAccessibleName(QString::fromLatin1(spokenName));
   bar->ReadProperties(form.Control(QString::fromLatin1(name)));
   bar->resize(bar->sizeHint());
   bar->hide();
@@ -92,9 +94,9 @@ void ToolPanel::BuildFlyOuts() {
   const std::optional<FormDefinition> form =
       FormDefinition::Load(QStringLiteral(":/forms/mform.json"), &error);
   const FormDefinition definition = form ? *form : FormDefinition(QStringLiteral("mForm"));
-  ToolBarvs3 = FlyOut(definition, "ToolBarvs3", frame_);
-  ToolBarvs5 = FlyOut(definition, "ToolBarvs5", frame_);
-  ToolBarvs6 = FlyOut(definition, "ToolBarvs6", frame_);
+  ToolBarvs3 = FlyOut(definition, "ToolBarvs3", "Fill mode", frame_);
+  ToolBarvs5 = FlyOut(definition, "ToolBarvs5", "Selection type", frame_);
+  ToolBarvs6 = FlyOut(definition, "ToolBarvs6", "Eraser type", frame_);
 }
 
 void ToolPanel::BuildBrushPanel() {

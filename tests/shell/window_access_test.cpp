@@ -86,6 +86,8 @@ TEST_F(WindowAccessTest, EveryOwnControlAndItsPaintedPartsHaveANameAndRole) {
         EXPECT_TRUE(access->valueInterface()) << qPrintable(what);
       }
       if (kind.role != QAccessible::ToolBar) continue;
+      // Each bar says which one it is, not only what it is.
+      EXPECT_NE(access->text(QAccessible::Name), QStringLiteral("Tool bar")) << qPrintable(what);
       for (int i = 0; i < access->childCount(); ++i) {
         QAccessibleInterface* c = access->child(i);
         if (c->role() == QAccessible::Separator) continue;

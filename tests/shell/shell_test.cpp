@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QMouseEvent>
 
+#include "core/window_state.h"
 #include "imaging/font_fallback.h"
 #include "shell/frm_page.h"
 #include "shell/frm_welcome.h"

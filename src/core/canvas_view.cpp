@@ -200,7 +200,9 @@ bool CanvasView::ZoomAt(int steps, QPointF at, int pageWidth, int pageHeight) {
   Animating = false;
   const QPoint origin =
       PageOrigin(RoundHalfEven(pageWidth * Zoom), RoundHalfEven(pageHeight * Zoom));
-  const QPointF pagePoint = (at - QPointF(origin)) / Zoom;
+  const bool sameGesture = anchor_.Valid && anchor_.Canvas == at && anchor_.Zoom == Zoom &&
+                           anchor_.HValue == Hs1.Value && anchor_.VValue == Vs1.Value;
+  const QPointF pagePoint = sameGesture ? anchor_.Page : (at - QPointF(origin)) / Zoom;
   Zoom = zoom;
   // With the bar's range equal to the overhang, the page's left edge sits at -Value.
   auto anchor = [this](ScrollBarModel& bar, int page, int scene, double pageAt, double canvasAt) {
@@ -214,6 +216,7 @@ bool CanvasView::ZoomAt(int steps, QPointF at, int pageWidth, int pageHeight) {
   };
   anchor(Hs1, pageWidth, SceneWidth, pagePoint.x(), at.x());
   anchor(Vs1, pageHeight, SceneHeight, pagePoint.y(), at.y());
+  anchor_ = ZoomAnchor{at, pagePoint, Zoom, Hs1.Value, Vs1.Value, true};
   SettleZoomButtons(pageWidth, pageHeight);
   Zooming = false;
   return true;

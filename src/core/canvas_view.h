@@ -144,4 +144,14 @@ class CanvasView {
   // square costs several times a copy of the page, and a drag repaints it on every move.
   const QImage& Checkerboard(int width, int height) const;
   mutable QImage checkerboard_;
+  // The page point the last ZoomAt aimed at. While the page fits the canvas it is centred and
+  // the point drifts away from the pointer; the next notch at the same place, with nothing else
+  // moved in between, aims at the same page point again, so a small page zoomed up lands with
+  // the pixel the user pointed at under the pointer.
+  struct ZoomAnchor {
+    QPointF Canvas, Page;
+    double Zoom = 0;
+    int HValue = 0, VValue = 0;
+    bool Valid = false;
+  } anchor_;
 };

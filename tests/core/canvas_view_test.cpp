@@ -357,6 +357,15 @@ TEST(ZoomLadder, WheelZoomKeepsThePagePointUnderThePointer) {
       }
     }
   }
+  // Notch by notch over a small page: centred while it fits, then the pointed pixel comes back
+  // under the pointer once the page overhangs.
+  CanvasView small = ViewAt(1.0, 516, 540);
+  const QPointF pointer(295, 236);  // page point (101, 30) on the centred page
+  for (int notch = 0; notch < 5; ++notch) small.ZoomAt(1, pointer, 128, 128);
+  ASSERT_DOUBLE_EQ(small.Zoom, 11);
+  const QPoint o = small.PageOrigin(128 * 11, 128 * 11);
+  EXPECT_NEAR((pointer.x() - o.x()) / 11, 101, 0.5 / 11);
+  EXPECT_NEAR((pointer.y() - o.y()) / 11, 30, 0.5 / 11);
   // Zooming in next to a centred page's left edge: the page cannot move right of the canvas edge.
   CanvasView view = ViewAt(1.0, 200, 150);
   view.ZoomAt(2, QPointF(70, 45), 64, 64);

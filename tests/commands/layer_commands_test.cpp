@@ -7,6 +7,7 @@
 
 #include "command_fixtures.h"
 #include "core/commands/layer_sliders.h"
+#include "core/window_state.h"
 
 using namespace fixtures;
 

@@ -42,7 +42,7 @@ constexpr double kEpsilon = 1e-6;
 constexpr double kFineStep = 0.2;
 // Below the fine steps: unit fractions, each keeping every n-th pixel of the page. The smallest
 // shows a page of the largest size a document holds within a few hundred canvas pixels.
-constexpr double kSmallRungs[] = {1.0 / 6,  1.0 / 8,  1.0 / 10, 1.0 / 12, 1.0 / 16,  1.0 / 20,
+constexpr double kSmallRungs[] = {1.0 / 6,  1.0 / 8,  1.0 / 10, 1.0 / 12, 1.0 / 16, 1.0 / 20,
                                   1.0 / 24, 1.0 / 32, 1.0 / 48, 1.0 / 64, 1.0 / 96, 1.0 / 128};
 constexpr double kFineRungs[] = {0.8, 0.6, 0.4, 0.2};
 

@@ -20,10 +20,10 @@ class QMenuBar;
 
 struct AppSettings;
 
-// The menu bar's Edit, View, Style and Help menus. Each item runs the engine's command on the host's
-// document as one host command; the enabling rules are computed by core/commands/menu_states and
-// applied each time a menu opens and whenever the host mirrors the menus (after every command, so
-// a shortcut never acts on a stale state).
+// The menu bar's Edit, View, Style and Help menus. Each item runs the engine's command on the
+// host's document as one host command; the enabling rules are computed by core/commands/menu_states
+// (the View items' by core/window_state) and applied each time a menu opens and whenever the host
+// mirrors the menus (after every command, so a shortcut never acts on a stale state).
 class EditMenus : public QObject {
   Q_OBJECT
 

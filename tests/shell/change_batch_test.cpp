@@ -228,7 +228,11 @@ TEST_F(OneMirrorPerCommand, ViewKeysAndTheWheel) {
        [&] { return view.Zoom == view.ZoomAbove(zoom); }},
       {"Ctrl+plus", [&] { zoom = view.Zoom; key(Qt::Key_Plus); },
        [&] { return view.Zoom == view.ZoomAbove(zoom); }},
-      {"Ctrl+wheel towards the user", [&] { zoom = view.Zoom; wheel({0, -120}, Qt::ControlModifier); },
+      {"Ctrl+wheel towards the user",
+       [&] {
+         zoom = view.Zoom;
+         wheel({0, -120}, Qt::ControlModifier);
+       },
        [&] { return view.Zoom == view.ZoomBelow(zoom, 64, 64); }},
       {"one Ctrl+wheel turn of ten notches to the top",
        [&] { wheel({0, 1200}, Qt::ControlModifier); },
@@ -252,7 +256,8 @@ TEST_F(OneMirrorPerCommand, ViewKeysAndTheWheel) {
        }},
       {"Ctrl+' hides the grid", [&] { key(Qt::Key_Apostrophe); },
        [&] {
-         return !view.PixelGrid && !window.Menus()->Action(QStringLiteral("m_PixelGrid"))->isChecked();
+         const QAction* grid = window.Menus()->Action(QStringLiteral("m_PixelGrid"));
+         return !view.PixelGrid && !grid->isChecked();
        }},
   };
   for (const auto& step : steps) {

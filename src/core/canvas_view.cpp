@@ -204,14 +204,17 @@ bool CanvasView::ZoomAt(int steps, QPointF at, int pageWidth, int pageHeight) {
                            anchor_.HValue == Hs1.Value && anchor_.VValue == Vs1.Value;
   const QPointF pagePoint = sameGesture ? anchor_.Page : (at - QPointF(origin)) / Zoom;
   Zoom = zoom;
-  // With the bar's range equal to the overhang, the page's left edge sits at -Value.
+  // With the bar's range equal to the overhang, the page's left edge sits at -Value. A range
+  // clamped to 16 bits stands for the whole overhang, so the value is scaled to it.
   auto anchor = [this](ScrollBarModel& bar, int page, int scene, double pageAt, double canvasAt) {
     const int excess = RoundToInt16(page * Zoom - scene);
     if (excess < 1) {
       bar = ScrollBarModel{10, 5, bar.LargeChange, false};
       return;
     }
-    const int value = std::clamp(RoundHalfEven(pageAt * Zoom - canvasAt), 0, excess);
+    const double overhang = RoundHalfEven(page * Zoom) - scene;
+    const int value =
+        std::clamp(RoundHalfEven((pageAt * Zoom - canvasAt) * excess / overhang), 0, excess);
     bar = ScrollBarModel{excess, value, excess, true};
   };
   anchor(Hs1, pageWidth, SceneWidth, pagePoint.x(), at.x());

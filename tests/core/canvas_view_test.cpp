@@ -333,6 +333,7 @@ TEST(ZoomLadder, WheelZoomKeepsThePagePointUnderThePointer) {
       {"out, still overhanging", 512, 512, 300, 200, 5, -1, {260, 30}, 3},
       {"below a fifth", 4000, 3000, 535, 390, 0.2, -1, {400, 300}, 1.0 / 6},
       {"up to the top", 16, 16, 200, 150, 19, 1, {77, 61}, 20},
+      {"a range past 16 bits", 4000, 3000, 535, 390, 9, 1, {100, 300}, 11},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

@@ -96,6 +96,50 @@ void BM_RenderCanvas(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderCanvas)->Arg(1)->Arg(20)->ArgName("zoom")->Unit(benchmark::kMicrosecond);
 
+// A Ctrl+wheel notch on a 512 x 512 page of 100 layers, as the window runs it: the zoom step
+// about the pointer, then the canvas paint it asks for. Beside it in the same run, the paint alone
+// at the same zooms. The composite must survive the step untouched (its cache key is checked).
+void BM_WheelZoomStep(benchmark::State& state) {
+  IconDocument doc;
+  doc.InitDocument(kSide, kSide, true);
+  doc.Model.Layers() = Layers(100, 1.0f);
+  doc.RebuildComposite(false);
+  bool painted = false;
+  doc.Hooks.CanvasChanged = [&painted](bool) { painted = true; };
+  doc.View.Zoom = 3.0;
+  doc.ResizeCanvas(535, 390);
+  QImage canvas(535, 390, QImage::Format_ARGB32_Premultiplied);
+  const qint64 compositeKey = doc.Pages.Shown().cacheKey();
+  auto paint = [&] {
+    QPainter p(&canvas);
+    doc.View.RenderCanvas(p, doc.Pages.Shown(), doc.Model.Background(), doc.Selected());
+  };
+  double stepSeconds = 0, paintSeconds = 0;
+  int recomposites = 0;
+  int direction = 1;
+  for (auto _ : state) {
+    painted = false;
+    auto t0 = std::chrono::steady_clock::now();
+    doc.ZoomAt(direction, 200.0, 150.0);  // between 3 and 5
+    if (painted) paint();
+    auto t1 = std::chrono::steady_clock::now();
+    stepSeconds += std::chrono::duration<double>(t1 - t0).count();
+    if (!painted) state.SkipWithError("the zoom step asked for no repaint");
+    recomposites += doc.Pages.Shown().cacheKey() != compositeKey;
+    t0 = std::chrono::steady_clock::now();
+    paint();  // the same zoom, painted alone
+    t1 = std::chrono::steady_clock::now();
+    paintSeconds += std::chrono::duration<double>(t1 - t0).count();
+    direction = -direction;
+  }
+  const double n = double(state.iterations());
+  state.counters["step_us"] = stepSeconds / n * 1e6;
+  state.counters["paint_us"] = paintSeconds / n * 1e6;
+  state.counters["x_paint"] = stepSeconds / paintSeconds;
+  state.counters["recomposites"] = recomposites;
+}
+BENCHMARK(BM_WheelZoomStep)->Unit(benchmark::kMicrosecond);
+
 // Bytes of heap the process holds, from glibc's allocator.
 std::size_t HeapInUse();
 

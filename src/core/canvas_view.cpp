@@ -38,11 +38,64 @@ const QImage& CheckerTile() {
   return tile;
 }
 
+constexpr double kEpsilon = 1e-6;
+constexpr double kFineStep = 0.2;
+// Below the fine steps: unit fractions, each keeping every n-th pixel of the page. The smallest
+// shows a page of the largest size a document holds within a few hundred canvas pixels.
+constexpr double kSmallRungs[] = {1.0 / 6,  1.0 / 8,  1.0 / 10, 1.0 / 12, 1.0 / 16, 1.0 / 20,
+                                  1.0 / 24, 1.0 / 32, 1.0 / 48, 1.0 / 64, 1.0 / 96, 1.0 / 128};
+constexpr double kFineRungs[] = {0.8, 0.6, 0.4, 0.2};
+
 }  // namespace
 
 double ScrollBarModel::Fraction() const {
   if (Max == 0) return 0.5;
-  return RoundToDecimals(static_cast<double>(Value) / Max, 1);
+  return static_cast<double>(Value) / Max;
+}
+
+double CanvasView::ZoomAbove(double zoom) const {
+  if (zoom < kFineStep - kEpsilon) {
+    for (auto it = std::rbegin(kSmallRungs); it != std::rend(kSmallRungs); ++it) {
+      if (*it > zoom + kEpsilon) return *it;
+    }
+    return kFineStep;
+  }
+  const double next = zoom < 1 ? RoundToDecimals(zoom + kFineStep, 1) : zoom + 2;
+  return std::min(next, double(MaxZoom));
+}
+
+double CanvasView::ZoomBelow(double zoom, int pageWidth, int pageHeight) const {
+  if (zoom <= kFineStep + kEpsilon) {
+    if (PageFits(zoom, pageWidth, pageHeight)) return zoom;
+    for (double rung : kSmallRungs) {
+      if (rung < zoom - kEpsilon) return rung;
+    }
+    return zoom;
+  }
+  if (zoom < 2) return std::max(RoundToDecimals(zoom - kFineStep, 1), kFineStep);
+  // Subtracting 2 from zooms just above 2 (2.0 after Zoom In stops at 20, or a fit zoom) would
+  // leave nothing visible; land on 1:1, the top of the fine ladder, instead.
+  return zoom - 2 < kFineStep ? 1.0 : zoom - 2;
+}
+
+double CanvasView::FitZoom(int pageWidth, int pageHeight, int sceneWidth, int sceneHeight,
+                           int maxZoom) {
+  // Two pixels each side keep the page outline in view.
+  const double ratio = std::min(double(sceneWidth - 4) / std::max(pageWidth, 1),
+                                double(sceneHeight - 4) / std::max(pageHeight, 1));
+  if (ratio >= 1) return std::min(std::floor(ratio), double(maxZoom));
+  for (double rung : kFineRungs) {
+    if (rung <= ratio + kEpsilon) return rung;
+  }
+  for (double rung : kSmallRungs) {
+    if (rung <= ratio + kEpsilon) return rung;
+  }
+  return std::end(kSmallRungs)[-1];
+}
+
+bool CanvasView::PageFits(double zoom, int pageWidth, int pageHeight) const {
+  return RoundHalfEven(pageWidth * zoom) <= SceneWidth &&
+         RoundHalfEven(pageHeight * zoom) <= SceneHeight;
 }
 
 void CanvasView::StartOpeningAnimation() {
@@ -86,7 +139,7 @@ void CanvasView::SetScrollMaxima(int pageWidth, int pageHeight, bool setLargeCha
 void CanvasView::ZoomIn(int pageWidth, int pageHeight) {
   Zooming = true;
   OriginalSizePressed = false;
-  Zoom += Zoom < 1 ? 0.2 : 2.0;
+  Zoom = ZoomAbove(Zoom);
   if (Zoom >= MaxZoom) {
     ZoomInEnabled = false;
     Zoom = MaxZoom;
@@ -104,25 +157,85 @@ void CanvasView::ZoomOut(int pageWidth, int pageHeight) {
   Zooming = true;
   OriginalSizePressed = false;
   ZoomInEnabled = true;
-  if (Zoom < 2) {
-    if (RoundToDecimals(Zoom, 2) <= 0.2) {
-      ZoomOutEnabled = false;
-      Zooming = false;
-      return;
-    }
-    // Off-ladder zooms (a fit zoom such as 2.3 steps to 0.3) land on 0.2 instead of passing it.
-    Zoom = std::max(Zoom - 0.2, 0.2);
-  } else {
-    // Subtracting 2 from zooms just above 2 (2.0 after Zoom In stops at 20, or a fit zoom) would
-    // leave nothing visible; land on 1:1, the top of the fine ladder, instead.
-    Zoom = Zoom - 2 < 0.2 ? 1.0 : Zoom - 2;
-    SetScrollMaxima(pageWidth, pageHeight, false);
+  const double next = ZoomBelow(Zoom, pageWidth, pageHeight);
+  if (next == Zoom) {
+    ZoomOutEnabled = false;
+    Zooming = false;
+    return;
   }
+  Zoom = next;
+  SetScrollMaxima(pageWidth, pageHeight, false);
   Hs1.Value = Hs1.Max / 2;
   Vs1.Value = Vs1.Max / 2;
   if (pageWidth * Zoom < SceneWidth) Hs1.Enabled = false;
   if (pageHeight * Zoom < SceneHeight) Vs1.Enabled = false;
+  ZoomOutEnabled = ZoomBelow(Zoom, pageWidth, pageHeight) != Zoom;
   Zooming = false;
+}
+
+void CanvasView::Fit(int pageWidth, int pageHeight) {
+  Zooming = true;
+  OriginalSizePressed = false;
+  Animating = false;
+  Zoom = FitZoom(pageWidth, pageHeight, SceneWidth, SceneHeight, MaxZoom);
+  auto centre = [this](ScrollBarModel& bar, int page, int scene) {
+    const int excess = RoundToInt16(page * Zoom - scene);
+    bar = excess < 1 ? ScrollBarModel{10, 5, bar.LargeChange, false}
+                     : ScrollBarModel{excess, excess / 2, excess, true};
+  };
+  centre(Hs1, pageWidth, SceneWidth);
+  centre(Vs1, pageHeight, SceneHeight);
+  SettleZoomButtons(pageWidth, pageHeight);
+  Zooming = false;
+}
+
+bool CanvasView::ZoomAt(int steps, QPointF at, int pageWidth, int pageHeight) {
+  double zoom = Zoom;
+  for (int i = 0; i < std::abs(steps); ++i) {
+    zoom = steps > 0 ? ZoomAbove(zoom) : ZoomBelow(zoom, pageWidth, pageHeight);
+  }
+  if (zoom == Zoom || zoom <= 0) return false;
+  Zooming = true;
+  OriginalSizePressed = false;
+  Animating = false;
+  const QPoint origin =
+      PageOrigin(RoundHalfEven(pageWidth * Zoom), RoundHalfEven(pageHeight * Zoom));
+  const bool sameGesture = anchor_.Valid && anchor_.Canvas == at && anchor_.Zoom == Zoom &&
+                           anchor_.HValue == Hs1.Value && anchor_.VValue == Vs1.Value;
+  const QPointF pagePoint = sameGesture ? anchor_.Page : (at - QPointF(origin)) / Zoom;
+  Zoom = zoom;
+  // With the bar's range equal to the overhang, the page's left edge sits at -Value. A range
+  // clamped to 16 bits stands for the whole overhang, so the value is scaled to it.
+  auto anchor = [this](ScrollBarModel& bar, int page, int scene, double pageAt, double canvasAt) {
+    const int excess = RoundToInt16(page * Zoom - scene);
+    if (excess < 1) {
+      bar = ScrollBarModel{10, 5, bar.LargeChange, false};
+      return;
+    }
+    const double overhang = RoundHalfEven(page * Zoom) - scene;
+    const int value =
+        std::clamp(RoundHalfEven((pageAt * Zoom - canvasAt) * excess / overhang), 0, excess);
+    bar = ScrollBarModel{excess, value, excess, true};
+  };
+  anchor(Hs1, pageWidth, SceneWidth, pagePoint.x(), at.x());
+  anchor(Vs1, pageHeight, SceneHeight, pagePoint.y(), at.y());
+  anchor_ = ZoomAnchor{at, pagePoint, Zoom, Hs1.Value, Vs1.Value, true};
+  SettleZoomButtons(pageWidth, pageHeight);
+  Zooming = false;
+  return true;
+}
+
+bool CanvasView::ScrollBy(int dx, int dy) {
+  bool moved = false;
+  auto scroll = [&moved](ScrollBarModel& bar, int by) {
+    if (!bar.Enabled || by == 0) return;
+    const int value = std::clamp(bar.Value + by, 0, std::max(bar.Max, 0));
+    moved |= value != bar.Value;
+    bar.Value = value;
+  };
+  scroll(Hs1, dx);
+  scroll(Vs1, dy);
+  return moved;
 }
 
 void CanvasView::ToggleOriginalSize(int pageWidth, int pageHeight, bool& pageSizeChanged) {
@@ -135,7 +248,7 @@ void CanvasView::ToggleOriginalSize(int pageWidth, int pageHeight, bool& pageSiz
     Vs1.Value = Vs1.Max / 2;
     ZoomStep = Zoom >= 1 ? 3.0f : -0.3f;
     Zoom = 1.0;
-    SettleZoomButtons();
+    SettleZoomButtons(pageWidth, pageHeight);
     return;
   }
   if (SavedView.Zoom == 1.0 || pageSizeChanged) {
@@ -149,7 +262,7 @@ void CanvasView::ToggleOriginalSize(int pageWidth, int pageHeight, bool& pageSiz
     pageSizeChanged = false;
   }
   if (SavedView.Zoom == 1.0) {
-    SettleZoomButtons();
+    SettleZoomButtons(pageWidth, pageHeight);
     return;
   }
   Hs1.Max = SavedView.HScrollMax;
@@ -162,12 +275,14 @@ void CanvasView::ToggleOriginalSize(int pageWidth, int pageHeight, bool& pageSiz
   Vs1.Enabled = SavedView.VScrollEnabled;
   ZoomStep = SavedView.Zoom >= 1 ? -3.0f : 0.3f;
   Zoom = SavedView.Zoom;
-  SettleZoomButtons();
+  SettleZoomButtons(pageWidth, pageHeight);
 }
 
-void CanvasView::SettleZoomButtons() {
+void CanvasView::SettleZoomButtons(int pageWidth, int pageHeight) {
+  // Before the canvas has a size or the view a zoom there are no ends to stand at.
+  if (SceneWidth <= 0 || SceneHeight <= 0 || Zoom <= 0) return;
   ZoomInEnabled = Zoom < MaxZoom;
-  ZoomOutEnabled = RoundToDecimals(Zoom, 2) > 0.2;
+  ZoomOutEnabled = ZoomBelow(Zoom, pageWidth, pageHeight) != Zoom;
 }
 
 void CanvasView::SettleScrollBars(int pageWidth, int pageHeight) {
@@ -177,6 +292,11 @@ void CanvasView::SettleScrollBars(int pageWidth, int pageHeight) {
       bar = ScrollBarModel{10, 5, bar.LargeChange, false};
     } else if (!bar.Enabled) {
       bar = ScrollBarModel{excess, excess / 2, excess, true};
+    } else if (bar.Max != excess) {
+      // Keep the position, on a range that is the overhang again, so scrolling moves the page
+      // one canvas pixel per step.
+      const int value = RoundHalfEven(double(bar.Value) * excess / std::max(bar.Max, 1));
+      bar = ScrollBarModel{excess, std::clamp(value, 0, excess), excess, true};
     }
   };
   settle(Hs1, pageWidth, SceneWidth);
@@ -299,8 +419,35 @@ void CanvasView::RenderCanvas(QPainter& surface, const QImage& composite, ARGB b
   surface.drawRect(QRect(origin.x() - 1, origin.y() - 1, g + 1, h + 1));
   DrawImageWithOpacity(surface, composite, opacity, origin.x(), origin.y(), g, h, 0, 0, pageWidth,
                        pageHeight);
+  if (PixelGrid && Zoom >= kPixelGridZoom - kEpsilon) {
+    DrawPixelGrid(surface, origin, g, h, pageWidth, pageHeight);
+  }
   if (crop) crop->DrawCropRegion(surface, origin.x(), origin.y(), g, h, 0, 0, float(Zoom));
   surface.restore();
   PlaceSelectionFrame(selected, pageWidth, pageHeight);
   SelectedShape.Visible = selected && selected->Visible;
+}
+
+void CanvasView::DrawPixelGrid(QPainter& surface, QPoint origin, int g, int h, int pageWidth,
+                               int pageHeight) const {
+  const QRect shown = QRect(origin, QSize(g, h)) & QRect(0, 0, SceneWidth, SceneHeight);
+  if (shown.isEmpty()) return;
+  const QColor line = QColor::fromRgba(kPixelGridColor);
+  // Page pixel i starts at the first canvas pixel whose centre the scaled draw samples from it.
+  auto edge = [](int i, int shownSize, int count) {
+    return int(std::ceil(double(i) * shownSize / count - 0.5));
+  };
+  // Only the lines inside the canvas: a large page at a high zoom has thousands off screen.
+  auto lines = [&](int count, int shownSize, int offset, int from, int to, auto draw) {
+    const int first = std::max(1, int(std::floor(double(from - offset) * count / shownSize)));
+    const int last = std::min(count - 1, int(std::ceil(double(to - offset) * count / shownSize)));
+    for (int i = first; i <= last; ++i) {
+      const int at = offset + edge(i, shownSize, count);
+      if (at >= from && at <= to) draw(at);
+    }
+  };
+  lines(pageWidth, g, origin.x(), shown.left(), shown.right(),
+        [&](int x) { surface.fillRect(QRect(x, shown.top(), 1, shown.height()), line); });
+  lines(pageHeight, h, origin.y(), shown.top(), shown.bottom(),
+        [&](int y) { surface.fillRect(QRect(shown.left(), y, shown.width(), 1), line); });
 }

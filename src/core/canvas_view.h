@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPointF>
 #include <QRect>
 
 #include "core/crop_selection.h"
@@ -14,7 +15,9 @@ struct ScrollBarModel {
   int Value = 5;
   int LargeChange = 1;
   bool Enabled = false;
-  // The scroll position as a ratio rounded to one decimal: the page takes 11 positions per axis.
+  // The scroll position as a ratio. Unrounded: while a bar is enabled its range is the page's
+  // overhang in canvas pixels, so the page moves pixel by pixel and a zoom about the pointer can
+  // put the page back under it.
   double Fraction() const;
 };
 
@@ -58,7 +61,24 @@ class CanvasView {
   bool ZoomOutEnabled = true;
   bool OriginalSizePressed = false;
 
+  // The pixel grid over the page; shown from kPixelGridZoom screen pixels per page pixel up.
+  bool PixelGrid = true;
+
   static constexpr ARGB kCanvasGrey = 0xFF808080u;
+  static constexpr double kPixelGridZoom = 6.0;
+  // Mid grey at partial alpha: darker than light pixels, lighter than dark ones.
+  static constexpr ARGB kPixelGridColor = 0x70808080u;
+
+  // The zoom ladder. Above 1/5 it climbs by 0.2 to 1 and by 2 from there to MaxZoom; below 1/5 it
+  // goes on in unit fractions. A zoom off the ladder (a fit zoom) steps to the neighbouring rung.
+  double ZoomAbove(double zoom) const;
+  // The next zoom down for a page of the given size: below 1/5 only while the page does not fit
+  // the canvas yet. Returns `zoom` itself at the bottom of the ladder.
+  double ZoomBelow(double zoom, int pageWidth, int pageHeight) const;
+  // The largest zoom that shows the whole page on a canvas of the given size with the page
+  // outline in view: a whole number from 1 up to maxZoom, else the largest rung below 1 that fits.
+  static double FitZoom(int pageWidth, int pageHeight, int sceneWidth, int sceneHeight,
+                        int maxZoom);
 
   // Resets the view for a new or opened document and starts the opening animation.
   void StartOpeningAnimation();
@@ -67,6 +87,15 @@ class CanvasView {
 
   void ZoomIn(int pageWidth, int pageHeight);
   void ZoomOut(int pageWidth, int pageHeight);
+  // Shows the whole page at FitZoom, centred.
+  void Fit(int pageWidth, int pageHeight);
+  // Steps `steps` rungs up the ladder (down when negative) keeping the page point under the canvas
+  // point `at` where it is, along each axis on which the page overhangs the canvas; along the
+  // others the page is centred. Returns false when the ladder's end left the zoom as it was.
+  bool ZoomAt(int steps, QPointF at, int pageWidth, int pageHeight);
+  // Scrolls by canvas pixels through the enabled bars' values, as dragging them would. Returns
+  // whether the page moved.
+  bool ScrollBy(int dx, int dy);
   // Toggles Original Size; `pageSizeChanged` is the page-width box's "Change" tag (cleared here).
   void ToggleOriginalSize(int pageWidth, int pageHeight, bool& pageSizeChanged);
   // The canvas was resized to sceneWidth x sceneHeight.
@@ -101,10 +130,28 @@ class CanvasView {
 
  private:
   void SetScrollMaxima(int pageWidth, int pageHeight, bool setLargeChangeAndEnable);
-  // Zoom In and Zoom Out as the zoom allows, after Original Size moved it.
-  void SettleZoomButtons();
+  // Draws the lines between the page pixels over the shown page (origin, g x h on the canvas).
+  void DrawPixelGrid(QPainter& surface, QPoint origin, int g, int h, int pageWidth,
+                     int pageHeight) const;
+  bool PageFits(double zoom, int pageWidth, int pageHeight) const;
+
+ public:
+  // Zoom In and Zoom Out as the ladder's ends allow at the current zoom, page and canvas.
+  void SettleZoomButtons(int pageWidth, int pageHeight);
+
+ private:
   // The checkerboard of a transparent page, kept while its size stays: filling it square by
   // square costs several times a copy of the page, and a drag repaints it on every move.
   const QImage& Checkerboard(int width, int height) const;
   mutable QImage checkerboard_;
+  // The page point the last ZoomAt aimed at. While the page fits the canvas it is centred and
+  // the point drifts away from the pointer; the next notch at the same place, with nothing else
+  // moved in between, aims at the same page point again, so a small page zoomed up lands with
+  // the pixel the user pointed at under the pointer.
+  struct ZoomAnchor {
+    QPointF Canvas, Page;
+    double Zoom = 0;
+    int HValue = 0, VValue = 0;
+    bool Valid = false;
+  } anchor_;
 };

@@ -156,6 +156,9 @@ void IconDocument::FinishFastEdit() {
 void IconDocument::RenderCanvas(bool refresh) {
   if (!DocumentReady) return;
   View.SettleScrollBars(Model.PageWidth(), Model.PageHeight());
+  // The canvas or the page may have changed size: Zoom Out's end depends on both. The opening
+  // animation passes through zooms the buttons do not stand for.
+  if (!View.Animating) View.SettleZoomButtons(Model.PageWidth(), Model.PageHeight());
   if (Hooks.CanvasChanged) Hooks.CanvasChanged(refresh);
 }
 
@@ -232,6 +235,25 @@ void IconDocument::ZoomOut() {
 
 void IconDocument::ToggleOriginalSize() {
   View.ToggleOriginalSize(Model.PageWidth(), Model.PageHeight(), View.PageWidthChanged);
+  RenderCanvas(true);
+}
+
+void IconDocument::FitPage() {
+  View.Fit(Model.PageWidth(), Model.PageHeight());
+  RenderCanvas(true);
+}
+
+void IconDocument::ZoomAt(int steps, double x, double y) {
+  if (View.ZoomAt(steps, QPointF(x, y), Model.PageWidth(), Model.PageHeight())) RenderCanvas(true);
+}
+
+void IconDocument::ScrollBy(int dx, int dy) {
+  if (View.ScrollBy(dx, dy)) RenderCanvas(true);
+}
+
+void IconDocument::SetPixelGrid(bool shown) {
+  if (View.PixelGrid == shown) return;
+  View.PixelGrid = shown;
   RenderCanvas(true);
 }
 

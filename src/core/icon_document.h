@@ -108,6 +108,13 @@ class IconDocument {
   void ZoomIn();
   void ZoomOut();
   void ToggleOriginalSize();
+  // The whole page at the largest zoom that fits the canvas.
+  void FitPage();
+  // A zoom step of the wheel or a pinch about a canvas point; the composite is only repainted.
+  void ZoomAt(int steps, double x, double y);
+  // Scrolls the page by canvas pixels, as the scroll bars do.
+  void ScrollBy(int dx, int dy);
+  void SetPixelGrid(bool shown);
   bool ZoomAnimationTick();
   void ResizeCanvas(int sceneWidth, int sceneHeight);
 

@@ -86,6 +86,12 @@ AppSettings ReadAppSettings(const SettingsStore& store) {
   if (store.Contains(QStringLiteral("TipsControl"))) {
     v.TipsControl = store.ReadRegistryNumber(QStringLiteral("TipsControl")) == 1 ? 1 : 0;
   }
+  if (store.Contains(QStringLiteral("PixelGrid"))) {
+    // Read as text: a number reader would turn "yes" into 0, which is off.
+    bool ok = false;
+    const int grid = store.ReadRegistryString(QStringLiteral("PixelGrid")).trimmed().toInt(&ok);
+    if (ok && grid >= -1 && grid <= 1) v.PixelGrid = grid != 0;
+  }
   v.ForeColor[0] = ParseColorText(store.ReadRegistryString(QStringLiteral("ForeColor0")));
   v.ForeColor[1] = ParseColorText(store.ReadRegistryString(QStringLiteral("ForeColor1")));
   return v;
@@ -106,6 +112,7 @@ void WriteAppSettings(SettingsStore& store, const AppSettings& v, bool maximised
   }
   store.WriteRegistryNumber(QStringLiteral("CtlScroll22"), v.CtlScroll22);
   store.WriteRegistryNumber(QStringLiteral("CtlScroll23"), v.CtlScroll23);
+  store.WriteRegistryNumber(QStringLiteral("PixelGrid"), Bool(v.PixelGrid));
   for (int i = 0; i < 2; ++i) {
     ARGB color = 0;
     for (int c : v.ForeColor[i]) color = (color << 8) | ARGB(std::clamp(c, 0, 255));

@@ -36,6 +36,8 @@ struct AppSettings {
   // The two drawing colours as read: each component replaces the window's colour only where the
   // stored text gave it, so these hold the components found (or -1 for "keep").
   std::array<std::array<int, 4>, 2> ForeColor{{{-1, -1, -1, -1}, {-1, -1, -1, -1}}};
+  // The canvas's pixel grid: stored -1 or 1 is on, 0 off; anything else reads as the default, on.
+  bool PixelGrid = true;
 
   bool operator==(const AppSettings&) const = default;
 };

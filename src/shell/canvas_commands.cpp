@@ -17,6 +17,8 @@ bool IsCanvasInput(const QEvent* event) {
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::NativeGesture:
       return true;
     case QEvent::KeyPress:
       return CanvasInput::KeyCode(static_cast<const QKeyEvent*>(event)->key()) != 0;
@@ -35,8 +37,9 @@ CanvasCommands::CanvasCommands(QWidget* scene, ChangeBatch& batch)
 bool CanvasCommands::eventFilter(QObject* watched, QEvent* event) {
   if (delivering_ || !IsCanvasInput(event)) return QObject::eventFilter(watched, event);
   const QEvent::Type type = event->type();
-  const bool left = type != QEvent::KeyPress &&
-                    static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+  const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+                     type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
+  const bool left = mouse && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
   ChangeBatch::Scope command(batch_);
   if (left && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)) {
     batch_.SetDragging(true);

@@ -2,7 +2,9 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "controls/cursor_resources.h"
 #include "shell/scene_widget.h"
@@ -103,6 +105,10 @@ bool CanvasInput::eventFilter(QObject* watched, QEvent* event) {
       tools_.KeyDown(code, ShiftCode(e->modifiers()));
       return true;
     }
+    case QEvent::Wheel:
+      return Wheel(*static_cast<QWheelEvent*>(event));
+    case QEvent::NativeGesture:
+      return Pinch(*static_cast<QNativeGestureEvent*>(event));
     case QEvent::Leave:
       tools_.HideMarker();
       scene_->update();
@@ -110,6 +116,34 @@ bool CanvasInput::eventFilter(QObject* watched, QEvent* event) {
     default:
       return false;
   }
+}
+
+bool CanvasInput::Wheel(const QWheelEvent& e) {
+  if (!document_.DocumentReady) return false;
+  const QPoint angle = e.angleDelta();
+  if (e.modifiers() & Qt::ControlModifier) {
+    wheelZoom_ += angle.y() != 0 ? angle.y() : angle.x();
+    const int steps = wheelZoom_ / kWheelNotch;
+    wheelZoom_ -= steps * kWheelNotch;
+    if (steps != 0) document_.ZoomAt(steps, e.position().x(), e.position().y());
+    return true;
+  }
+  QPoint pixels = e.pixelDelta().isNull() ? angle * kPixelsPerNotch / kWheelNotch : e.pixelDelta();
+  // Some platforms turn Shift+wheel sideways themselves; where they do not, do it here.
+  if ((e.modifiers() & Qt::ShiftModifier) && pixels.x() == 0) pixels = QPoint(pixels.y(), 0);
+  // Turning the wheel towards the user shows what lies below: the page moves up.
+  document_.ScrollBy(-pixels.x(), -pixels.y());
+  return true;
+}
+
+bool CanvasInput::Pinch(const QNativeGestureEvent& e) {
+  if (e.gestureType() == Qt::BeginNativeGesture) pinch_ = 0;
+  if (e.gestureType() != Qt::ZoomNativeGesture || !document_.DocumentReady) return false;
+  pinch_ += e.value();
+  const int steps = int(pinch_ / kPinchPerStep);
+  pinch_ -= steps * kPinchPerStep;
+  if (steps != 0) document_.ZoomAt(steps, e.position().x(), e.position().y());
+  return true;
 }
 
 QPolygonF CanvasInput::PolygonOutline() const {

@@ -9,7 +9,9 @@
 
 #include "tools/tool_engine.h"
 
+class QNativeGestureEvent;
 class QPainter;
+class QWheelEvent;
 class SceneWidget;
 
 // Hands the canvas's pointer and key events to the tool engine (buttons and Shift as the engine
@@ -35,6 +37,12 @@ class CanvasInput : public QObject {
   // ignores.
   static int KeyCode(int qtKey);
 
+  // Wheel turns in eighths of a degree per notch, and the canvas pixels a notch scrolls.
+  static constexpr int kWheelNotch = 120;
+  static constexpr int kPixelsPerNotch = 48;
+  // The pinch (scale change) that counts as one zoom step.
+  static constexpr double kPinchPerStep = 0.25;
+
   // The outlines: rubber band, pointer marker, polygon segment and the polygon drawn so far.
   void PaintOverlays(QPainter& p) const;
   // Mirrors the engine's cursor and frame choice into the canvas.
@@ -46,11 +54,17 @@ class CanvasInput : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Ctrl+wheel zooms about the pointer; the wheel alone scrolls, sideways with Shift.
+  bool Wheel(const QWheelEvent& e);
+  bool Pinch(const QNativeGestureEvent& e);
   // The polygon drawn so far, in canvas pixels; empty unless the polygon tool has vertices.
   QPolygonF PolygonOutline() const;
 
   IconDocument& document_;
   SceneWidget* scene_;
   ToolEngine tools_;
+  // Turns and pinches smaller than one step, kept until they add up to one (touch pads).
+  int wheelZoom_ = 0;
+  double pinch_ = 0;
   QRect shownOverlays_;  // where the outlines were at the last repaint they asked for
 };

@@ -11,6 +11,7 @@
 #include "core/commands/menu_states.h"
 #include "core/commands/style_commands.h"
 #include "core/window_state.h"
+#include "shell/app_settings.h"
 #include "shell/system_clipboard.h"
 #include "tools/selection_commands.h"
 
@@ -22,12 +23,15 @@ EditMenus::EditMenus(EditorHost& host, DrawingColors& colors, ClipboardBridge& c
       colors_(colors),
       clipboard_(clipboard),
       edit_(bar->addMenu(QStringLiteral("&Edit"))),
+      view_(bar->addMenu(QStringLiteral("&View"))),
       style_(bar->addMenu(QStringLiteral("&Style"))),
       help_(bar->addMenu(QStringLiteral("&Help"))) {
   edit_->setObjectName(QStringLiteral("menu_Edit"));
+  view_->setObjectName(QStringLiteral("menu_View"));
   style_->setObjectName(QStringLiteral("menu_Style"));
   help_->setObjectName(QStringLiteral("menu_Help"));
   BuildEdit();
+  BuildView();
   BuildStyle();
   BuildHelp();
   connect(edit_, &QMenu::aboutToShow, this, [this] {
@@ -42,6 +46,7 @@ EditMenus::EditMenus(EditorHost& host, DrawingColors& colors, ClipboardBridge& c
   }
   ReadClipboardState();
   connect(style_, &QMenu::aboutToShow, this, &EditMenus::UpdateStyleStates);
+  connect(view_, &QMenu::aboutToShow, this, &EditMenus::UpdateViewStates);
   UpdateStates();
 }
 
@@ -99,6 +104,27 @@ void EditMenus::BuildEdit() {
     const LayerOrder mode = o.mode;
     Add(m, o.name, o.caption, [this, mode] { ChangeLayerOrder(doc_, mode); });
   }
+}
+
+void EditMenus::BuildView() {
+  QMenu* m = view_;
+  QAction* in = Add(m, "m_ZoomIn", "Zoom In", [this] { doc_.ZoomIn(); });
+  // Ctrl+= is the same key as Ctrl+plus without Shift on most layouts.
+  in->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+  Add(m, "m_ZoomOut", "Zoom Out", [this] { doc_.ZoomOut(); }, Qt::CTRL | Qt::Key_Minus);
+  Add(m, "m_OriginalSize", "Original Size", [this] { doc_.ToggleOriginalSize(); })
+      ->setCheckable(true);
+  Add(m, "m_Fit", "Fit", [this] { doc_.FitPage(); }, Qt::CTRL | Qt::Key_0);
+  m->addSeparator();
+  QAction* grid = m->addAction(QStringLiteral("Pixel Grid"));
+  grid->setObjectName(QStringLiteral("m_PixelGrid"));
+  grid->setCheckable(true);
+  grid->setChecked(doc_.View.PixelGrid);
+  grid->setShortcut(Qt::CTRL | Qt::Key_Apostrophe);
+  connect(grid, &QAction::toggled, this, [this](bool on) {
+    if (doc_.View.PixelGrid != on) Run([this, on] { doc_.SetPixelGrid(on); });
+  });
+  actions_.insert(grid->objectName(), grid);
 }
 
 void EditMenus::BuildStyle() {
@@ -192,6 +218,26 @@ void EditMenus::UpdateStyleStates() {
   for (const auto& row : rows) Action(QString::fromLatin1(row.name))->setEnabled(row.on);
 }
 
+void EditMenus::UpdateViewStates() {
+  const WindowState w = ComputeWindowState(doc_);
+  Action(QStringLiteral("m_ZoomIn"))->setEnabled(w.CommandBar[CmdZoomIn].Enabled);
+  Action(QStringLiteral("m_ZoomOut"))->setEnabled(w.CommandBar[CmdZoomOut].Enabled);
+  QAction* original = Action(QStringLiteral("m_OriginalSize"));
+  original->setEnabled(w.CommandBar[CmdOriginalSize].Enabled);
+  original->setChecked(w.CommandBar[CmdOriginalSize].Pressed);
+  Action(QStringLiteral("m_Fit"))->setEnabled(doc_.DocumentReady);
+  Action(QStringLiteral("m_PixelGrid"))->setChecked(doc_.View.PixelGrid);
+}
+
+void EditMenus::ApplySettings(const AppSettings& values) {
+  doc_.SetPixelGrid(values.PixelGrid);
+  Action(QStringLiteral("m_PixelGrid"))->setChecked(values.PixelGrid);
+}
+
+void EditMenus::CaptureSettings(AppSettings& values) const {
+  values.PixelGrid = doc_.View.PixelGrid;
+}
+
 void EditMenus::ReadClipboardState() {
   clipboardHasPicture_ = clipboard_.Clipboard() && clipboard_.HoldsPicture();
 }
@@ -199,6 +245,7 @@ void EditMenus::ReadClipboardState() {
 void EditMenus::UpdateStates() {
   UpdateEditStates();
   UpdateStyleStates();
+  UpdateViewStates();
   emit StatesUpdated();
 }
 

@@ -18,10 +18,12 @@ class QAction;
 class QMenu;
 class QMenuBar;
 
-// The menu bar's Edit, Style and Help menus. Each item runs the engine's command on the host's
-// document as one host command; the enabling rules are computed by core/commands/menu_states and
-// applied each time a menu opens and whenever the host mirrors the menus (after every command, so
-// a shortcut never acts on a stale state).
+struct AppSettings;
+
+// The menu bar's Edit, View, Style and Help menus. Each item runs the engine's command on the
+// host's document as one host command; the enabling rules are computed by core/commands/menu_states
+// (the View items' by core/window_state) and applied each time a menu opens and whenever the host
+// mirrors the menus (after every command, so a shortcut never acts on a stale state).
 class EditMenus : public QObject {
   Q_OBJECT
 
@@ -33,6 +35,7 @@ class EditMenus : public QObject {
             QObject* parent = nullptr);
 
   QMenu* EditMenu() const { return edit_; }
+  QMenu* ViewMenu() const { return view_; }
   QMenu* StyleMenu() const { return style_; }
   QMenu* HelpMenu() const { return help_; }
   // An item by its object name ("m_Copy", "m_origamistylelevel1", ...); nullptr when unknown.
@@ -49,7 +52,12 @@ class EditMenus : public QObject {
   // program); the host calls UpdateStates when it mirrors the menus.
   void UpdateEditStates();
   void UpdateStyleStates();
+  void UpdateViewStates();
   void UpdateStates();
+
+  // The pixel grid's switch is kept in the settings.
+  void ApplySettings(const AppSettings& values);
+  void CaptureSettings(AppSettings& values) const;
 
   // Edit commands, as the items run them.
   void Undo();
@@ -73,6 +81,7 @@ class EditMenus : public QObject {
                const QKeySequence& shortcut = QKeySequence());
   void Run(const std::function<void()>& command);
   void BuildEdit();
+  void BuildView();
   void BuildStyle();
   void BuildHelp();
   void ReadClipboardState();
@@ -82,6 +91,7 @@ class EditMenus : public QObject {
   DrawingColors& colors_;
   ClipboardBridge& clipboard_;
   QMenu* edit_;
+  QMenu* view_;
   QMenu* style_;
   QMenu* help_;
   QMenu* origami_ = nullptr;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/icon_document.h"
+#include "core/window_state.h"
 #include "shell/editor_host.h"
 
 class CtlLayers;

@@ -202,6 +202,7 @@ void MainWindow::LoadWindowSettings() {
   frame_->ApplySettings(loadedSettings_);
   toolPanel_->ApplySettings(loadedSettings_, colors_);
   tips_->ApplySettings(loadedSettings_);
+  menus_->ApplySettings(loadedSettings_);
 }
 
 void MainWindow::StoreWindowSettings() {
@@ -211,6 +212,7 @@ void MainWindow::StoreWindowSettings() {
   frame_->CaptureSettings(values);
   toolPanel_->CaptureSettings(values, colors_);
   tips_->CaptureSettings(values);
+  menus_->CaptureSettings(values);
   WriteAppSettings(settings_, values, isMaximized());
   loadedSettings_ = values;
 }

@@ -3,8 +3,10 @@
 #include <QPainter>
 
 #include <functional>
+#include <tuple>
 
 #include "core/canvas_view.h"
+#include "imaging/rounding.h"
 
 namespace {
 
@@ -234,13 +236,189 @@ TEST(Resize, DisablesScrollBarsWhenThePageFits) {
   EXPECT_FALSE(view.Vs1.Enabled);
 }
 
-TEST(ScrollBarModel, PositionTakesElevenSteps) {
-  ScrollBarModel bar{100, 34, 1, true};
-  EXPECT_DOUBLE_EQ(bar.Fraction(), 0.3);
-  bar.Value = 35;
-  EXPECT_DOUBLE_EQ(bar.Fraction(), 0.4);  // 0.35 is not exact in binary and rounds up
-  bar.Max = 0;
-  EXPECT_DOUBLE_EQ(bar.Fraction(), 0.5);
+// While a bar is enabled its range is the overhang, so each step of it moves the page one pixel.
+TEST(ScrollBars, MoveThePageOnePixelPerStepAndStopAtTheEnds) {
+  CanvasView view = ViewAt(1.0, 100, 100);
+  view.ZoomIn(64, 40);  // zoom 3: 192 x 120, overhangs of 92 and 20
+  for (int value : {0, 1, 34, 35, 91, 92}) {
+    view.Hs1.Value = value;
+    EXPECT_EQ(view.PageOrigin(192, 120).x(), -value) << value;
+  }
+  view.Hs1.Value = 90;
+  EXPECT_TRUE(view.ScrollBy(5, -30));
+  EXPECT_EQ(view.Hs1.Value, 92);
+  EXPECT_EQ(view.Vs1.Value, 0);
+  EXPECT_FALSE(view.ScrollBy(1, -1));  // both at their ends
+  view.ZoomOut(64, 40);                // fits again: the disabled bars do not move
+  EXPECT_FALSE(view.ScrollBy(10, 10));
+  EXPECT_EQ(view.PageOrigin(64, 40), QPoint(18, 30));
+}
+
+TEST(ZoomLadder, StepsBetweenRungsAndBelowAFifthOnlyUntilThePageFits) {
+  const struct {
+    double from;
+    double up, down;
+  } rows[] = {
+      {1, 3, 0.8},   {3, 5, 1},       {19, 20, 17},        {20, 20, 18},
+      {2, 4, 1},     {0.2, 0.4, 1.0 / 6},  {4, 6, 2},     {0.3, 0.5, 0.2},
+      {1.0 / 8, 1.0 / 6, 1.0 / 10}, {1.0 / 6, 0.2, 1.0 / 8}, {1.0 / 7, 1.0 / 6, 1.0 / 8},
+  };
+  const CanvasView view = ViewAt(1.0, 535, 390);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.from);
+    EXPECT_NEAR(view.ZoomAbove(row.from), row.up, 1e-9);
+    EXPECT_NEAR(view.ZoomBelow(row.from, 40000, 30000), row.down, 1e-9);  // never fits
+  }
+  // A page that fits ends the way down at a fifth; one that does not goes on until it does.
+  EXPECT_DOUBLE_EQ(view.ZoomBelow(0.2, 16, 16), 0.2);
+  CanvasView big = ViewAt(1.0, 535, 390);
+  std::vector<double> ladder;
+  while (big.ZoomOutEnabled) {
+    big.ZoomOut(4000, 3000);
+    ladder.push_back(big.Zoom);
+  }
+  // 0.8, 0.6, 0.4, 0.2, 1/6 (667 x 500), then 1/8: 500 x 375 fits 535 x 390 and ends the way.
+  EXPECT_EQ(ladder.size(), 6u);
+  EXPECT_NEAR(ladder.back(), 1.0 / 8, 1e-9);
+  EXPECT_TRUE(big.ZoomInEnabled);
+}
+
+TEST(ZoomLadder, FitShowsTheWholePageAtTheLargestZoomThatFits) {
+  const struct {
+    int pageW, pageH, sceneW, sceneH;
+    double zoom;
+  } rows[] = {
+      {16, 16, 535, 390, 20},        // capped at the ladder's top
+      {16, 16, 200, 100, 6},         // (100 - 4) / 16
+      {100, 10, 535, 390, 5},        // the width decides: 5.31
+      {512, 512, 535, 390, 0.6},     // 0.754
+      {64, 64, 64, 64, 0.8},         // 60 / 64: a page as large as the canvas
+      {4000, 3000, 535, 390, 1.0 / 8},
+      {20000, 100, 535, 390, 1.0 / 48},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.pageW << "x" << row.pageH << " on " << row.sceneW
+                                      << "x" << row.sceneH);
+    CanvasView view = ViewAt(3.0, row.sceneW, row.sceneH);
+    view.OriginalSizePressed = true;
+    view.Fit(row.pageW, row.pageH);
+    EXPECT_NEAR(view.Zoom, row.zoom, 1e-9);
+    EXPECT_FALSE(view.OriginalSizePressed);
+    const int g = RoundHalfEven(row.pageW * view.Zoom);
+    const int h = RoundHalfEven(row.pageH * view.Zoom);
+    const QPoint origin = view.PageOrigin(g, h);
+    EXPECT_GE(origin.x(), 1);  // the outline one pixel outside the page shows too
+    EXPECT_GE(origin.y(), 1);
+    EXPECT_LE(origin.x() + g, row.sceneW - 1);
+    EXPECT_LE(origin.y() + h, row.sceneH - 1);
+    EXPECT_FALSE(view.Hs1.Enabled || view.Vs1.Enabled);
+    EXPECT_EQ(view.ZoomInEnabled, row.zoom < 20);
+  }
+}
+
+// The page pixel under the pointer stays under it wherever the page overhangs the canvas; where
+// the page fits it is centred, and at an end of the page it stays flush with the canvas.
+TEST(ZoomLadder, WheelZoomKeepsThePagePointUnderThePointer) {
+  const struct {
+    const char* name;
+    int pageW, pageH, sceneW, sceneH;
+    double zoom;
+    int steps;
+    QPointF at;
+    double zoomAfter;
+  } rows[] = {
+      {"in, overhanging before and after", 64, 64, 200, 150, 3, 1, {50, 40}, 5},
+      {"three notches at once", 64, 64, 200, 150, 3, 3, {170.5, 20}, 9},
+      {"in from a centred page", 64, 64, 200, 150, 1, 2, {110, 90}, 5},
+      {"out, still overhanging", 512, 512, 300, 200, 5, -1, {260, 30}, 3},
+      {"below a fifth", 4000, 3000, 535, 390, 0.2, -1, {400, 300}, 1.0 / 6},
+      {"up to the top", 16, 16, 200, 150, 19, 1, {77, 61}, 20},
+      {"a range past 16 bits", 4000, 3000, 535, 390, 9, 1, {100, 300}, 11},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    CanvasView view = ViewAt(row.zoom, row.sceneW, row.sceneH);
+    view.SettleScrollBars(row.pageW, row.pageH);
+    auto pageAt = [&](QPointF at) {
+      const QPoint o = view.PageOrigin(RoundHalfEven(row.pageW * view.Zoom),
+                                       RoundHalfEven(row.pageH * view.Zoom));
+      return (at - QPointF(o)) / view.Zoom;
+    };
+    const QPointF before = pageAt(row.at);
+    ASSERT_TRUE(view.ZoomAt(row.steps, row.at, row.pageW, row.pageH));
+    EXPECT_NEAR(view.Zoom, row.zoomAfter, 1e-9);
+    const QPointF after = pageAt(row.at);
+    const double slack = (0.5 + 1e-9) / view.Zoom;  // the page moves by whole canvas pixels
+    for (const auto& [bar, was, is] : {std::tuple{&view.Hs1, before.x(), after.x()},
+                                       std::tuple{&view.Vs1, before.y(), after.y()}}) {
+      if (bar->Enabled) {
+        EXPECT_NEAR(is, was, slack);
+      } else {
+        EXPECT_DOUBLE_EQ(bar->Fraction(), 0.5);  // a page that fits is centred
+      }
+    }
+  }
+  // Notch by notch over a small page: centred while it fits, then the pointed pixel comes back
+  // under the pointer once the page overhangs.
+  CanvasView small = ViewAt(1.0, 516, 540);
+  const QPointF pointer(295, 236);  // page point (101, 30) on the centred page
+  for (int notch = 0; notch < 5; ++notch) small.ZoomAt(1, pointer, 128, 128);
+  ASSERT_DOUBLE_EQ(small.Zoom, 11);
+  const QPoint o = small.PageOrigin(128 * 11, 128 * 11);
+  EXPECT_NEAR((pointer.x() - o.x()) / 11, 101, 0.5 / 11);
+  EXPECT_NEAR((pointer.y() - o.y()) / 11, 30, 0.5 / 11);
+  // Zooming in next to a centred page's left edge: the page cannot move right of the canvas edge.
+  CanvasView view = ViewAt(1.0, 200, 150);
+  view.ZoomAt(2, QPointF(70, 45), 64, 64);
+  EXPECT_EQ(view.Hs1.Value, 0);
+  EXPECT_EQ(view.PageOrigin(320, 320).x(), 0);
+  // The ends of the ladder leave the view alone and say so.
+  CanvasView top = ViewAt(20.0, 200, 150);
+  EXPECT_FALSE(top.ZoomAt(1, QPointF(10, 10), 16, 16));
+  CanvasView bottom = ViewAt(0.2, 200, 150);
+  EXPECT_FALSE(bottom.ZoomAt(-1, QPointF(10, 10), 16, 16));
+}
+
+// Lines between page pixels from six screen pixels per page pixel up, on dark and light pixels
+// alike, painted over the page and never into the composite.
+TEST(PixelGrid, DrawnFromTheThresholdUpOnDarkAndLightPixels) {
+  QImage page(4, 4, QImage::Format_ARGB32);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) page.setPixel(x, y, x < 2 ? 0xFF000000u : 0xFFFFFFFFu);
+  }
+  const QImage untouched = page.copy();
+  const struct {
+    double zoom;
+    bool grid;
+    bool lines;
+  } rows[] = {{5, true, false}, {6, true, true}, {6, false, false}, {20, true, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::Message() << "zoom " << row.zoom << " grid " << row.grid);
+    CanvasView view = ViewAt(row.zoom, 120, 120);
+    view.PixelGrid = row.grid;
+    const QImage canvas = Render(view, page, 0xFFFFFFFFu);
+    const int z = int(row.zoom);
+    const QPoint o = view.PageOrigin(4 * z, 4 * z);
+    const int y = o.y() + z / 2;  // inside the first row, away from the horizontal lines
+    const int x = o.x() + z / 2;
+    // Start of page pixel 1 (black) and pixel 3 (white), and the column after each.
+    const QRgb darkLine = canvas.pixel(o.x() + z, y), darkNext = canvas.pixel(o.x() + z + 1, y);
+    const QRgb lightLine = canvas.pixel(o.x() + 3 * z, y);
+    const QRgb lightNext = canvas.pixel(o.x() + 3 * z + 1, y);
+    const QRgb rowLine = canvas.pixel(x, o.y() + 2 * z);
+    EXPECT_EQ(darkNext, 0xFF000000u);
+    EXPECT_EQ(lightNext, 0xFFFFFFFFu);
+    EXPECT_EQ(darkLine != 0xFF000000u, row.lines);
+    EXPECT_EQ(lightLine != 0xFFFFFFFFu, row.lines);
+    EXPECT_EQ(rowLine != 0xFF000000u, row.lines);
+    if (row.lines) {
+      EXPECT_GT(qGray(darkLine), 20);  // visible: well away from the pixel's own value
+      EXPECT_LT(qGray(lightLine), 235);
+    }
+    // No line on the page's outer edges' inside: the first column is the page's own.
+    EXPECT_EQ(canvas.pixel(o.x(), y), 0xFF000000u);
+  }
+  EXPECT_EQ(page, untouched);
 }
 
 }  // namespace

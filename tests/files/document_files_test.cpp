@@ -12,6 +12,7 @@
 #include "file_result_support.h"
 
 #include "core/commands/layer_sliders.h"
+#include "core/window_state.h"
 #include "core/document_limits.h"
 #include "files/cls_store.h"
 #include "files/file_names.h"

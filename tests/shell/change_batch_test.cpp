@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "controls/ctl_scroll2.h"
 #include "controls/tool_barvs.h"
@@ -183,6 +184,89 @@ TEST_F(OneMirrorPerCommand, MenuLayerBarAndCommandBarCommands) {
     EXPECT_EQ(mirrored.size(), 1) << c.name;
     EXPECT_EQ(menuStates.size(), 1) << c.name;
   }
+}
+
+// The view's keys and the wheel: each acts once, mirrors once and repaints the composite it has.
+TEST_F(OneMirrorPerCommand, ViewKeysAndTheWheel) {
+  // A page that overhangs the canvas both ways at the top zoom, whatever the canvas's size.
+  window.Files().StartNewDocument(64, 64);
+  window.Timer4().stop();
+  IconDocument& doc = window.Document();
+  CanvasView& view = doc.View;
+  view.Animating = false;
+  view.Zoom = 1.0;
+  SceneWidget* scene = window.Scene();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  scene->setFocus();
+  const QPointF at(scene->width() * 0.3, scene->height() * 0.6);
+  auto wheel = [&](QPoint angle, Qt::KeyboardModifiers modifiers) {
+    QWheelEvent event(at, scene->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(scene, &event);
+  };
+  auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+    QTest::keyClick(scene, k, modifiers);
+  };
+  const qint64 composite = doc.Pages.Shown().cacheKey();
+  double zoom = 0;
+  int hValue = 0, vValue = 0;
+  const struct {
+    const char* name;
+    std::function<void()> run;
+    std::function<bool()> done;
+  } steps[] = {
+      {"Ctrl+0 fits the page",
+       [&] { key(Qt::Key_0); },
+       [&] {
+         return view.Zoom == CanvasView::FitZoom(64, 64, scene->width(), scene->height(), 20) &&
+                !view.Hs1.Enabled && !view.Vs1.Enabled;
+       }},
+      {"Ctrl+minus", [&] { zoom = view.Zoom; key(Qt::Key_Minus); },
+       [&] { return view.Zoom == view.ZoomBelow(zoom, 64, 64) && view.Zoom < zoom; }},
+      {"Ctrl+=", [&] { zoom = view.Zoom; key(Qt::Key_Equal); },
+       [&] { return view.Zoom == view.ZoomAbove(zoom); }},
+      {"Ctrl+plus", [&] { zoom = view.Zoom; key(Qt::Key_Plus); },
+       [&] { return view.Zoom == view.ZoomAbove(zoom); }},
+      {"Ctrl+wheel towards the user",
+       [&] {
+         zoom = view.Zoom;
+         wheel({0, -120}, Qt::ControlModifier);
+       },
+       [&] { return view.Zoom == view.ZoomBelow(zoom, 64, 64); }},
+      {"one Ctrl+wheel turn of ten notches to the top",
+       [&] { wheel({0, 1200}, Qt::ControlModifier); },
+       [&] {
+         return view.Zoom == 20 && view.Hs1.Enabled && view.Vs1.Enabled &&
+                !window.Frame()->ToolBarvs1->GetButtonEnable(CmdZoomIn);
+       }},
+      {"the wheel scrolls down",
+       [&] { vValue = view.Vs1.Value; wheel({0, -120}, Qt::NoModifier); },
+       [&] {
+         return view.Vs1.Value == std::min(vValue + CanvasInput::kPixelsPerNotch, view.Vs1.Max) &&
+                view.Vs1.Value != vValue &&
+                window.Frame()->Vs1->value() == view.Vs1.Value;
+       }},
+      {"Shift+wheel scrolls sideways",
+       [&] { hValue = view.Hs1.Value; wheel({0, -120}, Qt::ShiftModifier); },
+       [&] {
+         return view.Hs1.Value == std::min(hValue + CanvasInput::kPixelsPerNotch, view.Hs1.Max) &&
+                view.Hs1.Value != hValue &&
+                window.Frame()->Hs1->value() == view.Hs1.Value;
+       }},
+      {"Ctrl+' hides the grid", [&] { key(Qt::Key_Apostrophe); },
+       [&] {
+         const QAction* grid = window.Menus()->Action(QStringLiteral("m_PixelGrid"));
+         return !view.PixelGrid && !grid->isChecked();
+       }},
+  };
+  for (const auto& step : steps) {
+    mirrored.clear();
+    step.run();
+    EXPECT_TRUE(step.done()) << step.name << ": zoom " << view.Zoom;
+    EXPECT_EQ(mirrored.size(), 1) << step.name;
+  }
+  EXPECT_EQ(doc.Pages.Shown().cacheKey(), composite);  // nothing was composited again
 }
 
 TEST_F(OneMirrorPerCommand, ASliderDragMirrorsOnceAtRelease) {

@@ -132,10 +132,11 @@ class MenusInWindowTest : public MenusFixture {
 
 TEST_F(MenusInWindowTest, ItemsCaptionsAndShortcutsInOrderAfterTheFileMenu) {
   const QList<QAction*> bar = window.menuBar()->actions();
-  ASSERT_GE(bar.size(), 4);
+  ASSERT_GE(bar.size(), 5);
   EXPECT_EQ(bar[1]->menu(), menus()->EditMenu());
-  EXPECT_EQ(bar[2]->menu(), menus()->StyleMenu());
-  EXPECT_EQ(bar[3]->menu(), menus()->HelpMenu());
+  EXPECT_EQ(bar[2]->menu(), menus()->ViewMenu());
+  EXPECT_EQ(bar[3]->menu(), menus()->StyleMenu());
+  EXPECT_EQ(bar[4]->menu(), menus()->HelpMenu());
   // The canvas's other buttons pop up the same Edit menu.
   window.Input()->ShowEditMenu(window.Scene()->mapToGlobal(QPoint(5, 5)));
   EXPECT_TRUE(menus()->EditMenu()->isVisible());
@@ -161,6 +162,12 @@ TEST_F(MenusInWindowTest, ItemsCaptionsAndShortcutsInOrderAfterTheFileMenu) {
             QStringList({"Disabled State", "Hot State", "-", "IOS Style", "Origami style",
                          "Mac Style", "Vista Style", "Crystal Style", "-", "Blur", "Sharpen",
                          "Irradiation", "Shade", "Reflection", "Drop Shadow"}));
+  EXPECT_EQ(captions(menus()->ViewMenu()),
+            QStringList({"Zoom In Ctrl++", "Zoom Out Ctrl+-", "Original Size", "Fit Ctrl+0", "-",
+                         "Pixel Grid Ctrl+'"}));
+  EXPECT_EQ(action("m_ZoomIn")->shortcuts().value(1), QKeySequence(Qt::CTRL | Qt::Key_Equal));
+  EXPECT_TRUE(action("m_PixelGrid")->isCheckable());
+  EXPECT_TRUE(action("m_OriginalSize")->isCheckable());
   EXPECT_EQ(captions(action("m_origamistyle")->menu()), QStringList({"Vertical", "Horizontal"}));
   EXPECT_EQ(captions(menus()->HelpMenu()),
             QStringList({"Tips", "-", "Samples", "-", "Free Download Sample Icons...",

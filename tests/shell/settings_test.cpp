@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -12,6 +13,7 @@
 #include "shell/app_settings.h"
 #include "shell/canvas_input.h"
 #include "shell/color_swatch.h"
+#include "shell/edit_menus.h"
 #include "shell/scene_widget.h"
 #include "shell/tool_panel.h"
 #include "shell/help_tips.h"
@@ -273,6 +275,38 @@ TEST_F(SettingsTest, CloseStoresEverythingAndTheNextStartRestoresIt) {
   EXPECT_TRUE(again.Tips().TipsEnabled());
   EXPECT_EQ(again.Colors().SwatchColors[0], 0xC0102030u);
   EXPECT_EQ(again.Colors().SwatchColors[1], 0x01020304u);
+}
+
+// The pixel grid's switch: a clean start shows the grid, a stored switch is followed, and a value
+// that is not one is ignored.
+TEST_F(SettingsTest, PixelGridSwitchRoundTripsAndBadValuesKeepItOn) {
+  const struct {
+    QVariant stored;  // null: never stored
+    bool on;
+  } rows[] = {{QVariant(), true}, {0, false},       {-1, true},  {1, true},
+              {"yes", true},      {2, true},        {"", true},  {" 0 ", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.stored.toString().toStdString());
+    QFile::remove(file);
+    if (!row.stored.isNull()) Write("PixelGrid", row.stored);
+    MainWindow window(store);
+    EXPECT_EQ(window.Document().View.PixelGrid, row.on);
+    EXPECT_EQ(window.Menus()->Action(QStringLiteral("m_PixelGrid"))->isChecked(), row.on);
+  }
+  // A store of its own: the one above still holds the last row's value in memory.
+  const QString gridFile = dir.filePath("grid.ini");
+  SettingsStore gridStore(gridFile);
+  {
+    MainWindow window(gridStore);
+    window.Menus()->Action(QStringLiteral("m_PixelGrid"))->trigger();  // off
+    ASSERT_FALSE(window.Document().View.PixelGrid);
+    window.show();
+    ASSERT_TRUE(window.close());
+  }
+  gridStore.Sync();
+  EXPECT_EQ(QSettings(gridFile, QSettings::IniFormat).value("PixelGrid").toInt(), 0);
+  MainWindow again(gridStore);
+  EXPECT_FALSE(again.Document().View.PixelGrid);
 }
 
 // A window that starts minimised cannot be reached where there is no task bar.

@@ -1,7 +1,6 @@
 #include "main_window.h"
 
-#include <QAction>
-#include <QApplication>
+#include <QGuiApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QMenu>

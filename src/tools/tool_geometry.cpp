@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "core/icon_document.h"
+#include "imaging/rounding.h"
 
 QPointF PageOrigin(const IconDocument& doc) {
+  // Where the page is drawn: a pointer maps to the page pixel shown under it even while a centred
+  // page sits half a pixel off the canvas's middle.
   const CanvasView& v = doc.View;
-  const float zoom = float(v.Zoom);
-  const float fh = float(v.Hs1.Fraction());
-  const float fv = float(v.Vs1.Fraction());
-  return QPointF(fh * (float(v.SceneWidth) - float(doc.Model.PageWidth()) * zoom),
-                 fv * (float(v.SceneHeight) - float(doc.Model.PageHeight()) * zoom));
+  return QPointF(v.PageOrigin(RoundHalfEven(doc.Model.PageWidth() * v.Zoom),
+                              RoundHalfEven(doc.Model.PageHeight() * v.Zoom)));
 }
 
 QPoint CanvasToPage(const IconDocument& doc, float x, float y) {

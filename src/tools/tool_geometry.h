@@ -9,7 +9,7 @@ class IconDocument;
 // Conversions between canvas points (floats, canvas pixels) and page or layer pixels, read from
 // the document's view: zoom, scroll positions and canvas size.
 
-// Canvas position of the page's top-left corner, unrounded (single precision).
+// Canvas position of the page's top-left corner, on the canvas pixel it is drawn from.
 QPointF PageOrigin(const IconDocument& doc);
 // The page pixel under a canvas point (floor).
 QPoint CanvasToPage(const IconDocument& doc, float x, float y);

@@ -60,3 +60,67 @@ TEST(ToolGeometry, ClampToPageKeepsPointsOnThePage) {
 }
 
 }  // namespace
+
+namespace {
+
+// At every whole zoom each page pixel is drawn as one z x z square of canvas pixels, and a pointer
+// over any canvas pixel picks the page pixel drawn there.
+TEST(ToolGeometry, PagePixelsArePickedWhereTheyAreDrawn) {
+  const int pw = 5, ph = 3;
+  QImage page(pw, ph, QImage::Format_ARGB32);
+  for (int y = 0; y < ph; ++y) {
+    for (int x = 0; x < pw; ++x) page.setPixel(x, y, qRgb(30 + 40 * x, 30 + 60 * y, 7));
+  }
+  const auto pagePixelOf = [&](QRgb c) {
+    for (int y = 0; y < ph; ++y) {
+      for (int x = 0; x < pw; ++x) {
+        if (page.pixel(x, y) == c) return QPoint(x, y);
+      }
+    }
+    return QPoint(-1, -1);
+  };
+  for (int z = 1; z <= 20; ++z) {
+    SCOPED_TRACE(testing::Message() << "zoom " << z);
+    IconDocument doc;
+    NewPage(doc, pw, ph);
+    // Odd canvas sizes: the centred page lands half a pixel off the middle at some zooms.
+    const QSize device(101, 71);
+    doc.View.Zoom = z;
+    doc.View.PixelGrid = false;
+    doc.View.SceneWidth = device.width();
+    doc.View.SceneHeight = device.height();
+    doc.View.SettleScrollBars(pw, ph);
+    QImage canvas(device, QImage::Format_ARGB32);
+    QPainter p(&canvas);
+    doc.View.RenderCanvas(p, page, 0xFFFFFFFFu, nullptr);
+    p.end();
+    std::vector<QRect> squares(pw * ph);
+    std::vector<int> counts(pw * ph, 0);
+    int mismatches = 0;
+    for (int y = 0; y < canvas.height(); ++y) {
+      for (int x = 0; x < canvas.width(); ++x) {
+        const QPoint drawn = pagePixelOf(canvas.pixel(x, y));
+        const QPoint picked = CanvasToPage(doc, float(x), float(y));
+        const bool onPage = picked.x() >= 0 && picked.y() >= 0 && picked.x() < pw &&
+                            picked.y() < ph;
+        if (drawn.x() < 0) {
+          if (onPage) ++mismatches;
+          continue;
+        }
+        if (picked != drawn) ++mismatches;
+        const int i = drawn.y() * pw + drawn.x();
+        squares[i] |= QRect(x, y, 1, 1);
+        ++counts[i];
+      }
+    }
+    EXPECT_EQ(mismatches, 0);
+    const QPoint origin = squares[0].topLeft();
+    for (int i = 0; i < pw * ph; ++i) {
+      const QPoint at(origin.x() + (i % pw) * z, origin.y() + (i / pw) * z);
+      EXPECT_EQ(squares[i], QRect(at, QSize(z, z))) << "page pixel " << i;
+      EXPECT_EQ(counts[i], z * z) << "page pixel " << i;
+    }
+  }
+}
+
+}  // namespace

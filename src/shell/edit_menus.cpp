@@ -183,8 +183,8 @@ void EditMenus::UpdateEditStates() {
   const struct {
     const char* name;
     bool on;
-  } rows[] = {{"m_Undo", ComputeWindowState(doc_).Menus.Undo && doc_.CanUndo()},
-              {"m_Redo", ComputeWindowState(doc_).Menus.Redo && doc_.CanRedo()},
+  } rows[] = {{"m_Undo", doc_.CanUndo()},
+              {"m_Redo", doc_.CanRedo()},
               {"m_Cut", s.Cut},
               {"m_Copy", s.Copy},
               {"m_Paste", s.Paste},

@@ -14,7 +14,7 @@
 #include <random>
 
 #include "files/cls_store.h"
-#include "files/icon_downscale.h"
+#include "imaging/icon_downscale.h"
 #include "files/icon_set_export.h"
 #include "files/picture_export.h"
 #include "files/png_codec.h"

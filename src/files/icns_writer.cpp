@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-#include "files/icon_downscale.h"
+#include "imaging/icon_downscale.h"
 #include "files/png_codec.h"
 
 namespace {

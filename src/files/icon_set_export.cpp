@@ -11,7 +11,7 @@
 #include <set>
 
 #include "files/icns_writer.h"
-#include "files/icon_downscale.h"
+#include "imaging/icon_downscale.h"
 #include "files/icon_writer.h"
 #include "files/parallel_for.h"
 #include "files/picture_export.h"

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "files/export_resolution.h"
+#include "imaging/export_resolution.h"
 #include "files/gif_export.h"
-#include "files/icon_downscale.h"
+#include "imaging/icon_downscale.h"
 #include "files/icon_writer.h"
 #include "files/safe_write.h"
 

@@ -1,4 +1,4 @@
-#include "files/icon_downscale.h"
+#include "imaging/icon_downscale.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "files/icon_downscale.h"
+#include "imaging/icon_downscale.h"
 
-#include "files/export_resolution.h"
+#include "imaging/export_resolution.h"
 #include "imaging/rounding.h"
 
 #include <algorithm>

@@ -1,7 +1,11 @@
 #include "history.h"
 
 void History::Count(const UndoSnapshot& state, int direction) {
-  for (const IconLayer& layer : state.Layers) {
+  state.ForEachStack([&](const std::vector<IconLayer>& layers) { CountStack(layers, direction); });
+}
+
+void History::CountStack(const std::vector<IconLayer>& layers, int direction) {
+  for (const IconLayer& layer : layers) {
     if (layer.Image.isNull()) continue;
     const void* key = layer.Image.constBits();
     BufferCount& entry = buffers_[key];
@@ -21,7 +25,9 @@ void History::Store(int slot, UndoSnapshot state) {
   if (slot < 0) return;
   // A snapshot keeping the compositor's premultiplied copies would hold about twice the bytes
   // the budget counts; they are rebuilt from the image when a state is loaded again.
-  for (IconLayer& layer : state.Layers) layer.ReleaseCache();
+  state.ForEachStack([](std::vector<IconLayer>& layers) {
+    for (IconLayer& layer : layers) layer.ReleaseCache();
+  });
   if (slot >= static_cast<int>(slots_.size())) slots_.resize(slot + 1);
   Count(slots_[slot], -1);
   slots_[slot] = std::move(state);

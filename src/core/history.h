@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "core/icon_layer.h"
+#include "core/icon_sizes.h"
 
-// One stored state of the document.
+// One stored state of the document: the main page in the first fields, then the sizes drawn by
+// hand and which page was being edited.
 struct UndoSnapshot {
   int LayerCount = 0;
   int SelectedLayer = -1;
@@ -17,6 +19,21 @@ struct UndoSnapshot {
   int PageWidth = 0;
   int PageHeight = 0;
   bool RestoresPage = false;
+  quint64 MainRevision = 0;
+  DrawnSizes Drawn;
+  int ActiveSize = 0;
+
+  // Calls fn on every layer list the state holds.
+  template <typename Fn>
+  void ForEachStack(Fn&& fn) {
+    fn(Layers);
+    for (auto& [side, size] : Drawn) fn(size.Page.Layers);
+  }
+  template <typename Fn>
+  void ForEachStack(Fn&& fn) const {
+    fn(Layers);
+    for (const auto& [side, size] : Drawn) fn(size.Page.Layers);
+  }
 };
 
 // The linear history of whole-document snapshots. Layer images are shared copy-on-write between
@@ -62,6 +79,7 @@ class History {
   void DropOldest();
 
   void Count(const UndoSnapshot& state, int direction);
+  void CountStack(const std::vector<IconLayer>& layers, int direction);
   void ReleaseSlotsFrom(int first);
 
   struct BufferCount {

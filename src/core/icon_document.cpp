@@ -20,6 +20,11 @@ QString IconDocument::ShownCaption() const {
 }
 
 void IconDocument::InitDocument(int width, int height, bool withBlankLayer) {
+  Model.ClearSizes();
+  Model.MainPage().Originals.clear();
+  Model.TouchMain();
+  mainComposite_ = QImage();
+  mainView_.Valid = false;
   Model.Layers().clear();
   Edit.Crop().ClearCrop();
   FinishFastEdit();
@@ -52,7 +57,7 @@ void IconDocument::InitDocument(int width, int height, bool withBlankLayer) {
 }
 
 bool IconDocument::HasRoomForPixels(qint64 extraPixels) {
-  if (document_limits::LayerPixels(Model.Layers()) + extraPixels <=
+  if (Model.TotalLayerPixels() + extraPixels <=
       document_limits::kMaxDocumentPixels) {
     return true;
   }
@@ -163,8 +168,17 @@ void IconDocument::RenderCanvas(bool refresh) {
 }
 
 UndoSnapshot IconDocument::CaptureState() const {
-  return UndoSnapshot{LayerCount(), Model.SelectedIndex(), Model.Layers(), Model.PageWidth(),
-                      Model.PageHeight(), false};
+  const PageContent& main = Model.MainPage();
+  UndoSnapshot state;
+  state.LayerCount = static_cast<int>(main.Layers.size());
+  state.SelectedLayer = main.Selected;
+  state.Layers = main.Layers;
+  state.PageWidth = main.Width;
+  state.PageHeight = main.Height;
+  state.MainRevision = main.Revision;
+  state.Drawn = Model.Drawn();
+  state.ActiveSize = Model.ActiveSize();
+  return state;
 }
 
 void IconDocument::PushUndoSnapshot(bool restoresPage) {
@@ -172,17 +186,30 @@ void IconDocument::PushUndoSnapshot(bool restoresPage) {
   state.RestoresPage = restoresPage;
   Modified = true;
   Snapshots.Push(std::move(state));
+  // The step about to be made changes the page being edited.
+  Model.TouchActive();
 }
 
 void IconDocument::LoadState(const UndoSnapshot& state) {
+  const int sizeBefore = Model.ActiveSize();
+  PageContent main;
+  const PageContent& present = Model.MainPage();
+  main.Width = present.Width;
+  main.Height = present.Height;
+  main.Originals = present.Originals;
+  main.OriginalRevision = present.OriginalRevision;
   if (state.RestoresPage && state.PageWidth > 0 && state.PageHeight > 0) {
-    Model.SetPageWidth(std::min(state.PageWidth, kMaxPageSide));
-    Model.SetPageHeight(std::min(state.PageHeight, kMaxPageSide));
+    main.Width = std::min(state.PageWidth, kMaxPageSide);
+    main.Height = std::min(state.PageHeight, kMaxPageSide);
     View.PageWidthChanged = true;
   }
-  Model.Layers() = state.Layers;
+  main.Layers = state.Layers;
   // A stored selection past the stack falls to the top layer.
-  Model.Select(std::min(state.SelectedLayer, LayerCount() - 1));
+  main.Selected = std::min(state.SelectedLayer, static_cast<int>(main.Layers.size()) - 1);
+  main.Revision = state.MainRevision;
+  Model.SetPages(std::move(main), state.Drawn, state.ActiveSize);
+  mainComposite_ = QImage();
+  if (Model.ActiveSize() != sizeBefore) ShowEditedPage(sizeBefore);
   ShowSelectedLayerInPanel();
 }
 
@@ -190,9 +217,12 @@ void IconDocument::Undo() {
   if (!CanUndo()) return;
   Modified = true;
   UndoSnapshot present = CaptureState();
-  const int s = present.SelectedLayer;
-  if (s >= 0 && s < present.LayerCount) {
-    IconLayer& layer = present.Layers[s];
+  std::vector<IconLayer>& stack = present.ActiveSize != 0
+                                      ? present.Drawn.at(present.ActiveSize).Page.Layers
+                                      : present.Layers;
+  const int s = Model.SelectedIndex();
+  if (s >= 0 && s < static_cast<int>(stack.size())) {
+    IconLayer& layer = stack[s];
     layer.Brightness = Panel.Brightness;
     layer.Contrast = Panel.Contrast;
     layer.Hue = Panel.Hue;
@@ -270,13 +300,17 @@ void IconDocument::ResizeCanvas(int sceneWidth, int sceneHeight) {
 
 void IconDocument::SetPageWidth(int width) {
   if (SuppressPageSizeEvents) return;
+  if (EditedSize() != 0) return;  // a hand-drawn size keeps its square
   Model.SetPageWidth(std::clamp(width, 1, kMaxPageSide));
+  Model.TouchMain();
   View.PageWidthChanged = true;
   RebuildComposite(true);
 }
 
 void IconDocument::SetPageHeight(int height) {
   if (SuppressPageSizeEvents) return;
+  if (EditedSize() != 0) return;
   Model.SetPageHeight(std::clamp(height, 1, kMaxPageSide));
+  Model.TouchMain();
   RebuildComposite(true);
 }

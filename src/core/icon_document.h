@@ -123,6 +123,30 @@ class IconDocument {
   void SetPageWidth(int width);
   void SetPageHeight(int height);
 
+  // Icon sizes. The page being edited is the main page (0) or a size drawn by hand; every
+  // command works on the page being edited, and every step on any page is a step of the one
+  // history.
+  int EditedSize() const { return Model.ActiveSize(); }
+  // Shows and edits the main page (0) or the hand-drawn `size`. Not a history step; false (and
+  // nothing changes) for a size that is not drawn by hand.
+  bool EditSize(int size);
+  // Makes `size` a page of its own holding the pixels the downscale gives it now, and edits it.
+  // One step. False, changing nothing, when the size is drawn already, outside 1..1024, when
+  // the document holds the most sizes it may, or when the pixels would pass the document limit
+  // (Refused hears why).
+  bool DetachSize(int size);
+  // Drops the hand-drawn `size`, so exports make it from the main page again; the main page is
+  // edited if that size was. One step; false when the size is not drawn by hand.
+  bool DeriveSize(int size);
+  // The main page flattened (straight ARGB32), whichever page is being edited.
+  const QImage& MainComposite();
+  // One icon size as every export writes it: the flattened hand-drawn page, or else the main page
+  // fitted into size x size by the icon downscale.
+  QImage SizeImage(int size);
+  // Puts pages read from a file into the document: the main page's layers stay as loaded, the
+  // sizes drawn by hand are replaced. No step; the history is the caller's.
+  void SetDrawnSizes(DrawnSizes drawn);
+
   // The caption for a document file name (empty: a new project).
   static QString CaptionFor(const QString& fileName);
   // The caption as the window shows it: a named document that has unsaved changes is marked
@@ -133,6 +157,19 @@ class IconDocument {
   UndoSnapshot CaptureState() const;
   void LoadState(const UndoSnapshot& state);
   void AfterHistoryMove();
+  // Shows the page being edited after it changed: the size's view, the panels, the canvas.
+  void ShowEditedPage(int previousSize);
+  void RecordSizesStep();
+
+  // The main page's flattened image while a size is edited (the main page cannot change then
+  // except through the history, which drops it).
+  QImage mainComposite_;
+  // The main page's zoom and scroll position while a size is edited, put back on return.
+  struct MainView {
+    double Zoom = 0;
+    ScrollBarModel Hs1, Vs1;
+    bool Valid = false;
+  } mainView_;
   void Notify(const std::function<void()>& hook) const {
     if (hook) hook();
   }

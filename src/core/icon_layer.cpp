@@ -4,6 +4,9 @@
 
 #include <QPainter>
 
+#include "imaging/bitmap_copy.h"
+#include "imaging/shape_builders.h"
+
 void IconLayer::SetImage(QImage image) {
   Image = std::move(image);
   ImageWidth = Image.width();
@@ -67,4 +70,24 @@ void IconLayer::ReleaseCache() {
   premultiplied_ = QImage();
   premultipliedKey_ = 0;
   premultipliedOpacity_ = -1.0f;
+}
+
+IconLayer LayerFromPicture(const QImage& picture, int pageWidth, int pageHeight) {
+  const int w = picture.width();
+  const int h = picture.height();
+  IconLayer layer;
+  layer.Image = CopyToARGBBitmap(picture, w, h);
+  layer.Bounds = LayerBounds{float((pageWidth - w) / 2), float((pageHeight - h) / 2), float(w),
+                             float(h)};
+  layer.ImageWidth = w;
+  layer.ImageHeight = h;
+  layer.Opacity = 1.0f;
+  layer.BaseBounds = layer.Bounds;
+  layer.ScaleOffset = 0;
+  layer.Visible = true;
+  layer.ClipAbove = false;
+  layer.ClipPath.reset();
+  layer.HitRegion = CreateRegion(layer.Image, 1).translated(int(layer.Bounds.X),
+                                                            int(layer.Bounds.Y));
+  return layer;
 }

@@ -59,3 +59,7 @@ struct IconLayer {
   mutable float premultipliedOpacity_ = -1.0f;
   mutable QImage premultiplied_;
 };
+
+// A picture as a new layer: a copy of its pixels at its own size, centred on a page of the given
+// size (whole-pixel offsets), opaque, with its hit region.
+IconLayer LayerFromPicture(const QImage& picture, int pageWidth, int pageHeight);

@@ -16,26 +16,6 @@ namespace {
 
 constexpr qint64 kMaxPictureFileBytes = qint64(512) << 20;
 
-IconLayer LayerFromPicture(const QImage& picture, int pageWidth, int pageHeight) {
-  const int w = picture.width();
-  const int h = picture.height();
-  IconLayer layer;
-  layer.Image = CopyToARGBBitmap(picture, w, h);
-  layer.Bounds = LayerBounds{float((pageWidth - w) / 2), float((pageHeight - h) / 2), float(w),
-                             float(h)};
-  layer.ImageWidth = w;
-  layer.ImageHeight = h;
-  layer.Opacity = 1.0f;
-  layer.BaseBounds = layer.Bounds;
-  layer.ScaleOffset = 0;
-  layer.Visible = true;
-  layer.ClipAbove = false;
-  layer.ClipPath.reset();
-  layer.HitRegion = CreateRegion(layer.Image, 1).translated(int(layer.Bounds.X),
-                                                            int(layer.Bounds.Y));
-  return layer;
-}
-
 }  // namespace
 
 QString PathExtension(const QString& path) {

@@ -52,8 +52,10 @@ WindowState ComputeWindowState(const IconDocument& doc) {
                                 : QStringLiteral("Vorkel Glyphsmithy 7");
   ShowPanel(s, doc.Panel, doc.Model.Selected() != nullptr);
   const bool open = doc.DocumentReady;
-  s.PageWidthBox = SliderState{open ? doc.Model.PageWidth() : 0, open};
-  s.PageHeightBox = SliderState{open ? doc.Model.PageHeight() : 0, open};
+  // A hand-drawn size keeps its square; only the main page is resized.
+  const bool resizable = open && doc.EditedSize() == 0;
+  s.PageWidthBox = SliderState{open ? doc.Model.PageWidth() : 0, resizable};
+  s.PageHeightBox = SliderState{open ? doc.Model.PageHeight() : 0, resizable};
   ShowCommandBar(s, doc);
   ShowLayerBar(s, doc);
   s.Menus = MenuState{open, doc.CanUndo(), doc.CanRedo()};

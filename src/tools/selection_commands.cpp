@@ -76,7 +76,8 @@ bool EditPaste(IconDocument& doc, const SystemClipboard& clipboard) {
 }
 
 bool CropToSelection(IconDocument& doc) {
-  if (!doc.Edit.Crop().SelectionOK()) return false;
+  // A hand-drawn size keeps its square.
+  if (doc.EditedSize() != 0 || !doc.Edit.Crop().SelectionOK()) return false;
   const QRect box =
       doc.Edit.Crop().GetRegionRect() & QRect(0, 0, doc.Model.PageWidth(), doc.Model.PageHeight());
   if (box.isEmpty()) return false;

@@ -3,7 +3,8 @@
 EditMenuState ComputeEditMenu(const IconDocument& doc, bool clipboardHasBitmap) {
   EditMenuState m;
   m.Paste = doc.DocumentReady && clipboardHasBitmap;
-  m.CropToSelection = doc.DocumentReady && doc.Edit.Crop().SelectionOK();
+  m.CropToSelection =
+      doc.DocumentReady && doc.EditedSize() == 0 && doc.Edit.Crop().SelectionOK();
   const IconLayer* layer = doc.Selected();
   if (!layer) return m;
   const bool e = !layer->ClipAbove && layer->Visible;

@@ -52,6 +52,9 @@ class IconDocument {
   // The canvas's "Exist" tag: Open clears it for a moment so a picture starts a new document.
   bool SceneExists = false;
   bool SuppressPageSizeEvents = false;
+  // The sizes an ICO export writes besides the hand-drawn ones (the user's choice in the settings,
+  // or the command line's --sizes), largest first. Not stored in the document.
+  std::vector<int> IcoSizeList = icon_sizes::DefaultIcoSizes();
 
   int LayerCount() const { return Model.LayerCount(); }
   IconLayer* Selected() { return Model.Selected(); }
@@ -143,6 +146,8 @@ class IconDocument {
   // One icon size as every export writes it: the flattened hand-drawn page, or else the main page
   // fitted into size x size by the icon downscale.
   QImage SizeImage(int size);
+  // The sizes an ICO export of this document writes, largest first (icon_sizes::ExportedSizes).
+  std::vector<int> ExportedIcoSizes() const;
   // Puts pages read from a file into the document: the main page's layers stay as loaded, the
   // sizes drawn by hand are replaced. No step; the history is the caller's.
   void SetDrawnSizes(DrawnSizes drawn);

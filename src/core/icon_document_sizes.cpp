@@ -112,3 +112,8 @@ void IconDocument::SetDrawnSizes(DrawnSizes drawn) {
   mainComposite_ = QImage();
   if (before != 0) ShowEditedPage(before);
 }
+
+std::vector<int> IconDocument::ExportedIcoSizes() const {
+  const PageContent& main = Model.MainPage();
+  return icon_sizes::ExportedSizes(IcoSizeList, main.Width, main.Height, Model.Drawn());
+}

@@ -207,6 +207,10 @@ void IconDocument::LoadState(const UndoSnapshot& state) {
   // A stored selection past the stack falls to the top layer.
   main.Selected = std::min(state.SelectedLayer, static_cast<int>(main.Layers.size()) - 1);
   main.Revision = state.MainRevision;
+  // The page keeps a size set without a step of its own, so it is not the page that was stored.
+  if (main.Width != state.PageWidth || main.Height != state.PageHeight) {
+    main.Revision = Model.NewRevision();
+  }
   Model.SetPages(std::move(main), state.Drawn, state.ActiveSize);
   mainComposite_ = QImage();
   if (Model.ActiveSize() != sizeBefore) ShowEditedPage(sizeBefore);

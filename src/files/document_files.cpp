@@ -141,6 +141,8 @@ FileResultOr<StoredDocument> ReadDocumentFile(const QString& path) {
 
 void ShowLoadedDocument(IconDocument& doc, const QString& path, StoredDocument stored) {
   doc.Edit.Crop().ClearCrop();
+  doc.EditSize(0);  // the loaded layers are the main page's
+  doc.Model.ClearSizes();
   doc.Model.Layers() = std::move(stored.Layers);
   doc.ClearHistory();
   doc.Model.SetPageWidth(stored.PageWidth);

@@ -195,7 +195,8 @@ void BM_SaveEverySizeDrawn(benchmark::State& state) {
   double ours = 0, baseline = 0;
   for (auto _ : state) {
     const EverySizeDrawn a = doc.Fresh();
-    ours += Millis([&] { benchmark::DoNotOptimize(ClsStore().SaveDocument(all, 0, a.main, a.drawn)); });
+    ours += Millis(
+        [&] { benchmark::DoNotOptimize(ClsStore().SaveDocument(all, 0, a.main, a.drawn)); });
     const EverySizeDrawn b = doc.Fresh();
     baseline += Millis([&] {
       benchmark::DoNotOptimize(ClsStore().SaveDocument(mainOnly, 0, b.main, {}));

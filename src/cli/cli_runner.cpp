@@ -75,6 +75,8 @@ int RunCli(const CliOptions& o, QTextStream& out, QTextStream& err) {
           return kUsage;
         }
       }
+      // OUT is the document: its main page, whichever size the last OPs worked on.
+      doc.EditSize(0);
       return Write(doc, o, err);
     }
     case CliOptions::Verb::ExportSet: {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -105,6 +106,10 @@ TEST_F(CliSizes, OpsOnASizeUseItsPageAndLeaveTheMainPage) {
   const QImage pixels = ComposeLayers(shown, 16, 16);
   EXPECT_EQ(qAlpha(pixels.pixel(12, 12)), 255);  // in the size's own coordinates
   EXPECT_EQ(qAlpha(pixels.pixel(4, 4)), 0);
+
+  // A picture written after OPs on a size is the main page.
+  ASSERT_EQ(Cli({"apply", "b.lumx", "c.png", "size=16", "pencil=1,1"}, dir.path()).status, 0);
+  EXPECT_EQ(QImage(Path("c.png")).size(), QSize(64, 64));
 }
 
 TEST_F(CliSizes, InfoListsTheIcoSizesAndEveryDrawnSize) {

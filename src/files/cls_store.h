@@ -97,7 +97,7 @@ class ClsStore {
   FileResultOr<StoredDocument> LoadDocument(const QString& fileName);
   FileResultOr<StoredDocument> ParseDocument(const QByteArray& bytes);
   // True when the bytes pass every check reading makes before it decodes a pixel: structure,
-  // page size and the document's layer and pixel limits.
+  // page size and the document's layer and pixel limits, a sizes section included.
   static bool FitsReadLimits(const QByteArray& bytes);
 
   // PNG bytes of the layer's image at ImageWidth x ImageHeight (empty on failure). Unchanged

@@ -143,6 +143,95 @@ void BM_LoadDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadDocument)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// A 512 page of 20 layers with every ICO size of the "Windows, all scales" list drawn by hand (one
+// layer each, as a detach leaves it). Saving and loading it should cost at most 1.2 times saving or
+// loading the main page alone plus encoding or decoding each size's pixels as one PNG, serially.
+struct EverySizeDrawn {
+  PageContent main;
+  DrawnSizes drawn;
+  std::vector<QImage> sizeImages;
+
+  EverySizeDrawn() {
+    main.Width = 512;
+    main.Height = 512;
+    main.Layers = Layers(20);
+    for (int side : icon_sizes::WindowsAllIcoSizes()) {
+      const QImage pixels = DownscaleForIcon(Artwork(512, uint32_t(side)), side, side);
+      DrawnSize size;
+      size.Page.Width = side;
+      size.Page.Height = side;
+      IconLayer l;
+      l.SetImage(pixels);
+      l.Bounds = {0, 0, float(side), float(side)};
+      l.BaseBounds = l.Bounds;
+      size.Page.Layers.push_back(std::move(l));
+      drawn.emplace(side, std::move(size));
+      sizeImages.push_back(pixels);
+    }
+  }
+  // Fresh copies of every image: no reuse of earlier encodings.
+  EverySizeDrawn Fresh() const {
+    EverySizeDrawn copy = *this;
+    for (IconLayer& l : copy.main.Layers) l.Image = l.Image.copy();
+    for (auto& [side, size] : copy.drawn) {
+      for (IconLayer& l : size.Page.Layers) l.Image = l.Image.copy();
+    }
+    return copy;
+  }
+};
+
+void ReportAgainst(benchmark::State& state, double oursMs, double baselineMs) {
+  state.counters["ms"] = oursMs;
+  state.counters["main_plus_png_ms"] = baselineMs;
+  state.counters["ratio"] = oursMs / baselineMs;
+  state.counters["within_1_2x"] = oursMs <= 1.2 * baselineMs ? 1 : 0;
+}
+
+void BM_SaveEverySizeDrawn(benchmark::State& state) {
+  const EverySizeDrawn doc;
+  QTemporaryDir dir;
+  const QString all = dir.filePath("all.lumx");
+  const QString mainOnly = dir.filePath("main.lumx");
+  double ours = 0, baseline = 0;
+  for (auto _ : state) {
+    const EverySizeDrawn a = doc.Fresh();
+    ours += Millis(
+        [&] { benchmark::DoNotOptimize(ClsStore().SaveDocument(all, 0, a.main, a.drawn)); });
+    const EverySizeDrawn b = doc.Fresh();
+    baseline += Millis([&] {
+      benchmark::DoNotOptimize(ClsStore().SaveDocument(mainOnly, 0, b.main, {}));
+      for (const QImage& image : b.sizeImages) {
+        benchmark::DoNotOptimize(EncodePng(image, kStorePngQuality));
+      }
+    });
+  }
+  const double n = double(state.iterations());
+  ReportAgainst(state, ours / n, baseline / n);
+}
+BENCHMARK(BM_SaveEverySizeDrawn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_LoadEverySizeDrawn(benchmark::State& state) {
+  const EverySizeDrawn doc;
+  QTemporaryDir dir;
+  const QString all = dir.filePath("all.lumx");
+  const QString mainOnly = dir.filePath("main.lumx");
+  (void)ClsStore().SaveDocument(all, 0, doc.main, doc.drawn);
+  (void)ClsStore().SaveDocument(mainOnly, 0, doc.main, {});
+  std::vector<QByteArray> pngs;
+  for (const QImage& image : doc.sizeImages) pngs.push_back(EncodePng(image, kStorePngQuality));
+  double ours = 0, baseline = 0;
+  for (auto _ : state) {
+    ours += Millis([&] { benchmark::DoNotOptimize(ClsStore().LoadDocument(all)); });
+    baseline += Millis([&] {
+      benchmark::DoNotOptimize(ClsStore().LoadDocument(mainOnly));
+      for (const QByteArray& png : pngs) benchmark::DoNotOptimize(DecodePng(png));
+    });
+  }
+  const double n = double(state.iterations());
+  ReportAgainst(state, ours / n, baseline / n);
+}
+BENCHMARK(BM_LoadEverySizeDrawn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 void BM_Export(benchmark::State& state) {
   const ExportType type = ExportType(state.range(0));
   const QImage page = Artwork(512, 7);

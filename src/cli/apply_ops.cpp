@@ -12,6 +12,7 @@
 #include "core/commands/layer_sliders.h"
 #include "core/commands/menu_states.h"
 #include "core/commands/style_commands.h"
+#include "core/document_limits.h"
 #include "cli/apply_checks.h"
 #include "cli/canvas_ops.h"
 #include "tools/selection_commands.h"
@@ -294,4 +295,84 @@ bool RunApplyOp(IconDocument& doc, DrawingColors& colors, const QString& op, QSt
 
 bool RunApplyOp(IconDocument& doc, const QString& op, QString* error, bool* refused) {
   return RunApplyOp(doc, ApplyOpColors(), op, error, refused);
+}
+
+namespace {
+
+bool IsDrawn(const IconDocument& doc, int size) {
+  return size != 0 && doc.Model.DrawnAt(size) != nullptr;
+}
+
+// The OPs that change nothing in the document: they choose the page, the settings the drawing
+// OPs use, or move through the history.
+bool ChangesNoPage(const QString& name) {
+  static const QStringList names = {"size",       "detach", "derive",     "undo",
+                                     "redo",       "color0", "color1",     "swatch",
+                                     "fill",       "line-width", "fill-opacity", "brush"};
+  return names.contains(name);
+}
+
+bool Refuse(QString* error, bool* refused, const QString& message) {
+  if (refused) *refused = true;
+  return Fail(error, message);
+}
+
+bool RunSizeOp(IconDocument& doc, ApplyTarget& target, const QString& name, const QString& value,
+               QString* error, bool* refused) {
+  if (name == "size") {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,4}$"));
+    int size = 0;
+    if (value != "page") {
+      size = digits.match(value).hasMatch() ? value.toInt() : 0;
+      if (size < icon_sizes::kMinSide || size > icon_sizes::kMaxSide) {
+        return Fail(error, QStringLiteral("expects page or a size from 1 to 1024"));
+      }
+    }
+    target.size = size;
+    return doc.EditSize(IsDrawn(doc, size) ? size : 0);
+  }
+  if (target.size == 0) {
+    return Fail(error, QStringLiteral("works on a size: choose one with size=N first"));
+  }
+  if (name == "detach") {
+    if (IsDrawn(doc, target.size)) {
+      return Refuse(error, refused,
+                    QStringLiteral("Size %1 is drawn by hand already").arg(target.size));
+    }
+    if (doc.DetachSize(target.size)) return true;
+    return Refuse(error, refused,
+                  doc.Model.Drawn().size() >= size_t(icon_sizes::kMaxDrawn)
+                      ? QStringLiteral("the document holds the most hand-drawn sizes it can")
+                      : document_limits::kTooLargeMessage);
+  }
+  if (!IsDrawn(doc, target.size)) {
+    return Refuse(error, refused,
+                  QStringLiteral("Size %1 is made from the page already").arg(target.size));
+  }
+  return doc.DeriveSize(target.size);
+}
+
+}  // namespace
+
+QString PrepareForOp(IconDocument& doc, const ApplyTarget& target, const QString& op) {
+  // The history may have changed the page being edited: the OPs follow the chosen size.
+  const int page = IsDrawn(doc, target.size) ? target.size : 0;
+  if (doc.EditedSize() != page) doc.EditSize(page);
+  const QString name = op.left(op.indexOf(QLatin1Char('=')));
+  if (target.size == 0 || IsDrawn(doc, target.size) || ChangesNoPage(name)) return QString();
+  return QStringLiteral("Size %1 is made from the page: detach it first").arg(target.size);
+}
+
+bool RunApplyOp(IconDocument& doc, DrawingColors& colors, ApplyTarget& target, const QString& op,
+                QString* error, bool* refused) {
+  if (refused) *refused = false;
+  const QString derived = PrepareForOp(doc, target, op);
+  if (!derived.isEmpty()) return Refuse(error, refused, derived);
+  const qsizetype equals = op.indexOf(QLatin1Char('='));
+  const QString name = op.left(equals);
+  if (name == "size" && equals < 0) return Fail(error, QStringLiteral("expects a value: size=N"));
+  if ((name == "size" && equals >= 0) || ((name == "detach" || name == "derive") && equals < 0)) {
+    return RunSizeOp(doc, target, name, op.mid(equals + 1), error, refused);
+  }
+  return RunApplyOp(doc, colors, op, error, refused);
 }

@@ -26,3 +26,20 @@ bool RunApplyOp(IconDocument& doc, DrawingColors& colors, const QString& op, QSt
 
 // Uses ApplyOpColors().
 bool RunApplyOp(IconDocument& doc, const QString& op, QString* error, bool* refused = nullptr);
+
+// The size the OPs of one run work on: 0 for the main page, else a side of 1 to 1024, drawn by
+// hand or made from the page. size=N and size=page set it; every later OP (undo and redo
+// included, which may change the page being edited) works on it. While it is a size made from
+// the page, an OP that would change the document is refused ("Size N is made from the page:
+// detach it first"); detach makes it a page of its own and derive drops it again.
+struct ApplyTarget {
+  int size = 0;
+};
+
+// The whole run's OPs go through this one: the overloads above work on the page being edited.
+bool RunApplyOp(IconDocument& doc, DrawingColors& colors, ApplyTarget& target, const QString& op,
+                QString* error, bool* refused = nullptr);
+// Before each OP: edits the target's page if it is drawn by hand (else the main page), and returns
+// the refusal for `op` while the target is a size made from the page (empty when it may run).
+// The file layer's import= runs it too.
+QString PrepareForOp(IconDocument& doc, const ApplyTarget& target, const QString& op);

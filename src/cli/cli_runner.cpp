@@ -33,6 +33,9 @@ int RunCli(const CliOptions& o, QTextStream& out, QTextStream& err) {
     return kRefused;
   }
   IconDocument& doc = *opened.document;
+  if (!opened.warning.isEmpty()) {
+    err << FailureLine(FileResult::Failure(o.file, opened.warning)) << "\n";
+  }
   switch (o.verb) {
     case CliOptions::Verb::Info:
       out << DescribeDocument(doc, opened.isIconFile ? &opened.offered : nullptr, o.json);
@@ -43,10 +46,16 @@ int RunCli(const CliOptions& o, QTextStream& out, QTextStream& err) {
       // A command refused for the document's size says so through this hook.
       QString refusal;
       doc.Hooks.Refused = [&refusal](const QString& message) { refusal = message; };
+      ApplyTarget target;
       for (const QString& op : o.ops) {
         QString error;
         refusal.clear();
         if (op.startsWith(QStringLiteral("import="))) {
+          const QString derived = PrepareForOp(doc, target, op);
+          if (!derived.isEmpty()) {
+            err << op << ": " << derived << "\n";
+            return kRefused;
+          }
           const FileResult imported = ImportForCli(doc, op.mid(7));
           if (!imported) {
             err << FailureLine(imported.About(op.mid(7))) << "\n";
@@ -55,7 +64,7 @@ int RunCli(const CliOptions& o, QTextStream& out, QTextStream& err) {
           continue;
         }
         bool refused = false;
-        if (!RunApplyOp(doc, op, &error, &refused)) {
+        if (!RunApplyOp(doc, ApplyOpColors(), target, op, &error, &refused)) {
           if (!refusal.isEmpty()) {
             err << op << ": " << refusal << "\n";
             return kRefused;
@@ -66,6 +75,8 @@ int RunCli(const CliOptions& o, QTextStream& out, QTextStream& err) {
           return kUsage;
         }
       }
+      // OUT is the document: its main page, whichever size the last OPs worked on.
+      doc.EditSize(0);
       return Write(doc, o, err);
     }
     case CliOptions::Verb::ExportSet: {

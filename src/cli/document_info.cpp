@@ -4,6 +4,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <functional>
+
 #include "core/icon_document.h"
 
 namespace {
@@ -21,6 +24,17 @@ QJsonObject LayerJson(const IconLayer& l) {
 
 QString Number(float v) { return QString::number(static_cast<double>(v), 'g', 9); }
 
+// The sizes of the ICO list in use that the page can give, and every size drawn by hand, larger
+// than an ICO entry or not (the other exports and the next save keep those too): largest first.
+std::vector<int> ListedSizes(const IconDocument& doc) {
+  std::vector<int> sizes = doc.ExportedIcoSizes();
+  for (const auto& [side, size] : doc.Model.Drawn()) {
+    if (std::find(sizes.begin(), sizes.end(), side) == sizes.end()) sizes.push_back(side);
+  }
+  std::sort(sizes.begin(), sizes.end(), std::greater<int>());
+  return sizes;
+}
+
 }  // namespace
 
 QString DescribeDocument(const IconDocument& doc, const std::vector<OfferedIcon>* icons,
@@ -33,6 +47,14 @@ QString DescribeDocument(const IconDocument& doc, const std::vector<OfferedIcon>
     QJsonArray layers;
     for (const IconLayer& l : doc.Model.Layers()) layers.append(LayerJson(l));
     o["layers"] = layers;
+    QJsonArray sizes;
+    for (int size : ListedSizes(doc)) {
+      const bool drawn = doc.Model.DrawnAt(size) != nullptr;
+      sizes.append(QJsonObject{{"size", size},
+                               {"kind", drawn ? "drawn" : "derived"},
+                               {"changedSince", drawn && doc.Model.ChangedSince(size)}});
+    }
+    o["sizes"] = sizes;
     if (icons) {
       QJsonArray offered;
       for (const OfferedIcon& i : *icons) {
@@ -62,6 +84,15 @@ QString DescribeDocument(const IconDocument& doc, const std::vector<OfferedIcon>
                 .arg(l.ClipAbove ? ", clip-above" : "");
   }
   text += QStringLiteral("selected: %1\n").arg(doc.Model.SelectedIndex());
+  const std::vector<int> sizes = ListedSizes(doc);
+  text += QStringLiteral("sizes: %1 (largest first)\n").arg(sizes.size());
+  for (int size : sizes) {
+    const bool drawn = doc.Model.DrawnAt(size) != nullptr;
+    text += QStringLiteral("  %1: %2%3\n")
+                .arg(size)
+                .arg(drawn ? "drawn" : "derived")
+                .arg(drawn && doc.Model.ChangedSince(size) ? ", changed since" : "");
+  }
   if (icons) {
     text += QStringLiteral("icon images offered: %1\n").arg(icons->size());
     for (size_t i = 0; i < icons->size(); ++i) {

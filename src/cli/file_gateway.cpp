@@ -13,6 +13,7 @@ OpenedFile OpenForCli(const QString& path, std::optional<int> iconIndex) {
   FileOpenResult loaded = LoadAnyFile(path, iconIndex, true);
   OpenedFile opened;
   opened.status = loaded.Status;
+  opened.warning = loaded.Warning;
   opened.isIconFile = loaded.IsIconFile;
   for (const OfferedImageInfo& info : loaded.Offered) {
     opened.offered.push_back(OfferedIcon{info.Width, info.Height, info.BitCount});

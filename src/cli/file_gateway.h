@@ -17,6 +17,7 @@ struct OpenedFile {
   bool isIconFile = false;
   std::vector<OfferedIcon> offered;  // for icon files: the images the chooser offers
   FileResult status;  // the message the window would show, and the file it concerns
+  QString warning;    // opened with a loss the user is told of (a damaged sizes section)
 };
 
 inline const QString kDocumentImportRefusal = QStringLiteral(

@@ -29,6 +29,8 @@ const char* UsageText() {
          "  select-none drag=X1,Y1,X2,Y2 nudge=left|right|up|down cut copy paste\n"
          "  crop (the page becomes the selection's bounding box)\n"
          "  (delete, flips and turns act on the selected pixels when a selection exists)\n"
+         "Icon sizes: size=N (1 to 1024) makes the OPs after it work on size N, size=page\n"
+         "  on the main page; detach draws size N by hand, derive makes it from the page.\n"
          "\n"
          "Exit status: 0 done, 1 usage error, 2 input refused, 3 output not written.\n";
 }

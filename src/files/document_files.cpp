@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include "core/commands/command_support.h"
 #include "core/document_limits.h"
 #include "files/cls_store.h"
@@ -127,10 +129,11 @@ bool PlacePicture(IconDocument& doc, const QImage& picture, bool isImport) {
   return true;
 }
 
-FileResult LoadDocumentIntoEditor(IconDocument& doc, const QString& path) {
+FileResult LoadDocumentIntoEditor(IconDocument& doc, const QString& path, QString* warning) {
   BusyScope busy(doc);
   FileResultOr<StoredDocument> stored = ReadDocumentFile(path);
   if (!stored) return stored.Status();
+  if (warning) *warning = stored->SizesProblem;
   ShowLoadedDocument(doc, path, std::move(*stored));
   return FileResult();
 }
@@ -141,12 +144,30 @@ FileResultOr<StoredDocument> ReadDocumentFile(const QString& path) {
 
 void ShowLoadedDocument(IconDocument& doc, const QString& path, StoredDocument stored) {
   doc.Edit.Crop().ClearCrop();
-  doc.EditSize(0);  // the loaded layers are the main page's
-  doc.Model.ClearSizes();
-  doc.Model.Layers() = std::move(stored.Layers);
   doc.ClearHistory();
-  doc.Model.SetPageWidth(stored.PageWidth);
-  doc.Model.SetPageHeight(stored.PageHeight);
+  // Revisions are the model's own: fresh ones tell what was recorded as changed.
+  PageContent& main = doc.Model.MainPage();
+  main.Layers = std::move(stored.Layers);
+  main.Width = std::max(1, stored.PageWidth);
+  main.Height = std::max(1, stored.PageHeight);
+  main.Revision = doc.Model.NewRevision();
+  main.Originals = std::move(stored.Originals);
+  main.OriginalRevision = main.Originals.empty() ? 0 : main.Revision;
+  DrawnSizes drawn;
+  for (StoredSize& size : stored.Sizes) {
+    DrawnSize d;
+    d.Page.Width = size.Side;
+    d.Page.Height = size.Side;
+    d.Page.Layers = std::move(size.Layers);
+    d.Page.Selected = size.Selected;
+    d.Page.Revision = doc.Model.NewRevision();
+    d.Page.Originals = std::move(size.Originals);
+    d.Page.OriginalRevision = d.Page.Originals.empty() ? 0 : d.Page.Revision;
+    d.DetachedFrom = size.ChangedSince ? 0 : main.Revision;
+    drawn.emplace(size.Side, std::move(d));
+  }
+  // Edits the main page from here on, whichever page was edited before.
+  doc.SetDrawnSizes(std::move(drawn));
   doc.Model.SetBackground(stored.BackgroundColor);
   doc.FileName = path;
   doc.Modified = false;
@@ -200,15 +221,15 @@ FileResult OpenFile(IconDocument& doc, const QString& path, std::optional<int> i
 
 FileResult SaveDocument(IconDocument& doc, const QString& path) {
   BusyScope busy(doc);
-  const FileResult result = WriteDocumentFile(path, doc.Model.PageWidth(), doc.Model.PageHeight(),
-                                              doc.Model.Background(), doc.Model.Layers());
+  const FileResult result =
+      WriteDocumentFile(path, doc.Model.Background(), doc.Model.MainPage(), doc.Model.Drawn());
   if (result) MarkDocumentSaved(doc, path);  // only once the file is complete
   return result;
 }
 
-FileResult WriteDocumentFile(const QString& path, int pageWidth, int pageHeight, ARGB background,
-                          const std::vector<IconLayer>& layers) {
-  return ClsStore().SaveDocument(path, pageWidth, pageHeight, background, layers);
+FileResult WriteDocumentFile(const QString& path, ARGB background, const PageContent& main,
+                             const DrawnSizes& drawn) {
+  return ClsStore().SaveDocument(path, background, main, drawn);
 }
 
 void MarkDocumentSaved(IconDocument& doc, const QString& path) {
@@ -225,7 +246,7 @@ FileOpenResult LoadAnyFile(const QString& path, std::optional<int> iconIndex,
   if (!kind) {
     result.Status = kind.Status();
   } else if (*kind == FileKind::Document) {
-    result.Status = LoadDocumentIntoEditor(*doc, path);
+    result.Status = LoadDocumentIntoEditor(*doc, path, &result.Warning);
   } else {
     const PictureFile picture = ReadPictureFile(path, iconIndex);
     result.IsIconFile = picture.IsIconFile;

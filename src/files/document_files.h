@@ -63,10 +63,14 @@ bool PlacePicture(IconDocument& doc, const QImage& picture, bool isImport);
 QString PictureRefusal(const IconDocument& doc, const QImage& picture);
 
 // Loads a native document into `doc`. A refused file leaves `doc` exactly as it was and fails
-// with "Invalid File"; on success FileName is `path`, Modified false and the top layer selected.
-FileResult LoadDocumentIntoEditor(IconDocument& doc, const QString& path);
+// with "Invalid File"; on success FileName is `path`, Modified false, the main page edited with
+// its top layer selected. A damaged sizes section still loads the main page: *warning (when
+// given) says so.
+FileResult LoadDocumentIntoEditor(IconDocument& doc, const QString& path,
+                                  QString* warning = nullptr);
 // Its two halves. Reading touches no document, so the window may run it off its own thread;
-// ShowLoadedDocument then puts what was read into `doc`.
+// ShowLoadedDocument then puts what was read into `doc`: every page with fresh revisions (a size
+// recorded as changed since its detach stays marked so, originals stay good until an edit).
 FileResultOr<StoredDocument> ReadDocumentFile(const QString& path);
 void ShowLoadedDocument(IconDocument& doc, const QString& path, StoredDocument stored);
 
@@ -83,10 +87,11 @@ FileResult OpenFile(IconDocument& doc, const QString& path,
 // Saves the document to `path`. On success FileName and the caption name the file and Modified is
 // cleared; on failure (the system's message) the document is untouched and still modified.
 FileResult SaveDocument(IconDocument& doc, const QString& path);
-// Its two halves: writing a copy of the document's page and layers (no document touched, so it
-// may run off the window's thread), then naming the saved file in the document.
-FileResult WriteDocumentFile(const QString& path, int pageWidth, int pageHeight, ARGB background,
-                             const std::vector<IconLayer>& layers);
+// Its two halves: writing a copy of the document's pages (the main page and every size drawn by
+// hand, whichever is being edited; no document touched, so it may run off the window's thread),
+// then naming the saved file in the document.
+FileResult WriteDocumentFile(const QString& path, ARGB background, const PageContent& main,
+                             const DrawnSizes& drawn);
 void MarkDocumentSaved(IconDocument& doc, const QString& path);
 
 // Opens any file into a fresh document, as File > Open would in a new window.
@@ -95,6 +100,7 @@ struct FileOpenResult {
   bool IsIconFile = false;
   std::vector<OfferedImageInfo> Offered;
   FileResult Status;
+  QString Warning;  // what was opened with a loss (a damaged sizes section)
 };
 // `composeOnDemand` makes the document with its page made on demand
 // (PageImages::SetComposeOnDemand).

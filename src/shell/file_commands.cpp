@@ -256,12 +256,14 @@ bool FileCommands::LoadNative(const QString& path) {
   IconDocument& doc = Doc();
   PrepareView();
   FileResult read;
+  QString warning;
   {
     BusyScope busy(doc);
     FileResultOr<StoredDocument> stored =
         RunAside(working_, [path] { return ReadDocumentFile(path); });
     read = stored.Status();
     if (stored) {
+      warning = stored->SizesProblem;
       HostCommand command(host_);
       ShowLoadedDocument(doc, path, std::move(*stored));
       host_.DocumentChanged(kCommandChanges);
@@ -272,6 +274,7 @@ bool FileCommands::LoadNative(const QString& path) {
     return false;
   }
   host_.StartOpeningAnimation();
+  if (!warning.isEmpty() && Ask.ShowError) Ask.ShowError(warning);
   return true;
 }
 
@@ -333,11 +336,11 @@ FileCommands::SaveOutcome FileCommands::WriteDocument(const QString& path) {
   FileResult written;
   {
     BusyScope busy(doc);
-    // The worker writes its own copy of the stack: the layers share their pixels, so the copy
+    // The worker writes its own copy of every page: the layers share their pixels, so the copy
     // is cheap and the window may repaint meanwhile.
-    written = RunAside(working_, [path, w = doc.Model.PageWidth(), h = doc.Model.PageHeight(),
-                                  bg = doc.Model.Background(), layers = doc.Model.Layers()] {
-      return WriteDocumentFile(path, w, h, bg, layers);
+    written = RunAside(working_, [path, bg = doc.Model.Background(), main = doc.Model.MainPage(),
+                                  drawn = doc.Model.Drawn()] {
+      return WriteDocumentFile(path, bg, main, drawn);
     });
   }
   {

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/document_limits.h"
 #include "files/document_files.h"
 #include "files/png_codec.h"
 #include "files/safe_write.h"
@@ -69,6 +70,41 @@ QByteArray Block(const BlockSpec& s) {
 
 QByteArray SmallPng(int w = 2, int h = 2, uint32_t seed = 1) {
   return EncodePng(RandomImage(w, h, seed));
+}
+
+// One hand-drawn size of a sizes section, field by field.
+struct SizeSpec {
+  int32_t side = 16;
+  uint32_t flags = 0;
+  int32_t selected = 0;
+  int32_t layers = 1;
+  std::optional<QByteArray> blocks{};  // one valid 2 x 2 block when not given
+  QByteArray originals = Bytes().I32(0).data;
+};
+
+struct SectionSpec {
+  std::vector<SizeSpec> sizes{SizeSpec{}};
+  const char* tag = "SIZE";
+  int16_t version = 1;
+  uint32_t mainFlags = 0;
+  QByteArray mainOriginals = Bytes().I32(0).data;
+  std::optional<int32_t> count{};  // the number of sizes, when it should lie
+};
+
+QByteArray Section(const SectionSpec& s, const QByteArray& png) {
+  Bytes b;
+  b.Raw(s.tag, 4).I16(s.version).U32(s.mainFlags).Raw(s.mainOriginals);
+  b.I32(s.count.value_or(int32_t(s.sizes.size())));
+  for (const SizeSpec& size : s.sizes) {
+    b.I32(size.side).U32(size.flags).I32(size.selected).I32(size.layers);
+    b.Raw(size.blocks.value_or(Block({.png = png}))).Raw(size.originals);
+  }
+  return b.data;
+}
+
+QByteArray OneOriginal(int32_t length, int dataBytes) {
+  return Bytes().I32(1).U8(16).U8(16).U8(0).U8(0).U16(1).U16(32).I32(length)
+      .Raw(QByteArray(dataBytes, 'd')).data;
 }
 
 bool SamePixels(const QImage& a, const QImage& b) {
@@ -281,7 +317,7 @@ TEST(ClsStoreRoundTrip, UnchangedLayersReuseTheirBytesAndEditedOnesAreRewritten)
 
 // Each row a small file with one fault and the outcome it must have.
 TEST(ClsStoreRead, MalformedFilesTable) {
-  enum Outcome { Refused, TransparentLayer, Loads, EmptyLayer };
+  enum Outcome { Refused, TransparentLayer, Loads, EmptyLayer, WithSizes, SizesDamaged };
   const QByteArray png = SmallPng();
   auto one = [&](BlockSpec s, int32_t count = 1, int32_t w = 2, int32_t h = 2) {
     if (s.png.isNull()) s.png = png;
@@ -300,6 +336,9 @@ TEST(ClsStoreRead, MalformedFilesTable) {
     QByteArray bytes;
     Outcome outcome;
   };
+  // The main page of one layer followed by a sizes section.
+  auto sized = [&](SectionSpec section) { return one({}) + Section(section, png); };
+  auto size = [](SizeSpec s) { return s; };
   const std::vector<Row> rows = {
       {"negative layer count", one({}, -1), Refused},
       {"layer count over 5001", Header(2, 2, 0, 5002), Refused},
@@ -325,6 +364,47 @@ TEST(ClsStoreRead, MalformedFilesTable) {
       {"truncated png", one({.png = png.left(png.size() - 20)}), TransparentLayer},
       {"opacity out of range is clamped", one({.opacity = 3.0f}), Loads},
       {"png of another size", one({.imageWidth = 3, .imageHeight = 1}), Loads},
+      {"a valid sizes section", sized({}), WithSizes},
+      {"sizes with originals",
+       sized({.sizes = {size({.flags = 2, .originals = OneOriginal(3, 3)})}}), WithSizes},
+      {"unknown tag after the blocks", sized({.tag = "SIZZ"}), SizesDamaged},
+      {"a few stray bytes after the blocks", one({}) + QByteArray("xyz"), SizesDamaged},
+      {"section of a later version", sized({.version = 2}), SizesDamaged},
+      {"section cut short", sized({}).chopped(1), SizesDamaged},
+      {"bytes after the section", sized({}) + QByteArray(1, '\0'), SizesDamaged},
+      {"size 0", sized({.sizes = {size({.side = 0})}}), SizesDamaged},
+      {"size 1025", sized({.sizes = {size({.side = 1025})}}), SizesDamaged},
+      {"a size twice", sized({.sizes = {size({}), size({})}}), SizesDamaged},
+      {"sizes out of order", sized({.sizes = {size({.side = 32}), size({.side = 16})}}),
+       SizesDamaged},
+      {"more sizes than a document holds", sized({.count = 65}), SizesDamaged},
+      {"negative number of sizes", sized({.count = -1}), SizesDamaged},
+      {"number of sizes past the end", sized({.count = 2}), SizesDamaged},
+      {"unknown flag", sized({.sizes = {size({.flags = 4})}}), SizesDamaged},
+      {"unknown main page flag", sized({.mainFlags = 1}), SizesDamaged},
+      {"selection past the stack", sized({.sizes = {size({.selected = 1})}}), SizesDamaged},
+      {"selection below -1", sized({.sizes = {size({.selected = -2})}}), SizesDamaged},
+      {"size layer count over 5001", sized({.sizes = {size({.layers = 5002})}}), SizesDamaged},
+      {"size layer count larger than its blocks", sized({.sizes = {size({.layers = 2})}}),
+       SizesDamaged},
+      {"size layer with a bad block",
+       sized({.sizes = {size({.blocks = Block({.png = png, .declaredSize = -1})})}}),
+       SizesDamaged},
+      {"size layer from a few bytes over the free pixels",
+       sized({.sizes = {size({.blocks = Block({.imageWidth = 4096, .imageHeight = 4096,
+                                                .png = png})})}}),
+       SizesDamaged},
+      {"original's length past the end",
+       sized({.sizes = {size({.flags = 2, .originals = OneOriginal(1 << 30, 3)})}}), SizesDamaged},
+      {"negative original length",
+       sized({.sizes = {size({.flags = 2, .originals = OneOriginal(-1, 0)})}}), SizesDamaged},
+      {"originals without their flag", sized({.sizes = {size({.originals = OneOriginal(3, 3)})}}),
+       SizesDamaged},
+      {"flag without originals", sized({.sizes = {size({.flags = 2})}}), SizesDamaged},
+      {"too many originals",
+       sized({.sizes = {size({.flags = 2, .originals = Bytes().I32(65).data})}}), SizesDamaged},
+      {"main page originals cut short",
+       sized({.mainFlags = 2, .mainOriginals = OneOriginal(3, 3).chopped(1)}), SizesDamaged},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -335,6 +415,8 @@ TEST(ClsStoreRead, MalformedFilesTable) {
     }
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->Layers.size(), 1u);
+    EXPECT_EQ(doc->SizesProblem.isEmpty(), row.outcome != SizesDamaged);
+    EXPECT_EQ(doc->Sizes.empty(), row.outcome != WithSizes);
     const IconLayer& l = doc->Layers[0];
     if (row.outcome == EmptyLayer) {
       EXPECT_TRUE(l.Image.isNull());
@@ -569,4 +651,265 @@ TEST(ClsStoreSave, ASaveRemovesItsOwnLeftoverTemporaryFilesAndNothingElse) {
   }
   EXPECT_TRUE(QFileInfo(dir.filePath(".doc.lumx.glyphsmithy-Folder")).isDir());
   EXPECT_TRUE(ClsStore().LoadDocument(path));
+}
+
+namespace {
+
+OriginalIconEntry Original(quint8 side, quint16 bits, const char* data) {
+  OriginalIconEntry e;
+  e.Width = side;
+  e.Height = side;
+  e.ColorCount = bits <= 8 ? quint8(1 << bits) : 0;
+  e.Planes = 1;
+  e.BitCount = bits;
+  e.Data = QByteArray(data);
+  return e;
+}
+
+DrawnSize Drawn(int side, uint32_t seed, int layers) {
+  DrawnSize d;
+  d.Page.Width = side;
+  d.Page.Height = side;
+  for (int i = 0; i < layers; ++i) {
+    d.Page.Layers.push_back(MakeLayer(RandomImage(side, side, seed + i), 0, 0));
+  }
+  d.Page.Selected = layers - 1;
+  return d;
+}
+
+// A main page read from an icon file and never edited, and three sizes: 16 read with two
+// images and unedited, made before the main page's revision 7 (so changed since), selecting its
+// bottom layer; 32 edited after it was read (its originals are stale) and current; 300 larger
+// than an icon entry, without layers.
+struct SizedDocument {
+  PageContent main;
+  DrawnSizes drawn;
+
+  SizedDocument() {
+    main.Width = 40;
+    main.Height = 30;
+    main.Layers = SampleLayers();
+    main.Revision = 7;
+    main.Originals = {Original(0, 32, "main png")};
+    main.OriginalRevision = 7;
+
+    DrawnSize sixteen = Drawn(16, 20, 2);
+    sixteen.Page.Selected = 0;
+    sixteen.Page.Layers[1].Visible = false;
+    sixteen.Page.Layers[1].Opacity = 0.25f;
+    sixteen.Page.Revision = 3;
+    sixteen.Page.Originals = {Original(16, 4, "four bits"), Original(16, 32, "")};
+    sixteen.Page.OriginalRevision = 3;
+    sixteen.DetachedFrom = 5;
+    drawn.emplace(16, sixteen);
+
+    DrawnSize thirtyTwo = Drawn(32, 30, 1);
+    thirtyTwo.Page.Revision = 9;
+    thirtyTwo.Page.Originals = {Original(32, 8, "stale")};
+    thirtyTwo.Page.OriginalRevision = 8;
+    thirtyTwo.DetachedFrom = 7;
+    drawn.emplace(32, thirtyTwo);
+
+    DrawnSize large = Drawn(300, 40, 0);
+    large.DetachedFrom = 7;
+    drawn.emplace(300, large);
+  }
+  QByteArray Serialized() const {
+    return ClsStore().SerializeDocument(0xFF102030u, main, drawn).value_or(QByteArray());
+  }
+};
+
+void ExpectSameLayers(const std::vector<IconLayer>& got, const std::vector<IconLayer>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(SamePixels(got[i].Image, want[i].Image));
+    EXPECT_EQ(got[i].Bounds, want[i].Bounds);
+    EXPECT_EQ(got[i].Visible, want[i].Visible);
+    EXPECT_EQ(got[i].ClipAbove, want[i].ClipAbove);
+    EXPECT_EQ(got[i].Opacity, want[i].Opacity);
+  }
+}
+
+}  // namespace
+
+TEST(ClsStoreSizes, RoundTripKeepsEveryPageFlagsAndGoodOriginals) {
+  const SizedDocument source;
+  const auto doc = ClsStore().ParseDocument(source.Serialized());
+  ASSERT_TRUE(doc);
+  EXPECT_TRUE(doc->SizesProblem.isEmpty());
+  EXPECT_EQ(doc->PageWidth, 40);
+  EXPECT_EQ(doc->PageHeight, 30);
+  ExpectSameLayers(doc->Layers, source.main.Layers);
+  EXPECT_EQ(doc->Originals, source.main.Originals);
+
+  const struct {
+    int side;
+    bool changedSince;
+    int selected;
+    std::vector<OriginalIconEntry> originals;
+  } want[] = {
+      {16, true, 0, source.drawn.at(16).Page.Originals},
+      {32, false, 0, {}},  // edited since it was read: its originals are not written back
+      {300, false, -1, {}},
+  };
+  ASSERT_EQ(doc->Sizes.size(), std::size(want));
+  for (size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(want[i].side);
+    const StoredSize& got = doc->Sizes[i];
+    EXPECT_EQ(got.Side, want[i].side);
+    EXPECT_EQ(got.ChangedSince, want[i].changedSince);
+    EXPECT_EQ(got.Selected, want[i].selected);
+    EXPECT_EQ(got.Originals, want[i].originals);
+    ExpectSameLayers(got.Layers, source.drawn.at(want[i].side).Page.Layers);
+  }
+}
+
+TEST(ClsStoreSizes, AReaderThatStopsAfterTheBlocksSeesTheMainPage) {
+  const SizedDocument source;
+  const QByteArray bytes = source.Serialized();
+  PageContent plain = source.main;
+  plain.Originals.clear();
+  const QByteArray mainOnly =
+      ClsStore().SerializeDocument(0xFF102030u, plain, {}).value_or(QByteArray());
+  // Without sizes and originals the file is what it always was.
+  EXPECT_EQ(mainOnly, ClsStore()
+                          .SerializeDocument(40, 30, 0xFF102030u, source.main.Layers)
+                          .value_or(QByteArray()));
+  ASSERT_TRUE(bytes.startsWith(mainOnly));
+  ASSERT_GT(bytes.size(), mainOnly.size());
+  EXPECT_EQ(bytes.mid(mainOnly.size(), 4), QByteArray("SIZE"));
+
+  const auto whole = ClsStore().ParseDocument(bytes);
+  const auto cut = ClsStore().ParseDocument(mainOnly);
+  ASSERT_TRUE(whole);
+  ASSERT_TRUE(cut);
+  EXPECT_TRUE(cut->Sizes.empty());
+  EXPECT_TRUE(cut->SizesProblem.isEmpty());
+  EXPECT_EQ(cut->PageWidth, whole->PageWidth);
+  EXPECT_EQ(cut->BackgroundColor, whole->BackgroundColor);
+  ExpectSameLayers(cut->Layers, whole->Layers);
+}
+
+TEST(ClsStoreSizes, EveryCutInsideTheSectionOpensTheMainPageAndSaysSo) {
+  const SizedDocument source;
+  const QByteArray bytes = source.Serialized();
+  const qsizetype sectionAt = bytes.indexOf("SIZE");
+  ASSERT_GT(sectionAt, 0);
+  for (qsizetype n = sectionAt + 1; n < bytes.size(); ++n) {
+    const auto doc = ClsStore().ParseDocument(bytes.left(n));
+    ASSERT_TRUE(doc) << "prefix " << n;
+    ASSERT_EQ(doc->SizesProblem, ClsStore::kDamagedSizes) << "prefix " << n;
+    ASSERT_TRUE(doc->Sizes.empty());
+    ASSERT_TRUE(doc->Originals.empty());
+    ASSERT_EQ(doc->Layers.size(), source.main.Layers.size());
+  }
+  EXPECT_FALSE(ClsStore::FitsReadLimits(bytes.chopped(1)));
+  EXPECT_TRUE(ClsStore::FitsReadLimits(bytes));
+}
+
+TEST(ClsStoreSizes, PixelLimitCountsEveryPage) {
+  // A main page exactly at the document's pixel limit, then a size of one more pixel. Only the
+  // checks run: nothing this large is decoded.
+  const QByteArray png = SmallPng();
+  const QByteArray big = PadPng(png, 940'000);
+  const QByteArray main = Header(16000, 16000, 0, 1) +
+                          Block({.imageWidth = 16000, .imageHeight = 16000, .png = big});
+  ASSERT_TRUE(ClsStore::FitsReadLimits(main));
+  SizeSpec one;
+  one.side = 1;
+  one.blocks = Block({.imageWidth = 1, .imageHeight = 1, .png = png});
+  EXPECT_FALSE(ClsStore::FitsReadLimits(main + Section({.sizes = {one}}, png)));
+  SizeSpec empty;
+  empty.layers = 0;
+  empty.selected = -1;
+  empty.blocks = QByteArray();
+  EXPECT_TRUE(ClsStore::FitsReadLimits(main + Section({.sizes = {empty}}, png)));
+
+  // The writer refuses what the reader would.
+  PageContent page;
+  page.Width = 16000;
+  page.Height = 16000;
+  IconLayer huge;
+  huge.ImageWidth = 16000;
+  huge.ImageHeight = 16000;
+  page.Layers = {huge};
+  DrawnSizes drawn;
+  drawn.emplace(1, Drawn(1, 3, 1));
+  const auto refused = ClsStore().SerializeDocument(0, page, drawn);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.Status().Message(), document_limits::kTooLargeMessage);
+}
+
+TEST(ClsStoreSizes, LoadedRevisionsTellChangedSizesAndGoodOriginals) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("sizes.lumx");
+  const SizedDocument source;
+  ASSERT_TRUE(Succeeded(ClsStore().SaveDocument(path, 0xFF102030u, source.main, source.drawn)));
+
+  IconDocument doc;
+  doc.InitDocument(8, 8, true);
+  ASSERT_TRUE(doc.DetachSize(4));  // the document edits a size of its own when the file opens
+  QString warning = "untouched";
+  ASSERT_TRUE(Succeeded(LoadDocumentIntoEditor(doc, path, &warning)));
+  EXPECT_TRUE(warning.isEmpty());
+  EXPECT_EQ(doc.EditedSize(), 0);
+  EXPECT_FALSE(doc.CanUndo());
+  EXPECT_EQ(doc.Model.PageWidth(), 40);
+  EXPECT_EQ(doc.Model.SelectedIndex(), doc.LayerCount() - 1);
+  const PageContent& main = doc.Model.MainPage();
+  EXPECT_TRUE(main.Unedited());
+  ASSERT_EQ(doc.Model.Drawn().size(), 3u);
+  EXPECT_TRUE(doc.Model.ChangedSince(16));
+  EXPECT_FALSE(doc.Model.ChangedSince(32));
+  EXPECT_FALSE(doc.Model.ChangedSince(300));
+  EXPECT_TRUE(doc.Model.DrawnAt(16)->Page.Unedited());
+  EXPECT_FALSE(doc.Model.DrawnAt(32)->Page.Unedited());
+  // Read from a file, a size is the user's work: dropping it asks first.
+  EXPECT_TRUE(doc.Model.DrawnAt(32)->HasOwnWork());
+
+  // An edit of the main page marks every size made from it as changed since, and its originals
+  // as stale.
+  ASSERT_TRUE(doc.EditSize(0));
+  doc.BeginEdit();
+  EXPECT_FALSE(doc.Model.MainPage().Unedited());
+  EXPECT_TRUE(doc.Model.ChangedSince(32));
+}
+
+TEST(ClsStoreSizes, SavingWhileASizeIsEditedWritesEveryPage) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("doc.lumx");
+  IconDocument doc;
+  doc.InitDocument(64, 64, true);
+  ASSERT_TRUE(doc.DetachSize(16));
+  ASSERT_TRUE(doc.DetachSize(24));
+  ASSERT_EQ(doc.EditedSize(), 24);
+  ASSERT_TRUE(Succeeded(SaveDocument(doc, path)));
+
+  const auto stored = ClsStore().LoadDocument(path);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->PageWidth, 64);
+  ExpectSameLayers(stored->Layers, doc.Model.MainPage().Layers);
+  ASSERT_EQ(stored->Sizes.size(), 2u);
+  EXPECT_EQ(stored->Sizes[0].Side, 16);
+  EXPECT_EQ(stored->Sizes[1].Side, 24);
+  ExpectSameLayers(stored->Sizes[1].Layers, doc.Model.DrawnAt(24)->Page.Layers);
+}
+
+TEST(ClsStoreSizes, ADamagedSectionIsReportedAndTheMainPageOpens) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("doc.lumx");
+  const QByteArray bytes = SizedDocument().Serialized();
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.chopped(3));
+  }
+  const FileOpenResult opened = LoadAnyFile(path);
+  ASSERT_TRUE(opened.Document);
+  EXPECT_EQ(opened.Warning, ClsStore::kDamagedSizes);
+  EXPECT_TRUE(opened.Document->Model.Drawn().empty());
+  EXPECT_EQ(opened.Document->LayerCount(), int(SampleLayers().size()));
+  EXPECT_FALSE(opened.Document->Modified);
+  EXPECT_EQ(ReadAll(path), bytes.chopped(3));  // nothing written back
 }

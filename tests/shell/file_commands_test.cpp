@@ -23,6 +23,7 @@
 
 #include "controls/ctl_captions.h"
 #include "controls/ctl_image_store.h"
+#include "files/cls_store.h"
 #include "files/icon_file_reader.h"
 #include "files/icon_writer.h"
 #include "imaging/font_fallback.h"
@@ -970,4 +971,45 @@ TEST_F(FileCommandsInWindowTest, AFloodOfHandOversShowsOneMessageAtATime) {
   const QString picture = Picture("after.png", Solid(6, 6, 0xFF123456u));
   window.ReceiveHandOver("\"" + picture + "\"");
   EXPECT_EQ(Doc().Model.PageWidth(), 6);
+}
+
+TEST_F(FileCommandsInWindowTest, SavingWhileASizeIsEditedKeepsEveryPageAndADamagedSectionIsShown) {
+  script.paths = {Picture("page.png", Solid(32, 32, 0xFF2040C0u))};
+  Files().OpenCommand();
+  ASSERT_TRUE(Doc().DetachSize(16));
+  ASSERT_EQ(Doc().EditedSize(), 16);
+  const QString saved = Path("sizes.lumx");
+  script.paths = {saved};
+  ASSERT_EQ(Files().SaveCommand(), FileCommands::SaveOutcome::Saved);
+
+  // A copy cut inside its sizes section.
+  const QByteArray bytes = ReadAll(saved);
+  const QString damaged = Path("damaged.lumx");
+  {
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.chopped(2));
+  }
+  const struct {
+    QString path;
+    bool sizeKept;
+    QStringList errors;
+  } rows[] = {
+      {saved, true, {}},
+      {damaged, false, {ClsStore::kDamagedSizes}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.path.toStdString());
+    script.errors.clear();
+    script.paths = {row.path};
+    Files().OpenCommand();
+    EXPECT_TRUE(WaitUntil([&] { return !window.Timer4().isActive(); }));
+    EXPECT_EQ(script.errors, row.errors);
+    EXPECT_EQ(Doc().EditedSize(), 0);
+    EXPECT_EQ(Doc().Model.PageWidth(), 32);
+    EXPECT_EQ(Doc().LayerCount(), 1);
+    EXPECT_EQ(Doc().Model.DrawnAt(16) != nullptr, row.sizeKept);
+    EXPECT_FALSE(Doc().Modified);
+  }
+  EXPECT_EQ(ReadAll(damaged), bytes.chopped(2));
 }

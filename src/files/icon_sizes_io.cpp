@@ -58,7 +58,9 @@ int DirectorySide(quint8 v) { return v == 0 ? 256 : v; }
 // (it could not be written back, so the page is written from its pixels instead).
 std::vector<OriginalIconEntry> EntriesAt(const IconFileContents& contents, int width, int height) {
   std::vector<OriginalIconEntry> entries;
-  if (contents.IsPicture) return entries;
+  // A cursor's directory holds its hot spot where an icon's holds planes and bit count: its
+  // entries are written from their pixels instead.
+  if (contents.IsPicture || contents.Type != 1) return entries;
   for (const IconImageRecord& r : contents.Records) {
     const bool match =
         r.Image.isNull() ? DirectorySide(r.Original.Width) == width &&

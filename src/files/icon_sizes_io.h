@@ -51,7 +51,8 @@ class IconSizeImages {
 // the deepest, a PNG before a bitmap of the same depth, then the first) becomes the main page as
 // Open makes a page of a picture; the best image of every other square side becomes a hand-drawn
 // size holding its pixels. Each page keeps every entry of its size (all depths, file order) as
-// its originals, so exported unedited it is written back unchanged. Images of other non-square
+// its originals, so exported unedited it is written back unchanged (not for a cursor, whose
+// directory holds its hot spot, nor for a picture named as an icon). Images of other non-square
 // sizes, and entries that could not be decoded at a size no image was decoded at, are left out.
 // Refused, leaving `doc` as it was, when the file offers no image or its sizes would pass the
 // document's limits. No history step: the document starts over, unmodified.

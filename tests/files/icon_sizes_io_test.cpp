@@ -225,6 +225,24 @@ TEST(IconSizesIo, TheMainPageIsTheDeepestOfTheLargestAndEachSizeItsDeepestImage)
   EXPECT_TRUE(doc.Model.DrawnAt(16)->HasOwnWork());
 }
 
+TEST(IconSizesIo, ACursorOpensWholeButIsWrittenFromItsPixels) {
+  QTemporaryDir dir;
+  DepthIconBuilder builder;
+  builder.Add({32, 32}, 11).Add({16, 8}, 12);
+  QByteArray cursor = builder.Build();
+  cursor[2] = 2;
+  IconDocument doc;
+  ASSERT_TRUE(OpenIconFileWhole(doc, WriteFile(dir, "c.cur", cursor)));
+  EXPECT_TRUE(doc.Model.MainPage().Originals.empty());
+  ASSERT_NE(doc.Model.DrawnAt(16), nullptr);
+  EXPECT_TRUE(doc.Model.DrawnAt(16)->Page.Originals.empty());
+  const IconFileContents back = RoundTrip(doc);
+  for (const IconImageRecord& r : back.Records) {
+    EXPECT_EQ(r.Original.Planes, 1);
+    EXPECT_EQ(r.Original.BitCount, 32);
+  }
+}
+
 TEST(IconSizesIo, AnEditedSizeAloneIsWrittenFromItsPixelsUntilUndone) {
   QTemporaryDir dir;
   DepthIconBuilder builder;

@@ -170,7 +170,8 @@ CliParseResult Parse(const QStringList& args, QList<int>* positionalAt) {
   if (o.json && o.verb != CliOptions::Verb::Info) {
     return Fail(QStringLiteral("--json belongs to info"));
   }
-  const bool opensAndWrites = o.verb == CliOptions::Verb::Export || o.verb == CliOptions::Verb::Apply;
+  const bool opensAndWrites =
+      o.verb == CliOptions::Verb::Export || o.verb == CliOptions::Verb::Apply;
   if (o.allSizes && o.verb != CliOptions::Verb::Info && !opensAndWrites) {
     return Fail(QStringLiteral("--all-sizes belongs to info, export and apply"));
   }

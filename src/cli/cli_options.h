@@ -22,7 +22,7 @@ struct CliOptions {
   bool json = false;
   QStringList ops;
   QString name;  // export-set: the base name of the files; FILE's base name when empty
-  bool allSizes = false;  // open an icon file with every size it holds
+  bool allSizes = false;                     // open an icon file with every size it holds
   std::optional<std::vector<int>> icoSizes;  // --sizes: the ICO export's sizes, largest first
 };
 

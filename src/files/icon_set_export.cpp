@@ -149,7 +149,8 @@ std::vector<IconSetFile> BuildFiles(const IconSizeSource& source, ARGB backgroun
   for (int s : hicolor) {
     files.push_back({QStringLiteral("hicolor/%1x%1/apps/").arg(s) + name + ".png", rendered.Png(s)});
   }
-  files.push_back({QStringLiteral("favicon/favicon.ico"), IconFile(rendered, faviconSizes, {}, error)});
+  files.push_back(
+      {QStringLiteral("favicon/favicon.ico"), IconFile(rendered, faviconSizes, {}, error)});
   std::vector<std::pair<QString, int>> listed;
   if (fits(kTouchIcon)) {
     // Home screens show no transparency: the touch icon sits on the page background.

@@ -10,8 +10,8 @@
 
 IconSizeSource IconSizeSource::FromPage(const QImage& page) {
   IconSizeSource source;
-  source.Main = page.format() == QImage::Format_ARGB32 ? page
-                                                       : page.convertToFormat(QImage::Format_ARGB32);
+  source.Main =
+      page.format() == QImage::Format_ARGB32 ? page : page.convertToFormat(QImage::Format_ARGB32);
   source.IcoSizes =
       icon_sizes::ExportedSizes(icon_sizes::DefaultIcoSizes(), page.width(), page.height(), {});
   return source;
@@ -62,10 +62,9 @@ std::vector<OriginalIconEntry> EntriesAt(const IconFileContents& contents, int w
   // entries are written from their pixels instead.
   if (contents.IsPicture || contents.Type != 1) return entries;
   for (const IconImageRecord& r : contents.Records) {
-    const bool match =
-        r.Image.isNull() ? DirectorySide(r.Original.Width) == width &&
-                               DirectorySide(r.Original.Height) == height
-                         : r.Width == width && r.Height == height;
+    const bool match = r.Image.isNull() ? DirectorySide(r.Original.Width) == width &&
+                                              DirectorySide(r.Original.Height) == height
+                                        : r.Width == width && r.Height == height;
     if (!match) continue;
     if (r.Original.Data.isEmpty()) return {};
     entries.push_back(r.Original);

@@ -82,8 +82,8 @@ FileResultOr<QByteArray> IconWriter::Finish() const {
     if (e.Original) {
       const OriginalIconEntry& o = *e.Original;
       if (o.Data.isEmpty()) {
-        return FileResult::Failure(QString(),
-                                   QStringLiteral("An icon image kept from its file has no bytes."));
+        return FileResult::Failure(
+            QString(), QStringLiteral("An icon image kept from its file has no bytes."));
       }
       head.append(char(o.Width)).append(char(o.Height));
       head.append(char(o.ColorCount)).append(char(o.Reserved));
@@ -98,11 +98,12 @@ FileResultOr<QByteArray> IconWriter::Finish() const {
                                    QStringLiteral("Icon images must be 1 to 256 pixels a side."));
       }
       const bool asPng = w == 256 || h == 256;
-      QByteArray blob = !asPng              ? EncodeBitmapEntry(e.Image)
+      QByteArray blob = !asPng            ? EncodeBitmapEntry(e.Image)
                         : e.Png.isEmpty() ? EncodePng(e.Image, kStorePngQuality)
                                           : e.Png;
       if (blob.isEmpty()) {
-        return FileResult::Failure(QString(), QStringLiteral("An icon image could not be encoded."));
+        return FileResult::Failure(QString(),
+                                   QStringLiteral("An icon image could not be encoded."));
       }
       head.append(char(w == 256 ? 0 : w));  // 0 stands for 256
       head.append(char(h == 256 ? 0 : h));

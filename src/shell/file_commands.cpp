@@ -420,9 +420,8 @@ void FileCommands::ExportCommand(int index) {
     BusyScope busy(doc);
     if (row.Type == ExportType::ICO) {
       // Every size the document holds, the hand-drawn ones included.
-      exported = RunAside(working_, [path, sizes = CaptureIconSizes(doc)] {
-        return ExportIco(sizes, path);
-      });
+      exported = RunAside(working_,
+                          [path, sizes = CaptureIconSizes(doc)] { return ExportIco(sizes, path); });
     } else {
       exported = RunAside(working_, [path, page = doc.Pages.LastComposite(),
                                      bg = doc.Model.Background(), type = row.Type, threshold] {

@@ -201,8 +201,8 @@ namespace {
 // An icon file of 48, 32 and 20 pixel images in three colours, written by the icon writer.
 QByteArray ThreeSizeIcon() {
   IconWriter writer;
-  for (const auto& [side, colour] : {std::pair{48, 0xFFCC0000u}, {32, 0x8000CC00u},
-                                     {20, 0xFF0000CCu}}) {
+  for (const auto& [side, colour] :
+       {std::pair{48, 0xFFCC0000u}, {32, 0x8000CC00u}, {20, 0xFF0000CCu}}) {
     QImage image(side, side, QImage::Format_ARGB32);
     image.fill(colour);
     writer.AddImage(image);
@@ -238,7 +238,8 @@ TEST_F(CliProcess, AllSizesOpensEveryImageAndSizesChoosesTheList) {
     std::vector<int> sides;
     std::vector<int> keptFromInput;
   } rows[] = {
-      {{"export", "in.ico", "a.ico", "--all-sizes", "--sizes", "32,16"}, {48, 32, 20, 16},
+      {{"export", "in.ico", "a.ico", "--all-sizes", "--sizes", "32,16"},
+       {48, 32, 20, 16},
        {48, 32, 20}},
       {{"apply", "in.ico", "a.ico", "--all-sizes"}, {48, 32, 24, 20, 16}, {48, 32, 20}},
       {{"export", "in.ico", "a.ico", "--sizes", "32,16"}, {32, 16}, {}},

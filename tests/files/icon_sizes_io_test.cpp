@@ -140,7 +140,8 @@ void ExpectEveryEntryKept(const IconFileContents& back, const IconFileContents& 
     if (r.Width == editedSide) continue;
     bool found = false;
     for (size_t k = 0; k < back.Records.size() && !found; ++k) {
-      found = !used[k] && back.Records[k].Original == r.Original && back.Records[k].Image == r.Image;
+      found =
+          !used[k] && back.Records[k].Original == r.Original && back.Records[k].Image == r.Image;
       if (found) used[k] = true;
     }
     EXPECT_TRUE(found) << r.Width << " at " << r.BitCount << " bits";
@@ -174,7 +175,9 @@ const WholeFileCase kWholeFiles[] = {
     {"every depth at one size", {{32, 1}, {32, 4}, {32, 8}, {32, 24}, {32, 32}, {32, 0}}, 32, {}},
     {"palettes at several sizes", {{16, 1}, {24, 4}, {32, 8}, {16, 8}}, 32, {16, 24}},
     {"PNG 256 and bitmaps, sizes off the list",
-     {{256, 0}, {48, 32}, {48, 8}, {20, 24}, {16, 4}, {16, 32}}, 256, {16, 20, 48}},
+     {{256, 0}, {48, 32}, {48, 8}, {20, 24}, {16, 4}, {16, 32}},
+     256,
+     {16, 20, 48}},
     {"largest not on the list", {{40, 24}, {40, 4}, {16, 1}}, 40, {16}},
 };
 
@@ -309,9 +312,10 @@ TEST(IconSizesIo, EveryExportTakesTheHandDrawnSizes) {
   }
   ASSERT_TRUE(doc.EditSize(0));
   const IconDownscaler derived(doc.MainComposite());
-  const std::map<int, QImage> want = {
-      {16, doc.SizeImage(16)}, {32, doc.SizeImage(32)}, {48, derived.RenderIcon(48)},
-      {64, derived.RenderIcon(64)}};
+  const std::map<int, QImage> want = {{16, doc.SizeImage(16)},
+                                      {32, doc.SizeImage(32)},
+                                      {48, derived.RenderIcon(48)},
+                                      {64, derived.RenderIcon(64)}};
   ASSERT_NE(want.at(16), derived.RenderIcon(16));
   ASSERT_NE(want.at(32), derived.RenderIcon(32));
 
@@ -325,8 +329,8 @@ TEST(IconSizesIo, EveryExportTakesTheHandDrawnSizes) {
     EXPECT_EQ(DecodePng(files[QStringLiteral("hicolor/%1x%1/apps/x.png").arg(side)]), image);
   }
   // The Windows icons of the set and of File > Export.
-  for (const QByteArray& ico : {files["x.ico"], files["favicon/favicon.ico"],
-                                EncodeIco(source).value_or(QByteArray())}) {
+  for (const QByteArray& ico :
+       {files["x.ico"], files["favicon/favicon.ico"], EncodeIco(source).value_or(QByteArray())}) {
     const FileResultOr<IconFileContents> icon = ReadIconFile(ico);
     ASSERT_TRUE(icon);
     int checked = 0;
@@ -342,8 +346,8 @@ TEST(IconSizesIo, EveryExportTakesTheHandDrawnSizes) {
   for (const QByteArray& icns : {files["x.icns"], EncodeIcns(source).value_or(QByteArray())}) {
     const auto elements = ReadIcns(icns);
     ASSERT_TRUE(elements);
-    std::map<QByteArray, int> pixels = {{"icp4", 16}, {"icp5", 32}, {"ic11", 32}, {"ic12", 64},
-                                         {"icp6", 64}};
+    std::map<QByteArray, int> pixels = {
+        {"icp4", 16}, {"icp5", 32}, {"ic11", 32}, {"ic12", 64}, {"icp6", 64}};
     int checked = 0;
     for (const IcnsElement& e : *elements) {
       if (!pixels.count(e.Code)) continue;
@@ -360,7 +364,8 @@ TEST(IconSizesIo, EveryExportTakesTheHandDrawnSizes) {
 TEST(IconSizesIo, InstalledIconFilesComeBackEntryForEntry) {
   int checked = 0;
   std::map<int, int> depths;
-  const QString roots = qEnvironmentVariable("GLYPH_ICO_ROOTS", QStringLiteral("/usr/share:/usr/lib"));
+  const QString roots =
+      qEnvironmentVariable("GLYPH_ICO_ROOTS", QStringLiteral("/usr/share:/usr/lib"));
   for (const QString& root : roots.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
     QDirIterator it(root, {QStringLiteral("*.ico"), QStringLiteral("*.ICO")}, QDir::Files,
                     QDirIterator::Subdirectories);
@@ -375,10 +380,10 @@ TEST(IconSizesIo, InstalledIconFilesComeBackEntryForEntry) {
       // Every decoded image of the file is in the export with its bytes and its pixels.
       for (const IconImageRecord& r : read->Records) {
         if (r.Image.isNull() || r.Width != r.Height) continue;
-        const auto same = std::find_if(back.Records.begin(), back.Records.end(),
-                                       [&](const IconImageRecord& o) {
-                                         return o.Original == r.Original && o.Image == r.Image;
-                                       });
+        const auto same =
+            std::find_if(back.Records.begin(), back.Records.end(), [&](const IconImageRecord& o) {
+              return o.Original == r.Original && o.Image == r.Image;
+            });
         EXPECT_NE(same, back.Records.end()) << r.Width << "x" << r.Height << " " << r.BitCount;
         ++depths[r.IsPng ? 0 : r.BitCount];
       }
@@ -387,7 +392,8 @@ TEST(IconSizesIo, InstalledIconFilesComeBackEntryForEntry) {
   }
   if (checked == 0) GTEST_SKIP() << "no icon file with several images is installed";
   std::string seen;
-  for (const auto& [bits, count] : depths) seen += " " + std::to_string(bits) + ":" + std::to_string(count);
+  for (const auto& [bits, count] : depths)
+    seen += " " + std::to_string(bits) + ":" + std::to_string(count);
   std::printf("installed icon files checked: %d; entries by bit count (0 = PNG):%s\n", checked,
               seen.c_str());
 }

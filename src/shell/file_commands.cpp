@@ -263,17 +263,6 @@ QString FileCommands::PlaceOpenedPicture(const QImage& picture, bool isImport) {
   return QString();
 }
 
-FileResult FileCommands::OpenWholeIcon(const QString& path, const IconFileContents& contents) {
-  HostCommand command(host_);
-  PrepareView();
-  const FileResult opened = OpenIconContentsWhole(Doc(), contents, path);
-  if (!opened) return opened;
-  Doc().View.StartOpeningAnimation();
-  host_.StartOpeningAnimation();
-  host_.DocumentChanged(kCommandChanges);
-  return opened;
-}
-
 bool FileCommands::LoadNative(const QString& path) {
   IconDocument& doc = Doc();
   PrepareView();
@@ -333,6 +322,17 @@ std::optional<QImage> FileCommands::ReadPicture(const QString& path, bool isIcon
     return std::nullopt;
   }
   return picture.Image;
+}
+
+FileResult FileCommands::OpenWholeIcon(const QString& path, const IconFileContents& contents) {
+  HostCommand command(host_);
+  PrepareView();
+  const FileResult opened = OpenIconContentsWhole(Doc(), contents, path);
+  if (!opened) return opened;
+  Doc().View.StartOpeningAnimation();
+  host_.StartOpeningAnimation();
+  host_.DocumentChanged(kCommandChanges);
+  return opened;
 }
 
 std::optional<QString> FileCommands::AskSavePath() {

@@ -1,6 +1,7 @@
 #include "cli_options.h"
 
 #include "cli/thumbnail.h"
+#include "core/icon_sizes.h"
 #include "files/file_names.h"
 
 namespace {
@@ -69,6 +70,20 @@ std::optional<QString> ParseOptions(const QStringList& args, CliOptions& o, QStr
       if (o.name.isEmpty() || o.name.contains('/') || o.name.contains('\\') || o.name == "." ||
           o.name == "..") {
         return QStringLiteral("--name must be a plain file name");
+      }
+    } else if (a == "--all-sizes") {
+      o.allSizes = true;
+    } else if (a == "--sizes") {
+      if (i + 1 >= args.size()) return QStringLiteral("--sizes needs a list");
+      const QString list = args[++i];
+      QString why;
+      if (list == QLatin1String("default")) {
+        o.icoSizes = icon_sizes::IcoSizes(icon_sizes::IcoSizeChoice::Default, {});
+      } else if (list == QLatin1String("windows-all")) {
+        o.icoSizes = icon_sizes::IcoSizes(icon_sizes::IcoSizeChoice::WindowsAll, {});
+      } else if (!(o.icoSizes = icon_sizes::ParseIcoSizeList(list, &why))) {
+        return QStringLiteral("--sizes: ") +
+               (why.isEmpty() ? QStringLiteral("not a list of sizes") : why);
       }
     } else if (a == "--json") {
       o.json = true;
@@ -154,6 +169,17 @@ CliParseResult Parse(const QStringList& args, QList<int>* positionalAt) {
   }
   if (o.json && o.verb != CliOptions::Verb::Info) {
     return Fail(QStringLiteral("--json belongs to info"));
+  }
+  const bool opensAndWrites =
+      o.verb == CliOptions::Verb::Export || o.verb == CliOptions::Verb::Apply;
+  if (o.allSizes && o.verb != CliOptions::Verb::Info && !opensAndWrites) {
+    return Fail(QStringLiteral("--all-sizes belongs to info, export and apply"));
+  }
+  if (o.allSizes && o.iconIndex) {
+    return Fail(QStringLiteral("--all-sizes opens every image: it cannot go with --icon-index"));
+  }
+  if (o.icoSizes && !opensAndWrites) {
+    return Fail(QStringLiteral("--sizes belongs to export and apply"));
   }
   if (!o.name.isEmpty() && o.verb != CliOptions::Verb::ExportSet) {
     return Fail(QStringLiteral("--name belongs to export-set"));

@@ -22,6 +22,8 @@ struct CliOptions {
   bool json = false;
   QStringList ops;
   QString name;  // export-set: the base name of the files; FILE's base name when empty
+  bool allSizes = false;                     // open an icon file with every size it holds
+  std::optional<std::vector<int>> icoSizes;  // --sizes: the ICO export's sizes, largest first
 };
 
 struct CliParseResult {

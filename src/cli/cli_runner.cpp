@@ -27,7 +27,7 @@ int RunCli(const CliOptions& o, QTextStream& out, QTextStream& err) {
     doc.InitDocument(o.width, o.height, true);
     return Write(doc, o, err);
   }
-  OpenedFile opened = OpenForCli(o.file, o.iconIndex);
+  OpenedFile opened = OpenForCli(o.file, o.iconIndex, o.allSizes, o.icoSizes);
   if (!opened.document) {
     err << FailureLine(opened.status.About(o.file)) << "\n";
     return kRefused;

@@ -3,14 +3,21 @@
 #include "files/document_files.h"
 #include "files/icns_writer.h"
 #include "files/icon_set_export.h"
+#include "files/icon_sizes_io.h"
 #include "files/picture_export.h"
 #include "files/safe_write.h"
 
 #include <QFileInfo>
 
-OpenedFile OpenForCli(const QString& path, std::optional<int> iconIndex) {
+OpenedFile OpenForCli(const QString& path, std::optional<int> iconIndex, bool allSizes,
+                      const std::optional<std::vector<int>>& icoSizes) {
   // Nothing shows the page here: it is flattened once, when a writer asks for it.
   FileOpenResult loaded = LoadAnyFile(path, iconIndex, true);
+  if (loaded.Document && loaded.IsIconFile && allSizes) {
+    loaded.Status = OpenIconFileWhole(*loaded.Document, path);
+    if (!loaded.Status) loaded.Document.reset();
+  }
+  if (loaded.Document && icoSizes) loaded.Document->IcoSizeList = *icoSizes;
   OpenedFile opened;
   opened.status = loaded.Status;
   opened.warning = loaded.Warning;
@@ -33,7 +40,7 @@ FileResult ImportForCli(IconDocument& doc, const QString& path) {
 FileResult WriteForCli(IconDocument& doc, const QString& out, int gifThreshold) {
   if (IsNativeDocumentPath(out)) return SaveDocument(doc, out);
   if (QFileInfo(out).suffix().toLower() == QLatin1String("icns")) {
-    const FileResultOr<QByteArray> bytes = EncodeIcns(doc.PageComposite());
+    const FileResultOr<QByteArray> bytes = EncodeIcns(CaptureIconSizes(doc));
     return bytes ? WriteFileAtomically(out, *bytes) : bytes.Status().About(out);
   }
   if (!ExportTypeForPath(out)) {
@@ -41,6 +48,7 @@ FileResult WriteForCli(IconDocument& doc, const QString& out, int gifThreshold) 
         out, QStringLiteral(
                  "unknown output type (use .lumx, .ico, .icns, .png, .gif, .jpg, .jpeg or .bmp)"));
   }
+  if (ExportTypeForPath(out) == ExportType::ICO) return ExportIco(CaptureIconSizes(doc), out);
   return ExportPicture(doc.PageComposite(), doc.Model.Background(), out, gifThreshold);
 }
 
@@ -50,7 +58,7 @@ FileResult WriteIconSetForCli(IconDocument& doc, const QString& file, const QStr
   if (!IsIconSetName(base)) {
     return FileResult::Failure(file, QStringLiteral("no file name to name the icons by"));
   }
-  return ExportIconSet(doc.PageComposite(), doc.Model.Background(), folder, base);
+  return ExportIconSet(CaptureIconSizes(doc), doc.Model.Background(), folder, base);
 }
 
 QString FailureLine(const FileResult& failure) {

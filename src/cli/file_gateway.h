@@ -23,7 +23,10 @@ struct OpenedFile {
 inline const QString kDocumentImportRefusal = QStringLiteral(
     "a .lumx document cannot be imported as a layer; give it as FILE to open it");
 
-OpenedFile OpenForCli(const QString& path, std::optional<int> iconIndex);
+// With `allSizes` an icon file is opened with every size it holds (OpenIconFileWhole); any other
+// file opens as without it. `icoSizes` (when given) becomes the document's ICO size list.
+OpenedFile OpenForCli(const QString& path, std::optional<int> iconIndex, bool allSizes = false,
+                      const std::optional<std::vector<int>>& icoSizes = std::nullopt);
 // File > Import: the picture or preselected icon image at `path` as a new layer; fails when the
 // file is refused. A .lumx document is refused: it cannot become a layer.
 FileResult ImportForCli(IconDocument& doc, const QString& path);

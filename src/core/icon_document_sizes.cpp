@@ -115,5 +115,9 @@ void IconDocument::SetDrawnSizes(DrawnSizes drawn) {
 
 std::vector<int> IconDocument::ExportedIcoSizes() const {
   const PageContent& main = Model.MainPage();
-  return icon_sizes::ExportedSizes(IcoSizeList, main.Width, main.Height, Model.Drawn());
+  // A page read from an icon file is written at its own size whichever list is chosen, so an
+  // icon file opened whole and exported again keeps every image.
+  std::vector<int> list = IcoSizeList;
+  if (!main.Originals.empty() && main.Width == main.Height) list.push_back(main.Width);
+  return icon_sizes::ExportedSizes(list, main.Width, main.Height, Model.Drawn());
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-#include "imaging/icon_downscale.h"
+#include "files/icon_sizes_io.h"
 #include "files/png_codec.h"
 
 namespace {
@@ -66,19 +66,22 @@ FileResultOr<QByteArray> IcnsWriter::Finish() const {
 }
 
 FileResultOr<QByteArray> EncodeIcns(const QImage& page) {
-  const std::vector<IcnsElementType> types =
-      IcnsElementTypes(std::max(page.width(), page.height()));
-  if (page.isNull() || types.empty()) {
+  return EncodeIcns(IconSizeSource::FromPage(page));
+}
+
+FileResultOr<QByteArray> EncodeIcns(const IconSizeSource& source) {
+  const std::vector<IcnsElementType> types = IcnsElementTypes(source.LargestSide());
+  if (types.empty()) {
     return FileResult::Failure(
         QString(), QStringLiteral("The page is smaller than 16 pixels; an icon needs 16 x 16."));
   }
   // A 1x and a 2x type of the same pixel size share one encoding.
   std::map<int, QByteArray> pngs;
-  const IconDownscaler downscaler(page);
+  const IconSizeImages images(source);
   IcnsWriter writer;
   for (const IcnsElementType& t : types) {
     QByteArray& png = pngs[t.Pixels];
-    if (png.isEmpty()) png = EncodePng(downscaler.RenderIcon(t.Pixels), kStorePngQuality);
+    if (png.isEmpty()) png = EncodePng(images.Image(t.Pixels), kStorePngQuality);
     if (png.isEmpty()) {
       return FileResult::Failure(QString(), QStringLiteral("An icon image could not be encoded."));
     }

@@ -8,6 +8,8 @@
 
 #include "files/file_result.h"
 
+struct IconSizeSource;
+
 // Writes macOS icon files: a big-endian container of typed elements, each element here a PNG.
 // Only the PNG-bearing element types are written; every reader since 2011 understands them.
 
@@ -38,3 +40,6 @@ class IcnsWriter {
 // page fitted into its square by the icon downscale and stored as PNG. Fails when the page is
 // smaller than 16 pixels on both sides.
 FileResultOr<QByteArray> EncodeIcns(const QImage& page);
+// The same for a document: the element types of its main page's larger side, each taking the
+// hand-drawn size of its pixel side where there is one.
+FileResultOr<QByteArray> EncodeIcns(const IconSizeSource& source);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <utility>
 
 #include "files/image_limits.h"
 #include "files/png_codec.h"
@@ -247,6 +249,10 @@ FileResultOr<IconFileContents> ReadIconFile(const QByteArray& bytes) {
 
   IconFileContents contents;
   DecodeBudget budget(bytes.size());
+  // Entries naming the same bytes share them; different bytes are copied while the copies stay
+  // within the file's size.
+  std::map<std::pair<qint64, qint64>, QByteArray> kept;
+  qint64 copyLeft = bytes.size();
   contents.Type = type;
   contents.Records.reserve(count);
   for (int i = 0; i < count; ++i) {
@@ -258,6 +264,24 @@ FileResultOr<IconFileContents> ReadIconFile(const QByteArray& bytes) {
       const bool png = file.Has(offset, 8) && std::memcmp(file.data + offset, kPngSignature, 8) == 0;
       record = png ? ReadPngEntry(file, offset, declaredBytes, budget)
                    : ReadBitmapEntry(file, offset, budget);
+    }
+    OriginalIconEntry& original = record.Original;
+    original.Width = entry[0];
+    original.Height = entry[1];
+    original.ColorCount = entry[2];
+    original.Reserved = entry[3];
+    original.Planes = U16(entry + 4);
+    original.BitCount = U16(entry + 6);
+    if (offset >= directoryEnd && file.Has(offset, 1)) {
+      const qint64 length = std::min(declaredBytes, file.size - offset);
+      auto found = kept.find({offset, length});
+      if (found != kept.end()) {
+        original.Data = found->second;
+      } else if (length > 0 && length <= copyLeft) {
+        copyLeft -= length;
+        original.Data = bytes.mid(offset, length);
+        kept.emplace(std::make_pair(offset, length), original.Data);
+      }
     }
     if (!record.Image.isNull()) {
       contents.Offered.push_back(static_cast<int>(contents.Records.size()));

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/icon_sizes.h"
 #include "files/file_result.h"
 
 // One image of an icon file as read.
@@ -16,6 +17,10 @@ struct IconImageRecord {
   int BitCount = 0;
   bool IsPng = false;
   QImage Image;  // straight ARGB32, top row first; null when the entry could not be decoded
+  // The directory entry as written and the bytes it points at (empty when it points outside the
+  // file, or when the file's copy allowance was spent on entries before it), so an image nobody
+  // edited can be written back unchanged.
+  OriginalIconEntry Original;
 };
 
 // The contents of an icon file: one record per directory entry, and the records the format
@@ -48,7 +53,10 @@ qint64 IconDecodeBudget(qint64 fileBytes);
 // not that of an icon file (reserved not 0, type 0, 1 or 2 -- a cursor, read as an icon), when it
 // lists no entries, or when its directory runs past the end. Entries of 1, 4, 8, 24 and 32 bits per
 // pixel and PNG entries are decoded; entries that cannot be decoded, or that would pass the file's
-// decoding budget, stay in Records without an image and are not offered.
+// decoding budget, stay in Records without an image and are not offered. Each record keeps its
+// directory entry and its bytes (from its offset, the declared byte count or what the file holds,
+// whichever is less); entries naming the same bytes share one copy, and all copies together never
+// pass the file's own size.
 FileResultOr<IconFileContents> ReadIconFile(const QByteArray& bytes);
 
 // Reads the icon file at `path` (see ReadIconFile); fails when it cannot be read (the system's

@@ -11,7 +11,7 @@
 #include <set>
 
 #include "files/icns_writer.h"
-#include "imaging/icon_downscale.h"
+#include "files/icon_sizes_io.h"
 #include "files/icon_writer.h"
 #include "files/parallel_for.h"
 #include "files/picture_export.h"
@@ -29,13 +29,14 @@ constexpr int kWebIcons[] = {192, 512};
 // Every square image of the set, rendered and PNG-encoded once per size, sizes in parallel.
 class RenderedSizes {
  public:
-  RenderedSizes(const QImage& page, const std::set<int>& sizes, const std::set<int>& encoded)
+  RenderedSizes(const IconSizeSource& source, const std::set<int>& sizes,
+                const std::set<int>& encoded)
       : sizes_(sizes.begin(), sizes.end()), images_(sizes_.size()), pngs_(sizes_.size()) {
-    const IconDownscaler downscaler(page);
+    const IconSizeImages downscaler(source);
     // Largest first: the big encodes start early and the small ones fill in beside them.
     ParallelFor(int(sizes_.size()), [&](int k) {
       const size_t i = sizes_.size() - 1 - size_t(k);
-      images_[i] = downscaler.RenderIcon(sizes_[i]);
+      images_[i] = downscaler.Image(sizes_[i]);
       if (encoded.count(sizes_[i])) pngs_[i] = EncodePng(images_[i], kStorePngQuality);
     });
   }
@@ -62,9 +63,18 @@ QByteArray BytesOrReason(const FileResultOr<QByteArray>& made, QString* error) {
   return made.value_or(QByteArray());
 }
 
-QByteArray IconFile(const RenderedSizes& rendered, const std::vector<int>& sizes, QString* error) {
+// `originals`: sizes written as the entries they were read from.
+QByteArray IconFile(const RenderedSizes& rendered, const std::vector<int>& sizes,
+                    const std::map<int, std::vector<OriginalIconEntry>>& originals,
+                    QString* error) {
   IconWriter writer;
-  for (int s : sizes) writer.AddImage(rendered.Image(s), rendered.Png(s));
+  for (int s : sizes) {
+    if (const auto kept = originals.find(s); kept != originals.end()) {
+      for (const OriginalIconEntry& entry : kept->second) writer.AddOriginal(entry);
+    } else {
+      writer.AddImage(rendered.Image(s), rendered.Png(s));
+    }
+  }
   return BytesOrReason(writer.Finish(), error);
 }
 
@@ -105,15 +115,15 @@ bool IsIconSetName(const QString& name) {
 namespace {
 
 // The set's files; empty with `error` set when they cannot be made.
-std::vector<IconSetFile> BuildFiles(const QImage& page, ARGB background, const QString& name,
-                                    QString* error) {
-  const int largest = page.isNull() ? 0 : std::max(page.width(), page.height());
+std::vector<IconSetFile> BuildFiles(const IconSizeSource& source, ARGB background,
+                                    const QString& name, QString* error) {
+  const int largest = source.LargestSide();
   if (largest < kSmallestIcon) {
     *error = QStringLiteral("The page is smaller than 16 pixels; an icon needs 16 x 16.");
     return {};
   }
   auto fits = [&](int s) { return s <= largest; };
-  const std::vector<int> icoSizes = IconSizes(page.width(), page.height());
+  const std::vector<int>& icoSizes = source.IcoSizes;
   std::vector<int> faviconSizes;
   std::copy_if(std::begin(kFaviconIco), std::end(kFaviconIco), std::back_inserter(faviconSizes),
                fits);
@@ -127,19 +137,20 @@ std::vector<IconSetFile> BuildFiles(const QImage& page, ARGB background, const Q
   std::set<int> sizes = encoded;
   sizes.insert(icoSizes.begin(), icoSizes.end());
   if (fits(kTouchIcon)) sizes.insert(kTouchIcon);
-  const RenderedSizes rendered(page, sizes, encoded);
+  const RenderedSizes rendered(source, sizes, encoded);
   if (!rendered.Complete()) {
     *error = QStringLiteral("Not enough memory to export the page.");
     return {};
   }
 
   std::vector<IconSetFile> files;
-  files.push_back({name + ".ico", IconFile(rendered, icoSizes, error)});
+  files.push_back({name + ".ico", IconFile(rendered, icoSizes, source.Originals, error)});
   files.push_back({name + ".icns", IcnsFile(rendered, largest, error)});
   for (int s : hicolor) {
     files.push_back({QStringLiteral("hicolor/%1x%1/apps/").arg(s) + name + ".png", rendered.Png(s)});
   }
-  files.push_back({QStringLiteral("favicon/favicon.ico"), IconFile(rendered, faviconSizes, error)});
+  files.push_back(
+      {QStringLiteral("favicon/favicon.ico"), IconFile(rendered, faviconSizes, {}, error)});
   std::vector<std::pair<QString, int>> listed;
   if (fits(kTouchIcon)) {
     // Home screens show no transparency: the touch icon sits on the page background.
@@ -166,8 +177,13 @@ std::vector<IconSetFile> BuildFiles(const QImage& page, ARGB background, const Q
 
 FileResultOr<std::vector<IconSetFile>> BuildIconSet(const QImage& page, ARGB background,
                                                     const QString& name) {
+  return BuildIconSet(IconSizeSource::FromPage(page), background, name);
+}
+
+FileResultOr<std::vector<IconSetFile>> BuildIconSet(const IconSizeSource& source, ARGB background,
+                                                    const QString& name) {
   QString error;
-  std::vector<IconSetFile> files = BuildFiles(page, background, name, &error);
+  std::vector<IconSetFile> files = BuildFiles(source, background, name, &error);
   if (!files.empty()) return files;
   return FileResult::Failure(
       QString(), error.isEmpty() ? QStringLiteral("The icon set could not be made.") : error);
@@ -189,7 +205,12 @@ FileResult WriteIconSet(const QString& folder, const std::vector<IconSetFile>& f
 
 FileResult ExportIconSet(const QImage& page, ARGB background, const QString& folder,
                          const QString& name) {
-  const FileResultOr<std::vector<IconSetFile>> files = BuildIconSet(page, background, name);
+  return ExportIconSet(IconSizeSource::FromPage(page), background, folder, name);
+}
+
+FileResult ExportIconSet(const IconSizeSource& source, ARGB background, const QString& folder,
+                         const QString& name) {
+  const FileResultOr<std::vector<IconSetFile>> files = BuildIconSet(source, background, name);
   if (!files) return files.Status();
   return WriteIconSet(folder, *files);
 }

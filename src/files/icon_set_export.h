@@ -9,6 +9,8 @@
 #include "files/file_result.h"
 #include "imaging/argb.h"
 
+struct IconSizeSource;
+
 // Every platform's icon files made from one page: a Windows icon, a macOS icon, the Linux desktop's
 // hicolor PNG tree and the web's favicon set with its manifest. All images come from the one icon
 // downscale, so every size looks the same wherever it is shown.
@@ -31,6 +33,12 @@ bool IsIconSetName(const QString& name);
 FileResultOr<std::vector<IconSetFile>> BuildIconSet(const QImage& page, ARGB background,
                                                     const QString& name);
 
+// The same for a document: every image takes the hand-drawn size of its pixel side where there
+// is one, the Windows icon writes the document's ICO sizes (an unedited size read from an icon
+// file as its original entries), and the page's size is the main page's.
+FileResultOr<std::vector<IconSetFile>> BuildIconSet(const IconSizeSource& source, ARGB background,
+                                                    const QString& name);
+
 // Writes the files below `folder`, creating it and the subfolders. Each file replaces an existing
 // one only when complete; the first failure stops the writing and names the failing path (a file,
 // or a folder that could not be made) with the system's description of the failure.
@@ -38,4 +46,6 @@ FileResult WriteIconSet(const QString& folder, const std::vector<IconSetFile>& f
 
 // BuildIconSet, then WriteIconSet; nothing is written when the set cannot be built.
 FileResult ExportIconSet(const QImage& page, ARGB background, const QString& folder,
+                         const QString& name);
+FileResult ExportIconSet(const IconSizeSource& source, ARGB background, const QString& folder,
                          const QString& name);

@@ -21,10 +21,14 @@ void Put32(QByteArray& out, uint32_t v) {
 void IconWriter::AddImage(const QImage& image) { AddImage(image, QByteArray()); }
 
 void IconWriter::AddImage(const QImage& image, const QByteArray& png) {
-  images_.push_back(image.format() == QImage::Format_ARGB32
-                        ? image
-                        : image.convertToFormat(QImage::Format_ARGB32));
-  pngs_.push_back(png);
+  entries_.push_back({image.format() == QImage::Format_ARGB32
+                          ? image
+                          : image.convertToFormat(QImage::Format_ARGB32),
+                      png, std::nullopt});
+}
+
+void IconWriter::AddOriginal(const OriginalIconEntry& entry) {
+  entries_.push_back({QImage(), QByteArray(), entry});
 }
 
 QByteArray IconWriter::EncodeBitmapEntry(const QImage& argb) {
@@ -63,43 +67,68 @@ QByteArray IconWriter::EncodeBitmapEntry(const QImage& argb) {
 }
 
 FileResultOr<QByteArray> IconWriter::Finish() const {
-  const int count = static_cast<int>(images_.size());
+  const int count = static_cast<int>(entries_.size());
   if (count == 0 || count > 0x7FFF) {
     return FileResult::Failure(QString(), QStringLiteral("An icon file needs at least one image."));
   }
+  // Per entry: the directory's first eight bytes (sizes, colours, planes, bit count) and the blob.
+  std::vector<QByteArray> heads;
   std::vector<QByteArray> blobs;
+  heads.reserve(count);
   blobs.reserve(count);
-  for (size_t i = 0; i < images_.size(); ++i) {
-    const QImage& image = images_[i];
-    const int w = image.width();
-    const int h = image.height();
-    if (w < 1 || h < 1 || w > 256 || h > 256) {
-      return FileResult::Failure(QString(),
-                                 QStringLiteral("Icon images must be 1 to 256 pixels a side."));
+  qint64 total = 6 + 16 * qint64(count);
+  for (const Entry& e : entries_) {
+    QByteArray head;
+    if (e.Original) {
+      const OriginalIconEntry& o = *e.Original;
+      if (o.Data.isEmpty()) {
+        return FileResult::Failure(
+            QString(), QStringLiteral("An icon image kept from its file has no bytes."));
+      }
+      head.append(char(o.Width)).append(char(o.Height));
+      head.append(char(o.ColorCount)).append(char(o.Reserved));
+      Put16(head, o.Planes);
+      Put16(head, o.BitCount);
+      blobs.push_back(o.Data);
+    } else {
+      const int w = e.Image.width();
+      const int h = e.Image.height();
+      if (w < 1 || h < 1 || w > 256 || h > 256) {
+        return FileResult::Failure(QString(),
+                                   QStringLiteral("Icon images must be 1 to 256 pixels a side."));
+      }
+      const bool asPng = w == 256 || h == 256;
+      QByteArray blob = !asPng            ? EncodeBitmapEntry(e.Image)
+                        : e.Png.isEmpty() ? EncodePng(e.Image, kStorePngQuality)
+                                          : e.Png;
+      if (blob.isEmpty()) {
+        return FileResult::Failure(QString(),
+                                   QStringLiteral("An icon image could not be encoded."));
+      }
+      head.append(char(w == 256 ? 0 : w));  // 0 stands for 256
+      head.append(char(h == 256 ? 0 : h));
+      head.append(char(0));  // no palette
+      head.append(char(0));
+      Put16(head, 1);
+      Put16(head, 32);
+      blobs.push_back(std::move(blob));
     }
-    const bool asPng = w == 256 || h == 256;
-    QByteArray blob = !asPng                ? EncodeBitmapEntry(image)
-                      : pngs_[i].isEmpty() ? EncodePng(image, kStorePngQuality)
-                                           : pngs_[i];
-    if (blob.isEmpty()) {
-      return FileResult::Failure(QString(), QStringLiteral("An icon image could not be encoded."));
-    }
-    blobs.push_back(std::move(blob));
+    heads.push_back(std::move(head));
+    total += blobs.back().size();
+  }
+  // Offsets and sizes are 32-bit.
+  if (total > qint64(0xFFFFFFFFu)) {
+    return FileResult::Failure(QString(), QStringLiteral("The icon file would be too large."));
   }
 
   QByteArray out;
+  out.reserve(qsizetype(total));
   Put16(out, 0);
   Put16(out, 1);  // icon
   Put16(out, uint16_t(count));
   uint32_t offset = 6 + 16 * uint32_t(count);
   for (int i = 0; i < count; ++i) {
-    const QImage& image = images_[i];
-    out.append(char(image.width() == 256 ? 0 : image.width()));  // 0 stands for 256
-    out.append(char(image.height() == 256 ? 0 : image.height()));
-    out.append(char(0));  // no palette
-    out.append(char(0));
-    Put16(out, 1);
-    Put16(out, 32);
+    out.append(heads[i]);
     Put32(out, uint32_t(blobs[i].size()));
     Put32(out, offset);
     offset += uint32_t(blobs[i].size());

@@ -10,6 +10,7 @@
 #include "imaging/export_resolution.h"
 #include "files/gif_export.h"
 #include "imaging/icon_downscale.h"
+#include "files/icon_sizes_io.h"
 #include "files/icon_writer.h"
 #include "files/safe_write.h"
 
@@ -83,20 +84,38 @@ FileResultOr<QByteArray> EncodeWithQt(const QImage& image, const char* format, i
   return bytes;
 }
 
-FileResultOr<QByteArray> EncodeIcon(const QImage& page) {
-  const std::vector<int> sizes = IconSizes(page.width(), page.height());
-  if (sizes.empty()) {
+}  // namespace
+
+FileResultOr<QByteArray> EncodeIco(const IconSizeSource& source) {
+  if (source.IcoSizes.empty() || source.Main.isNull()) {
     return FileResult::Failure(
         QString(), QStringLiteral("The page is smaller than 16 pixels; an icon needs 16 x 16."));
   }
-  // One pass over the page makes every size.
-  const IconDownscaler downscaler(page);
+  std::vector<int> derived;
+  for (int s : source.IcoSizes) {
+    if (!source.Originals.count(s) && !source.Drawn.count(s)) derived.push_back(s);
+  }
+  // One pass over the page makes every derived size.
+  const std::vector<QImage> made = IconDownscaler(source.Main).RenderIcons(derived);
   IconWriter writer;
-  for (const QImage& icon : downscaler.RenderIcons(sizes)) writer.AddImage(icon);
+  size_t next = 0;
+  for (int s : source.IcoSizes) {
+    if (const auto kept = source.Originals.find(s); kept != source.Originals.end()) {
+      for (const OriginalIconEntry& entry : kept->second) writer.AddOriginal(entry);
+    } else if (const auto drawn = source.Drawn.find(s); drawn != source.Drawn.end()) {
+      writer.AddImage(drawn->second);
+    } else {
+      writer.AddImage(made[next++]);
+    }
+  }
   return writer.Finish();
 }
 
-}  // namespace
+FileResult ExportIco(const IconSizeSource& source, const QString& path) {
+  const FileResultOr<QByteArray> bytes = EncodeIco(source);
+  if (!bytes) return bytes.Status().About(path);
+  return WriteFileAtomically(path, *bytes);
+}
 
 QImage RenderIconImage(const QImage& page, int size) {
   return IconDownscaler(page).RenderIcon(size);
@@ -131,7 +150,7 @@ FileResultOr<QByteArray> EncodeExport(const QImage& page, ARGB background, Expor
   if (page.isNull()) {
     return FileResult::Failure(QString(), QStringLiteral("There is no page to export."));
   }
-  if (type == ExportType::ICO) return EncodeIcon(page);
+  if (type == ExportType::ICO) return EncodeIco(IconSizeSource::FromPage(page));
   const QImage canvas = RenderExportCanvas(page, background, type);
   if (canvas.isNull()) {
     return FileResult::Failure(QString(), QStringLiteral("Not enough memory to export the page."));

@@ -10,6 +10,8 @@
 #include "files/file_result.h"
 #include "imaging/argb.h"
 
+struct IconSizeSource;
+
 // File > Export: the page (the document's composite, straight ARGB32) written as a multi-size
 // icon or as one PNG, GIF, JPEG or BMP picture.
 
@@ -26,6 +28,13 @@ std::vector<int> IconSizes(int pageWidth, int pageHeight);
 // One icon image: a transparent size x size canvas with the page fitted into it (shrunk by
 // DownscaleForIcon). The page background is not used for icons.
 QImage RenderIconImage(const QImage& page, int size);
+
+// The ICO export of a document: every size of source.IcoSizes, largest first; a size still as it
+// was read from an icon file is written as the entries it was read from, any other from its image
+// (PNG at 256, a 32-bit bitmap below). Fails when there is no size to write.
+FileResultOr<QByteArray> EncodeIco(const IconSizeSource& source);
+// EncodeIco written to `path`, replacing an existing file only with a complete new one.
+FileResult ExportIco(const IconSizeSource& source, const QString& path);
 
 // The page over its background as the format needs it: opaque (the background, or white when it
 // is 0) for BMP and JPEG; for GIF and PNG the background only where it has alpha.

@@ -18,6 +18,7 @@
 #include "files/cls_store.h"
 #include "files/document_files.h"
 #include "files/icon_file_reader.h"
+#include "files/icon_sizes_io.h"
 #include "shell/file_dialogs.h"
 #include "shell/file_messages.h"
 #include "shell/frm_gif.h"
@@ -74,12 +75,15 @@ FileCommands::FileCommands(EditorHost& host, SettingsStore& settings, QObject* p
   Ask.ShowError = [this](const QString& message) {
     ShowFileFailureText(host_.DialogParent(), message);
   };
-  Ask.ChooseIconImage = [this](const IconFileContents& icon) -> std::optional<QImage> {
+  Ask.ChooseIconImage = [this](const IconFileContents& icon,
+                               bool offerAllSizes) -> std::optional<IconChoice> {
     FormIcon chooser(host_.DialogParent());
-    chooser.ShowContents(icon);
+    chooser.ShowContents(icon, offerAllSizes);
     chooser.exec();
-    if (chooser.Cancel() || chooser.m_Image().isNull()) return std::nullopt;
-    return chooser.m_Image();
+    if (chooser.Cancel()) return std::nullopt;
+    if (chooser.AllSizes()) return IconChoice{QImage(), true};
+    if (chooser.m_Image().isNull()) return std::nullopt;
+    return IconChoice{chooser.m_Image(), false};
   };
   Ask.ChooseGifThreshold = [this](const QImage& canvas) -> std::optional<int> {
     FrmGIF optimizer(settings_, host_.DialogParent());
@@ -220,7 +224,14 @@ bool FileCommands::OpenPath(const QString& path, bool isImport) {
     if (isImport && !ConfirmDiscard()) return false;
     return LoadNative(path);
   }
-  const std::optional<QImage> picture = ReadPicture(path, *kind == FileKind::IconFile);
+  std::optional<IconFileContents> whole;
+  const std::optional<QImage> picture =
+      ReadPicture(path, *kind == FileKind::IconFile, isImport ? nullptr : &whole);
+  if (whole) {
+    const FileResult opened = OpenWholeIcon(path, *whole);
+    if (!opened) ShowRefusal(opened);
+    return opened.Ok();
+  }
   if (!picture) return false;
   const QString refusal = PlaceOpenedPicture(*picture, isImport);
   if (!refusal.isEmpty()) {
@@ -278,7 +289,8 @@ bool FileCommands::LoadNative(const QString& path) {
   return true;
 }
 
-std::optional<QImage> FileCommands::ReadPicture(const QString& path, bool isIconFile) {
+std::optional<QImage> FileCommands::ReadPicture(const QString& path, bool isIconFile,
+                                                std::optional<IconFileContents>* whole) {
   IconDocument& doc = Doc();
   if (isIconFile) {
     const FileResultOr<IconFileContents> icon = [&] {
@@ -293,10 +305,15 @@ std::optional<QImage> FileCommands::ReadPicture(const QString& path, bool isIcon
       ShowRefusal(FileResult::Failure(path, kNoIconImageMessage));
       return std::nullopt;
     }
-    std::optional<QImage> chosen = Ask.ChooseIconImage(*icon);
-    if (!chosen || chosen->isNull()) return std::nullopt;
+    const std::optional<IconChoice> chosen = Ask.ChooseIconImage(*icon, whole != nullptr);
+    if (!chosen) return std::nullopt;
+    if (chosen->AllSizes && whole) {
+      *whole = *icon;
+      return std::nullopt;
+    }
+    if (chosen->Image.isNull()) return std::nullopt;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return chosen;
+    return chosen->Image;
   }
   PictureFile picture;
   {
@@ -308,6 +325,17 @@ std::optional<QImage> FileCommands::ReadPicture(const QString& path, bool isIcon
     return std::nullopt;
   }
   return picture.Image;
+}
+
+FileResult FileCommands::OpenWholeIcon(const QString& path, const IconFileContents& contents) {
+  HostCommand command(host_);
+  PrepareView();
+  const FileResult opened = OpenIconContentsWhole(Doc(), contents, path);
+  if (!opened) return opened;
+  Doc().View.StartOpeningAnimation();
+  host_.StartOpeningAnimation();
+  host_.DocumentChanged(kCommandChanges);
+  return opened;
 }
 
 std::optional<QString> FileCommands::AskSavePath() {
@@ -393,10 +421,16 @@ void FileCommands::ExportCommand(int index) {
   FileResult exported;
   {
     BusyScope busy(doc);
-    exported = RunAside(working_, [path, page = doc.Pages.LastComposite(),
-                                   bg = doc.Model.Background(), type = row.Type, threshold] {
-      return ExportPicture(page, bg, path, type, threshold);
-    });
+    if (row.Type == ExportType::ICO) {
+      // Every size the document holds, the hand-drawn ones included.
+      exported = RunAside(working_,
+                          [path, sizes = CaptureIconSizes(doc)] { return ExportIco(sizes, path); });
+    } else {
+      exported = RunAside(working_, [path, page = doc.Pages.LastComposite(),
+                                     bg = doc.Model.Background(), type = row.Type, threshold] {
+        return ExportPicture(page, bg, path, type, threshold);
+      });
+    }
   }
   if (!exported) {
     ShowRefusal(exported.About(path));

@@ -63,6 +63,12 @@ QStringList DroppedFilePaths(const QMimeData* data);
 // with Cancel the default.
 std::unique_ptr<QMessageBox> MakeOverwriteQuestion(QWidget* owner);
 
+// What the icon format chooser hands back: one image, or every size of the file.
+struct IconChoice {
+  QImage Image;
+  bool AllSizes = false;
+};
+
 // The File menu and the commands behind it: Open, Import, Save, Save As, Export, New, the save
 // prompt, files named by a second start and files dropped on the window. Every question goes
 // through `Ask`, so tests answer them without a modal dialog.
@@ -80,8 +86,10 @@ class FileCommands : public QObject {
     // True when an existing file may be replaced.
     std::function<bool(const QString& path)> ConfirmOverwrite;
     std::function<void(const QString& message)> ShowError;
-    // The image picked in the icon format chooser; nothing when cancelled.
-    std::function<std::optional<QImage>(const IconFileContents& icon)> ChooseIconImage;
+    // The image picked in the icon format chooser, or every size of the file (offered only with
+    // `offerAllSizes`); nothing when cancelled.
+    std::function<std::optional<IconChoice>(const IconFileContents& icon, bool offerAllSizes)>
+        ChooseIconImage;
     // The GIF threshold picked for the export canvas; nothing when cancelled.
     std::function<std::optional<int>(const QImage& canvas)> ChooseGifThreshold;
     // The folder an icon set goes into; empty when cancelled.
@@ -143,7 +151,12 @@ class FileCommands : public QObject {
   // Places a picture read for Open or Import; the refusal, or empty once placed.
   QString PlaceOpenedPicture(const QImage& picture, bool isImport);
   bool LoadNative(const QString& path);
-  std::optional<QImage> ReadPicture(const QString& path, bool isIconFile);
+  // The picture to place; for an icon file the chooser's image. With `whole`, the chooser offers
+  // every size: when that is chosen, the file's contents go there and nothing is returned.
+  std::optional<QImage> ReadPicture(const QString& path, bool isIconFile,
+                                    std::optional<IconFileContents>* whole = nullptr);
+  // Replaces the document by every size of an icon file; empty, or why it was refused.
+  FileResult OpenWholeIcon(const QString& path, const IconFileContents& contents);
   std::optional<QString> AskSavePath();
   SaveOutcome WriteDocument(const QString& path);
   void PrepareView();

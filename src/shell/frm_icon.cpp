@@ -10,6 +10,7 @@
 #include "controls/form_definition.h"
 #include "controls/resource_init.h"
 #include "files/icon_file_reader.h"
+#include "files/icon_sizes_io.h"
 #include "imaging/separator_lines.h"
 
 namespace {
@@ -33,7 +34,8 @@ FormIcon::FormIcon(QWidget* parent)
       strip_(new CtlIconLoad(this)),
       caption_(new CtlCaptions(this)),
       ok_(new QPushButton(tr("&Ok"), this)),
-      cancelButton_(new QPushButton(tr("&Cancel"), this)) {
+      cancelButton_(new QPushButton(tr("&Cancel"), this)),
+      openAll_(new QPushButton(QStringLiteral("Open All Sizes"), this)) {
   setObjectName(QStringLiteral("FormIcon"));
   setWindowTitle(QStringLiteral("Choose Icon Format"));
   setFixedSize(kWidth, kHeight);
@@ -49,9 +51,13 @@ FormIcon::FormIcon(QWidget* parent)
   const int buttonsTop = 8 + 113 + 16;
   ok_->setGeometry(kWidth - 190, buttonsTop, 85, 27);
   cancelButton_->setGeometry(kWidth - 95, buttonsTop, 85, 27);
+  openAll_->setObjectName(QStringLiteral("OpenAllSizes"));
+  openAll_->setGeometry(10, buttonsTop, 100, 27);
   ok_->setDefault(true);
   cancelButton_->setAutoDefault(false);
+  openAll_->setAutoDefault(false);
   connect(ok_, &QPushButton::clicked, this, &FormIcon::PressOk);
+  connect(openAll_, &QPushButton::clicked, this, &FormIcon::PressOpenAll);
   connect(cancelButton_, &QPushButton::clicked, this, &FormIcon::PressCancel);
   connect(strip_, &CtlIconLoad::Dbclick, this, &FormIcon::PressOk);
 }
@@ -68,7 +74,12 @@ bool FormIcon::OpenFile(const QString& iPath) {
   return contents.has_value();
 }
 
-void FormIcon::ShowContents(const IconFileContents& contents) {
+void FormIcon::ShowContents(const IconFileContents& contents, bool offerAllSizes) {
+  openAll_->setVisible(offerAllSizes);
+  // Enter opens every size when there is more than one; otherwise the chosen image.
+  const bool allByDefault = offerAllSizes && OfferedSizeCount(contents) > 1;
+  ok_->setDefault(!allByDefault);
+  openAll_->setDefault(allByDefault);
   // Only the images that can be opened reach the strip, in file order.
   QList<CtlIconLoad::ImageRecord> records;
   for (int index : contents.Offered) {
@@ -86,6 +97,14 @@ void FormIcon::PressOk() {
   QImage chosen;
   strip_->GetImage(chosen);
   image_ = chosen;
+  cancel_ = false;
+  closing_ = true;
+  accept();
+}
+
+void FormIcon::PressOpenAll() {
+  strip_->GetImage(image_);
+  allSizes_ = true;
   cancel_ = false;
   closing_ = true;
   accept();

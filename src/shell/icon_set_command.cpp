@@ -7,6 +7,7 @@
 #include "core/commands/command_support.h"
 #include "core/icon_document.h"
 #include "files/icon_set_export.h"
+#include "files/icon_sizes_io.h"
 #include "shell/file_messages.h"
 
 QString ChooseIconSetFolder(QWidget* parent) {
@@ -41,7 +42,7 @@ bool IconSetCommand(QWidget* parent, IconDocument& doc, const IconSetFolderChoos
     const BusyScope busy(doc);
     // The composite is what the canvas shows; rebuilt without a repaint so it is current.
     doc.RebuildComposite(false);
-    return BuildIconSet(doc.Pages.LastComposite(), doc.Model.Background(), IconSetName(doc));
+    return BuildIconSet(CaptureIconSizes(doc), doc.Model.Background(), IconSetName(doc));
   }();
   if (built && confirmOverwrite) {
     // The folder may hold the user's own icons under these names: replace them only on a yes.

@@ -51,11 +51,47 @@ TEST(CliOptions, RefusesMalformedLines) {
       "export a.png",
       "apply a.png",
       "apply a.png b.png --fast",
+      "export a.ico b.ico --sizes",
+      "export a.ico b.ico --sizes 0",
+      "export a.ico b.ico --sizes 16,x",
+      "export a.ico b.ico --sizes 300",
+      "export a.ico b.ico --sizes windows",
+      "info a.ico --sizes 16",
+      "export-set a.ico d --sizes 16",
+      "export-set a.ico d --all-sizes",
+      "new 16 16 a.ico --all-sizes",
+      "info a.ico --all-sizes --icon-index 1",
   };
   for (const char* line : bad) {
     const CliParseResult r = Parse(QString::fromLatin1(line));
     EXPECT_FALSE(r.options) << line;
     EXPECT_FALSE(r.error.isEmpty()) << line;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CliOptions, IconSizeOptions) {
+  const struct {
+    const char* line;
+    bool allSizes;
+    std::optional<std::vector<int>> sizes;
+  } rows[] = {
+      {"export a.ico b.ico", false, std::nullopt},
+      {"info a.ico --all-sizes --json", true, std::nullopt},
+      {"apply a.ico b.ico --all-sizes crystal", true, std::nullopt},
+      {"export a.ico b.ico --sizes default", false, std::vector<int>{256, 128, 64, 48, 32, 24, 16}},
+      {"export a.ico b.ico --sizes windows-all --all-sizes", true,
+       std::vector<int>{256, 128, 96, 80, 72, 64, 60, 48, 40, 36, 32, 30, 24, 20, 16}},
+      {"apply a.ico b.ico --sizes 16,48,32,48 undo", false, std::vector<int>{48, 32, 16}},
+  };
+  for (const auto& row : rows) {
+    const CliParseResult r = Parse(QString::fromLatin1(row.line));
+    ASSERT_TRUE(r.options) << row.line << ": " << r.error.toStdString();
+    EXPECT_EQ(r.options->allSizes, row.allSizes) << row.line;
+    EXPECT_EQ(r.options->icoSizes, row.sizes) << row.line;
   }
 }
 

@@ -9,7 +9,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <map>
+
 #include "cli_run.h"
+#include "files/icon_file_reader.h"
+#include "files/icon_writer.h"
 
 #include <sys/stat.h>
 
@@ -190,4 +194,73 @@ TEST_F(CliProcess, OnlyRegularFilesAreReadAndThePathIsNamed) {
   }
   EXPECT_FALSE(QFile::exists(Path("x.png")));
   EXPECT_FALSE(QFile::exists(Path("x.lumx")));
+}
+
+namespace {
+
+// An icon file of 48, 32 and 20 pixel images in three colours, written by the icon writer.
+QByteArray ThreeSizeIcon() {
+  IconWriter writer;
+  for (const auto& [side, colour] :
+       {std::pair{48, 0xFFCC0000u}, {32, 0x8000CC00u}, {20, 0xFF0000CCu}}) {
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(colour);
+    writer.AddImage(image);
+  }
+  return writer.Finish().value_or(QByteArray());
+}
+
+// The entries of an icon file by side.
+std::map<int, OriginalIconEntry> EntriesBySide(const QString& path) {
+  QFile f(path);
+  std::map<int, OriginalIconEntry> entries;
+  if (!f.open(QIODevice::ReadOnly)) return entries;
+  const FileResultOr<IconFileContents> icon = ReadIconFile(f.readAll());
+  if (!icon) return entries;
+  for (const IconImageRecord& r : icon->Records) entries[r.Width] = r.Original;
+  return entries;
+}
+
+}  // namespace
+
+TEST_F(CliProcess, AllSizesOpensEveryImageAndSizesChoosesTheList) {
+  QFile in(Path("in.ico"));
+  ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+  in.write(ThreeSizeIcon());
+  in.close();
+  QImage picture(48, 48, QImage::Format_ARGB32);
+  picture.fill(0xFF123456u);
+  ASSERT_TRUE(picture.save(Path("p.png")));
+  const std::map<int, OriginalIconEntry> original = EntriesBySide(Path("in.ico"));
+
+  const struct {
+    QStringList args;
+    std::vector<int> sides;
+    std::vector<int> keptFromInput;
+  } rows[] = {
+      {{"export", "in.ico", "a.ico", "--all-sizes", "--sizes", "32,16"},
+       {48, 32, 20, 16},
+       {48, 32, 20}},
+      {{"apply", "in.ico", "a.ico", "--all-sizes"}, {48, 32, 24, 20, 16}, {48, 32, 20}},
+      {{"export", "in.ico", "a.ico", "--sizes", "32,16"}, {32, 16}, {}},
+      // Not an icon file: opened as without the option.
+      {{"export", "p.png", "a.ico", "--all-sizes", "--sizes", "48,24"}, {48, 24}, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args.join(' ').toStdString());
+    QFile::remove(Path("a.ico"));
+    const CliRun run = Cli(row.args, dir.path());
+    ASSERT_EQ(run.status, 0) << run.err.constData();
+    const std::map<int, OriginalIconEntry> out = EntriesBySide(Path("a.ico"));
+    std::vector<int> sides;
+    for (auto it = out.rbegin(); it != out.rend(); ++it) sides.push_back(it->first);
+    EXPECT_EQ(sides, row.sides);
+    for (int side : row.keptFromInput) {
+      EXPECT_TRUE(out.count(side) && out.at(side) == original.at(side)) << side;
+    }
+  }
+
+  const CliRun bad = Cli({"export", "in.ico", "b.ico", "--sizes", "16,0"}, dir.path());
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_FALSE(QFile::exists(Path("b.ico")));
 }

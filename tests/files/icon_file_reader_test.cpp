@@ -448,3 +448,36 @@ TEST(IconFileReader, BestFitShrinksKeepsProportionsAndCentres) {
     EXPECT_EQ(h, r.h);
   }
 }
+
+TEST(IconFileReader, KeepsEachEntryAsWrittenWithinTheFilesOwnSize) {
+  // Six entries over one run of 1000 bytes: the same range is kept once and shared, other ranges
+  // are copied only while the copies stay within the file's size, and a byte count past the end
+  // stops at the end.
+  const uint32_t lengths[] = {1000, 999, 998, 997, 1000, 5000};
+  Bytes b;
+  b.U16(0).U16(1).U16(6);
+  const uint32_t at = 6 + 16 * 6;
+  for (int i = 0; i < 6; ++i) {
+    b.U8(uint8_t(16 + i)).U8(0).U8(uint8_t(i)).U8(7).U16(uint16_t(i + 1)).U16(uint16_t(4 * i));
+    b.U32(lengths[i]).U32(at);
+  }
+  for (int i = 0; i < 1000; ++i) b.U8(uint8_t(i * 7));
+  const QByteArray file = b.data;
+  const auto icon = ReadIconFile(file);
+  ASSERT_TRUE(icon);
+  ASSERT_EQ(icon->Records.size(), 6u);
+  const qsizetype kept[] = {1000, 0, 0, 0, 1000, 1000};
+  for (int i = 0; i < 6; ++i) {
+    const OriginalIconEntry& o = icon->Records[i].Original;
+    EXPECT_EQ(o.Data.size(), kept[i]) << i;
+    if (kept[i] != 0) {
+      EXPECT_EQ(o.Data, file.mid(at, 1000)) << i;
+    }
+    EXPECT_EQ(o.Width, 16 + i);
+    EXPECT_EQ(o.Height, 0);
+    EXPECT_EQ(o.ColorCount, i);
+    EXPECT_EQ(o.Reserved, 7);
+    EXPECT_EQ(o.Planes, i + 1);
+    EXPECT_EQ(o.BitCount, 4 * i);
+  }
+}

@@ -60,6 +60,8 @@ struct Script {
   std::deque<int> prompts;
   std::deque<bool> overwrites;
   std::optional<int> iconPick;  // offered index; none: the chooser is cancelled
+  bool iconAllSizes = false;    // "Open All Sizes" instead of a pick
+  QList<bool> allSizesOffered;  // per chooser: whether it offered every size
   std::optional<int> gifAnswer;
   QStringList filters;
   QList<FileChooser> choosers;
@@ -113,10 +115,13 @@ class FileCommandsBase : public ::testing::Test {
       script.iconSetQuestions << question;
       return Files().Ask.ConfirmOverwrite(question);
     };
-    ask.ChooseIconImage = [this](const IconFileContents& icon) -> std::optional<QImage> {
+    ask.ChooseIconImage = [this](const IconFileContents& icon,
+                                 bool offerAllSizes) -> std::optional<IconChoice> {
       ++script.iconAsks;
+      script.allSizesOffered << offerAllSizes;
+      if (script.iconAllSizes) return IconChoice{QImage(), true};
       if (!script.iconPick) return std::nullopt;
-      return icon.OfferedImage(*script.iconPick);
+      return IconChoice{icon.OfferedImage(*script.iconPick), false};
     };
     ask.ChooseGifThreshold = [this](const QImage&) {
       ++script.gifAsks;
@@ -584,6 +589,79 @@ TEST_F(FileCommandsTest, FormIconOffersTheDeepImagesAndHandsBackTheChosenOne) {
   FormIcon refused;
   EXPECT_FALSE(refused.OpenFile(Path("missing.ico")));
   EXPECT_TRUE(refused.CtlIconLoad1()->Records().isEmpty());
+}
+
+TEST_F(FileCommandsTest, FormIconDefaultsToOpenAllSizesWhenTheFileHoldsSeveral) {
+  // One size at two depths: Enter keeps opening the chosen image.
+  IconWriter oneSize;
+  oneSize.AddImage(Solid(32, 32, 0xFF102030u));
+  oneSize.AddImage(Solid(32, 32, 0xFF405060u));
+  QFile f(Path("one.ico"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(oneSize.Finish().value_or(QByteArray()));
+  f.close();
+  const struct {
+    QString path;
+    bool offerAll;
+    bool allByDefault;
+  } rows[] = {{IconFile(), true, true}, {f.fileName(), true, false}, {IconFile(), false, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.path.toStdString() + (row.offerAll ? " offered" : " import"));
+    const FileResultOr<IconFileContents> icon = LoadImageFromFile(row.path);
+    ASSERT_TRUE(icon);
+    FormIcon chooser;
+    chooser.ShowContents(*icon, row.offerAll);
+    chooser.show();
+    EXPECT_EQ(chooser.OpenAllButton()->isVisible(), row.offerAll);
+    EXPECT_EQ(chooser.OpenAllButton()->text(), "Open All Sizes");
+    EXPECT_EQ(chooser.OpenAllButton()->isDefault(), row.allByDefault);
+    EXPECT_EQ(chooser.OkButton()->isDefault(), !row.allByDefault);
+    QTest::keyClick(&chooser, Qt::Key_Return);
+    EXPECT_FALSE(chooser.Cancel());
+    EXPECT_EQ(chooser.AllSizes(), row.allByDefault);
+    EXPECT_FALSE(chooser.m_Image().isNull());
+  }
+  // "&Ok" picks one image even when every size is the default.
+  FormIcon chooser;
+  ASSERT_TRUE(chooser.OpenFile(IconFile()));
+  chooser.show();
+  chooser.OkButton()->click();
+  EXPECT_FALSE(chooser.AllSizes());
+  EXPECT_EQ(chooser.m_Image().size(), QSize(48, 48));
+}
+
+TEST_F(FileCommandsTest, OpenAllSizesMakesEverySizeAPageAndTheIcoExportWritesThemBack) {
+  const QString icon = IconFile();
+  script.paths = {icon};
+  script.iconAllSizes = true;
+  Files().OpenCommand();
+  EXPECT_EQ(script.allSizesOffered, QList<bool>{true});
+  EXPECT_TRUE(script.errors.isEmpty());
+  EXPECT_EQ(Doc().Model.PageWidth(), 48);
+  ASSERT_EQ(Doc().Model.Drawn().size(), 2u);
+  EXPECT_EQ(Doc().Model.DrawnAt(32)->Page.Layers.at(0).Image, Solid(32, 32, 0x8000CC00u));
+  EXPECT_EQ(Doc().Model.DrawnAt(16)->Page.Layers.at(0).Image, Solid(16, 16, 0xFF0000CCu));
+  EXPECT_FALSE(Doc().Modified);
+
+  int icoRow = -1;
+  for (size_t i = 0; i < ExportFormats().size(); ++i) {
+    if (ExportFormats()[i].Type == ExportType::ICO) icoRow = int(i);
+  }
+  ASSERT_GE(icoRow, 0);
+  // With the file's own sizes as the list, the export is the file itself.
+  Doc().IcoSizeList = {48, 32, 16};
+  script.paths = {Path("back.ico")};
+  Files().ExportCommand(icoRow);
+  EXPECT_EQ(ReadAll(Path("back.ico")), ReadAll(icon));
+
+  // Import places one picture: every size is not offered.
+  script.paths = {icon};
+  script.iconAllSizes = false;
+  script.iconPick = 2;
+  Files().ImportCommand();
+  EXPECT_EQ(script.allSizesOffered, (QList<bool>{true, false}));
+  EXPECT_EQ(Doc().LayerCount(), 2);
+  EXPECT_EQ(Doc().Model.Drawn().size(), 2u);
 }
 
 TEST(GifOptimizer, StoredThresholds) {

@@ -52,8 +52,13 @@ void SizePreviews::UpdateDerived(IconDocument& doc) {
     const QRect changed = doc.Pages.CatchUpChanged();
     const QImage& page = doc.Pages.LastComposite();
     if (before == mainKey_ && mainKey_ != 0) {
-      const IconDownscaler downscaler(page);
-      for (size_t i : derived) downscaler.UpdateIcon(previews_[i].Image, previews_[i].Size, changed);
+      std::vector<QImage*> icons;
+      std::vector<int> sizes;
+      for (size_t i : derived) {
+        icons.push_back(&previews_[i].Image);
+        sizes.push_back(previews_[i].Size);
+      }
+      IconDownscaler(page).UpdateIcons(icons, sizes, changed);
       mainKey_ = page.cacheKey();
       return;
     }

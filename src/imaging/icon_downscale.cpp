@@ -287,16 +287,29 @@ class FootprintRange {
   std::vector<float> lo_, hi_, rowLo_, rowHi_;
 };
 
-// The taps of result pixels [from, from + count).
-std::vector<Taps> Slice(std::vector<Taps> all, int from, int count) {
-  all.erase(all.begin() + from + count, all.end());
-  all.erase(all.begin(), all.begin() + from);
-  return all;
+// The taps of one axis, kept for the sizes last asked for: remaking part of an icon after every
+// step of a drag would otherwise spend more on the sines than on the pixels.
+const std::vector<Taps>& CachedTaps(bool sinc, int src, int dst) {
+  struct Entry {
+    bool sinc;
+    int src, dst;
+    std::vector<Taps> taps;
+  };
+  constexpr size_t kKept = 64;
+  thread_local std::vector<Entry> kept;
+  for (const Entry& e : kept) {
+    if (e.sinc == sinc && e.src == src && e.dst == dst) return e.taps;
+  }
+  if (kept.size() >= kKept) kept.erase(kept.begin());
+  kept.push_back(Entry{sinc, src, dst, sinc ? SincTaps(src, dst) : AreaTaps(src, dst)});
+  return kept.back().taps;
 }
 
 // The taps of one axis for a part of the result.
 std::vector<Taps> PartTaps(bool sinc, int src, int dst, int from, int count) {
-  return Slice(sinc ? SincTaps(src, dst) : AreaTaps(src, dst), from, count);
+  if (from == 0 && count == dst) return sinc ? SincTaps(src, dst) : AreaTaps(src, dst);
+  const std::vector<Taps>& all = CachedTaps(sinc, src, dst);
+  return std::vector<Taps>(all.begin() + from, all.begin() + from + count);
 }
 
 // One result size (or a part of one) being made from the rows of the page.
@@ -426,8 +439,8 @@ QImage RunJob(const QImage& src, int width, int height, bool crisp) {
 // a size uses, and the source pixels those results read; false when none is reached.
 bool ReachedSpan(int src, int dst, bool crisp, int a0, int a1, int& first, int& last,
                  int& readFirst, int& readLast) {
-  const std::vector<Taps> area = AreaTaps(src, dst);
-  const std::vector<Taps> sinc = crisp ? SincTaps(src, dst) : std::vector<Taps>();
+  const std::vector<Taps>& area = CachedTaps(false, src, dst);
+  const std::vector<Taps>& sinc = CachedTaps(crisp, src, dst);
   first = dst;
   last = -1;
   readFirst = src;
@@ -447,6 +460,15 @@ bool ReachedSpan(int src, int dst, bool crisp, int a0, int a1, int& first, int& 
     readLast = std::max(readLast, hi);
   }
   return last >= first;
+}
+
+// Copies `part` into `icon` with its top-left at (x, y), clipped to the icon.
+void PlaceRows(const QImage& part, QImage& icon, int x, int y) {
+  const int w = std::min(part.width(), icon.width() - x);
+  for (int row = 0; row < part.height() && y + row < icon.height(); ++row) {
+    const auto* in = reinterpret_cast<const uint32_t*>(part.constScanLine(row));
+    std::copy(in, in + w, reinterpret_cast<uint32_t*>(icon.scanLine(y + row)) + x);
+  }
 }
 
 QImage AsArgb32(const QImage& src) {
@@ -560,38 +582,50 @@ std::vector<QImage> IconDownscaler::RenderIcons(const std::vector<int>& sizes) c
 }
 
 void IconDownscaler::UpdateIcon(QImage& icon, int size, const QRect& pageArea) const {
+  std::vector<QImage*> icons{&icon};
+  UpdateIcons(icons, {size}, pageArea);
+}
+
+void IconDownscaler::UpdateIcons(const std::vector<QImage*>& icons, const std::vector<int>& sizes,
+                                 const QRect& pageArea) const {
   const QRect area = pageArea & page_.rect();
-  if (area.isEmpty() && !icon.isNull() && icon.size() == QSize(size, size)) return;
-  if (icon.isNull() || icon.size() != QSize(size, size) ||
-      icon.format() != QImage::Format_ARGB32 || page_.isNull() || size < 1) {
-    icon = RenderIcon(size);
-    return;
-  }
-  const FitResult fit =
-      FitRectangle(float(page_.width()), float(page_.height()), float(size), float(size));
-  const int w = std::min(fit.W, page_.width()), h = std::min(fit.H, page_.height());
-  if (w < 1 || h < 1) return;
-  const int x0 = int(fit.X), y0 = int(fit.Y);
-  auto place = [&](const QImage& part, int px, int py) {
-    for (int y = 0; y < part.height() && y0 + py + y < size; ++y) {
-      const auto* in = reinterpret_cast<const uint32_t*>(part.constScanLine(y));
-      auto* out = reinterpret_cast<uint32_t*>(icon.scanLine(y0 + py + y)) + x0 + px;
-      std::copy(in, in + std::min(part.width(), size - x0 - px), out);
-    }
+  struct Placing {
+    QImage* icon;
+    int size, x, y;  // where the part goes in the icon
   };
-  if (w == page_.width() && h == page_.height()) {
-    place(page_.copy(area), area.left(), area.top());
-    return;
-  }
-  const bool crisp = std::max(w, h) <= kCrispMaxSide;
-  int ox0, ox1, oy0, oy1, rx0, rx1, ry0, ry1;
-  if (!ReachedSpan(page_.width(), w, crisp, area.left(), area.right(), ox0, ox1, rx0, rx1) ||
-      !ReachedSpan(page_.height(), h, crisp, area.top(), area.bottom(), oy0, oy1, ry0, ry1)) {
-    return;
-  }
-  const ResultPart part{w, h, ox0, oy0, ox1 - ox0 + 1, oy1 - oy0 + 1};
+  std::vector<Placing> placing;
   std::vector<std::unique_ptr<SizeJob>> jobs;
-  jobs.push_back(MakeJob(page_, part, crisp));
-  const QImage made = RunJobs(page_, jobs, QRect(QPoint(rx0, ry0), QPoint(rx1, ry1))).front();
-  if (!made.isNull()) place(made, ox0, oy0);
+  QRect read;  // the page pixels the parts read, for all of them at once
+  for (size_t i = 0; i < icons.size() && i < sizes.size(); ++i) {
+    QImage& icon = *icons[i];
+    const int size = sizes[i];
+    if (icon.isNull() || icon.size() != QSize(size, size) ||
+        icon.format() != QImage::Format_ARGB32 || page_.isNull() || size < 1) {
+      icon = RenderIcon(size);
+      continue;
+    }
+    if (area.isEmpty()) continue;
+    const FitResult fit =
+        FitRectangle(float(page_.width()), float(page_.height()), float(size), float(size));
+    const int w = std::min(fit.W, page_.width()), h = std::min(fit.H, page_.height());
+    if (w < 1 || h < 1) continue;
+    const int x0 = int(fit.X), y0 = int(fit.Y);
+    if (w == page_.width() && h == page_.height()) {
+      PlaceRows(page_.copy(area), icon, x0 + area.left(), y0 + area.top());
+      continue;
+    }
+    const bool crisp = std::max(w, h) <= kCrispMaxSide;
+    int ox0, ox1, oy0, oy1, rx0, rx1, ry0, ry1;
+    if (!ReachedSpan(page_.width(), w, crisp, area.left(), area.right(), ox0, ox1, rx0, rx1) ||
+        !ReachedSpan(page_.height(), h, crisp, area.top(), area.bottom(), oy0, oy1, ry0, ry1)) {
+      continue;
+    }
+    jobs.push_back(MakeJob(page_, ResultPart{w, h, ox0, oy0, ox1 - ox0 + 1, oy1 - oy0 + 1}, crisp));
+    placing.push_back(Placing{&icon, size, x0 + ox0, y0 + oy0});
+    read |= QRect(QPoint(rx0, ry0), QPoint(rx1, ry1));
+  }
+  const std::vector<QImage> made = RunJobs(page_, jobs, read);
+  for (size_t j = 0; j < made.size(); ++j) {
+    if (!made[j].isNull()) PlaceRows(made[j], *placing[j].icon, placing[j].x, placing[j].y);
+  }
 }

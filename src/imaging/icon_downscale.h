@@ -57,6 +57,9 @@ class IconDownscaler {
   // the filters are made again, from only the page pixels they read. The bits are RenderIcon's.
   // An icon of another size or format is made whole.
   void UpdateIcon(QImage& icon, int size, const QRect& pageArea) const;
+  // UpdateIcon of every icon (icons[i] of sizes[i]), reading the page once for all of them.
+  void UpdateIcons(const std::vector<QImage*>& icons, const std::vector<int>& sizes,
+                   const QRect& pageArea) const;
 
  private:
   QImage page_;

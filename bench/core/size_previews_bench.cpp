@@ -2,7 +2,8 @@
 // 100 layers, timed in the same run as the move itself. "step_ms" is the move (restore the
 // layer, draw, recomposite the changed area, render that part of the canvas), "sizes_ms" the
 // previews brought up to date from the cached page plus their conversion for painting, and
-// "sizes_over_step" their ratio; each the mean over the run.
+// "sizes_over_step" their ratio; each the mean over the run. "area" 0 makes every preview whole
+// on each step instead, for comparison.
 #include <benchmark/benchmark.h>
 
 #include <QPainter>
@@ -64,6 +65,7 @@ void BM_SizesAfterStrokeStep(benchmark::State& state) {
     benchmark::DoNotOptimize(canvas.constBits());
     step += Seconds(t0);
     t0 = std::chrono::steady_clock::now();
+    if (state.range(2) == 0) previews.Clear();
     previews.Update(doc);
     for (const SizePreview& p : previews.Previews()) {
       const QImage shown = p.Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -77,8 +79,8 @@ void BM_SizesAfterStrokeStep(benchmark::State& state) {
   state.counters["sizes_over_step"] = sizes / step;
 }
 BENCHMARK(BM_SizesAfterStrokeStep)
-    ->ArgsProduct({{100, 1}, {0, 1}})
-    ->ArgNames({"layers", "windows_all"})
+    ->ArgsProduct({{100, 1}, {0, 1}, {1, 0}})
+    ->ArgNames({"layers", "windows_all", "area"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

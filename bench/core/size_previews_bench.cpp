@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QPainter>
-
 #include <chrono>
 
 #include "bench_support.h"

@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 
@@ -158,9 +157,7 @@ void CtlSizes::Relayout() {
     Placed p;
     // One device pixel per icon pixel: the light and dark tiles side by side, or one above the
     // other where the pair is too wide; halved until one tile fits the width.
-    auto side = [&](int reduction) {
-      return int(std::ceil(item.Size / ratio / reduction));
-    };
+    auto side = [&](int reduction) { return int(std::ceil(item.Size / ratio / reduction)); };
     const int room = width() - 2 * kMargin;
     while (side(p.Reduction) > room && p.Reduction < 64) p.Reduction *= 2;
     const int s = side(p.Reduction);

@@ -5,13 +5,13 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
-
 #include <vector>
 
 // The strip of icon sizes: every size as it will be written, largest first, each on a light and
 // on a dark background and labelled with its size and how it is made. Sizes are drawn at one
 // device pixel per icon pixel, the two tiles side by side or, where the pair is too wide, one
-// above the other; a tile wider than the strip is shown at half (or a quarter...) and says so. It never sees the document: the window hands it the images and the marks.
+// above the other; a tile wider than the strip is shown at half (or a quarter...) and says so. It
+// never sees the document: the window hands it the images and the marks.
 class CtlSizes : public QWidget {
   Q_OBJECT
 

@@ -34,8 +34,8 @@ MainLayout ComputeMainLayout(const MainLayoutInput& in) {
                   out.hs1.top() - below);
   const int canvasTop = below + std::max(in.sizeBarHeight, 0);
   if (in.sizeBarHeight > 0) {
-    out.sizeBar = QRect(out.bottomPanel.left(), below, out.rightPanel.left() - out.bottomPanel.left() - 2,
-                        in.sizeBarHeight);
+    out.sizeBar = QRect(out.bottomPanel.left(), below,
+                        out.rightPanel.left() - out.bottomPanel.left() - 2, in.sizeBarHeight);
     out.vs1.setTop(canvasTop);
   }
   out.canvas = QRect(out.bottomPanel.left(), canvasTop, out.vs1.left() - out.bottomPanel.left(),

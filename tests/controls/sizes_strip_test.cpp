@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QSignalSpy>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "controls/ctl_sizes.h"
@@ -60,8 +60,8 @@ TEST(SizesStrip, APairTooWideStacksAndATileTooWideIsReduced) {
     bool sideBySide;
     int reduction;
   } cases[] = {
-      {250, 64, true, 1},    {250, 128, false, 1}, {250, 256, false, 2},
-      {100, 64, false, 1},   {60, 64, false, 2},   {300, 128, true, 1},
+      {250, 64, true, 1},  {250, 128, false, 1}, {250, 256, false, 2},
+      {100, 64, false, 1}, {60, 64, false, 2},   {300, 128, true, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(QStringLiteral("%1 in %2").arg(c.size).arg(c.width).toStdString());

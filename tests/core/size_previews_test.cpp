@@ -1,10 +1,11 @@
+#include "core/size_previews.h"
+
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
 
 #include "core/compositor.h"
 #include "core/icon_document.h"
-#include "core/size_previews.h"
 #include "imaging/icon_downscale.h"
 
 namespace {
@@ -53,7 +54,8 @@ void StrokeStep(IconDocument& doc, const QRect& area, quint32 seed) {
   QImage image = doc.Selected()->Image;
   const QImage dab = Noise(area.width(), area.height(), seed);
   for (int y = 0; y < area.height(); ++y) {
-    for (int x = 0; x < area.width(); ++x) image.setPixel(area.x() + x, area.y() + y, dab.pixel(x, y));
+    for (int x = 0; x < area.width(); ++x)
+      image.setPixel(area.x() + x, area.y() + y, dab.pixel(x, y));
   }
   doc.Selected()->SetImage(image);
   doc.RebuildCompositeArea(area);
@@ -75,8 +77,7 @@ TEST(SizePreviews, EverySizeShowsWhatTheExportWritesThroughDetachEditAndDerive) 
          d.Selected()->SetImage(Noise(24, 24, 7));
          d.RebuildComposite(false);
        }},
-      {"detach 100, not in the list",
-       [](IconDocument& d) { ASSERT_TRUE(d.DetachSize(100)); }},
+      {"detach 100, not in the list", [](IconDocument& d) { ASSERT_TRUE(d.DetachSize(100)); }},
       {"back to the main page, which changes",
        [](IconDocument& d) {
          ASSERT_TRUE(d.EditSize(0));
@@ -106,12 +107,16 @@ TEST(SizePreviews, AStrokeOnTheMainPageRemakesOnlyWhatItReachesWithTheSameBits) 
   previews.Update(doc);
   doc.BeginEdit();
   doc.BeginFastEdit();
-  const QRect steps[] = {QRect(0, 0, 3, 3),    QRect(117, 87, 3, 3), QRect(50, 40, 9, 1),
-                         QRect(60, 0, 1, 90),  QRect(30, 20, 40, 30), QRect(119, 0, 1, 1)};
+  const QRect steps[] = {QRect(0, 0, 3, 3),   QRect(117, 87, 3, 3),  QRect(50, 40, 9, 1),
+                         QRect(60, 0, 1, 90), QRect(30, 20, 40, 30), QRect(119, 0, 1, 1)};
   quint32 seed = 20;
   for (const QRect& area : steps) {
-    SCOPED_TRACE(QStringLiteral("%1,%2 %3x%4").arg(area.x()).arg(area.y()).arg(area.width())
-                     .arg(area.height()).toStdString());
+    SCOPED_TRACE(QStringLiteral("%1,%2 %3x%4")
+                     .arg(area.x())
+                     .arg(area.y())
+                     .arg(area.width())
+                     .arg(area.height())
+                     .toStdString());
     StrokeStep(doc, area, ++seed);
     previews.Update(doc);
     // Only the changed part was made straight: the deferral of the whole page still stands.

@@ -1,3 +1,5 @@
+#include "shell/sizes_panel.h"
+
 #include <gtest/gtest.h>
 
 #include <QPushButton>
@@ -12,7 +14,6 @@
 #include "shell/main_window.h"
 #include "shell/scene_widget.h"
 #include "shell/settings_store.h"
-#include "shell/sizes_panel.h"
 #include "shell/window_frame.h"
 #include "tools/tool_engine.h"
 

@@ -24,6 +24,12 @@ class PageImages {
   const QImage& Composite(DocumentModel& model);
   // Brings the straight page level with the shown one at the end of a drag.
   void CatchUp();
+  // During a drag: brings only the part of the straight page that fell behind the shown one
+  // level with it, so a reader of the straight page pays for the changed area alone. Returns
+  // that part (page pixels; empty when nothing was behind). After a whole-page rebuild the part
+  // is the whole page.
+  QRect CatchUpChanged();
+  bool Deferred() const { return deferred_; }
 
   // As last made, without bringing it up to date (empty while left stale).
   const QImage& LastComposite() const { return composite_; }
@@ -35,4 +41,5 @@ class PageImages {
   bool composeOnDemand_ = false;
   bool deferred_ = false;  // the straight page is behind the shown one
   bool stale_ = false;     // neither page was made
+  QRect behind_;           // where the straight page may differ from the shown one
 };

@@ -116,9 +116,12 @@ struct AlphaFactors {
   }
 };
 
-void PremultiplyRow(const QImage& page, int y, const AlphaFactors& f, float* out) {
+// Columns x0..x1 of row y, into their places in `out` (a whole row of floats).
+void PremultiplyRow(const QImage& page, int y, int x0, int x1, const AlphaFactors& f,
+                    float* out) {
   const auto* row = reinterpret_cast<const uint32_t*>(page.constScanLine(y));
-  for (int x = 0; x < page.width(); ++x, out += 4) {
+  out += size_t(x0) * 4;
+  for (int x = x0; x <= x1; ++x, out += 4) {
     const uint32_t c = row[x];
     const float k = f.k[c >> 24];
     out[0] = float(c & 0xFF) * k;
@@ -217,24 +220,31 @@ void Footprint(int i, int src, int dst, int& first, int& last) {
   last = std::max(first, int((int64_t(i + 1) * src + dst - 1) / dst) - 1);
 }
 
+// A window of a result: `width` x `height` pixels from (x0, y0) of a dstWidth x dstHeight result.
+struct ResultPart {
+  int dstWidth, dstHeight;
+  int x0 = 0, y0 = 0, width = dstWidth, height = dstHeight;
+};
+
 // Lowest and highest value of every channel over the source pixels each result pixel covers.
 class FootprintRange {
  public:
-  FootprintRange(int srcWidth, int srcHeight, int width, int height)
-      : srcWidth_(srcWidth), srcHeight_(srcHeight), width_(width), height_(height),
-        lo_(size_t(width) * height * 4, std::numeric_limits<float>::infinity()),
-        hi_(size_t(width) * height * 4, -std::numeric_limits<float>::infinity()),
-        rowLo_(size_t(width) * 4), rowHi_(size_t(width) * 4) {}
+  FootprintRange(int srcWidth, int srcHeight, const ResultPart& part)
+      : srcWidth_(srcWidth), srcHeight_(srcHeight), part_(part), width_(part.width),
+        height_(part.height),
+        lo_(size_t(width_) * height_ * 4, std::numeric_limits<float>::infinity()),
+        hi_(size_t(width_) * height_ * 4, -std::numeric_limits<float>::infinity()),
+        rowLo_(size_t(width_) * 4), rowHi_(size_t(width_) * 4) {}
 
   void Feed(int r, const float* src) {
     int y0, y1;
     for (; next_ < height_; ++next_) {
-      Footprint(next_, srcHeight_, height_, y0, y1);
+      Footprint(part_.y0 + next_, srcHeight_, part_.dstHeight, y0, y1);
       if (y1 >= r) break;
     }
     bool reduced = false;
     for (int y = next_; y < height_; ++y) {
-      Footprint(y, srcHeight_, height_, y0, y1);
+      Footprint(part_.y0 + y, srcHeight_, part_.dstHeight, y0, y1);
       if (y0 > r) break;
       if (!reduced) ReduceRow(src);
       reduced = true;
@@ -258,7 +268,7 @@ class FootprintRange {
   void ReduceRow(const float* src) {
     for (int x = 0; x < width_; ++x) {
       int x0, x1;
-      Footprint(x, srcWidth_, width_, x0, x1);
+      Footprint(part_.x0 + x, srcWidth_, part_.dstWidth, x0, x1);
       Pixel4 lo = Load(src + size_t(x0) * 4), hi = lo;
       for (int xx = x0 + 1; xx <= x1; ++xx) {
         const Pixel4 p = Load(src + size_t(xx) * 4);
@@ -270,12 +280,39 @@ class FootprintRange {
     }
   }
 
-  int srcWidth_, srcHeight_, width_, height_;
+  int srcWidth_, srcHeight_;
+  ResultPart part_;
+  int width_, height_;
   int next_ = 0;
   std::vector<float> lo_, hi_, rowLo_, rowHi_;
 };
 
-// One result size being made from the rows of the page.
+// The taps of one axis, kept for the sizes last asked for: remaking part of an icon after every
+// step of a drag would otherwise spend more on the sines than on the pixels.
+const std::vector<Taps>& CachedTaps(bool sinc, int src, int dst) {
+  struct Entry {
+    bool sinc;
+    int src, dst;
+    std::vector<Taps> taps;
+  };
+  constexpr size_t kKept = 64;
+  thread_local std::vector<Entry> kept;
+  for (const Entry& e : kept) {
+    if (e.sinc == sinc && e.src == src && e.dst == dst) return e.taps;
+  }
+  if (kept.size() >= kKept) kept.erase(kept.begin());
+  kept.push_back(Entry{sinc, src, dst, sinc ? SincTaps(src, dst) : AreaTaps(src, dst)});
+  return kept.back().taps;
+}
+
+// The taps of one axis for a part of the result.
+std::vector<Taps> PartTaps(bool sinc, int src, int dst, int from, int count) {
+  if (from == 0 && count == dst) return sinc ? SincTaps(src, dst) : AreaTaps(src, dst);
+  const std::vector<Taps>& all = CachedTaps(sinc, src, dst);
+  return std::vector<Taps>(all.begin() + from, all.begin() + from + count);
+}
+
+// One result size (or a part of one) being made from the rows of the page.
 class SizeJob {
  public:
   virtual ~SizeJob() = default;
@@ -286,9 +323,10 @@ class SizeJob {
 // The plain area average, each result row made straight as soon as it is complete.
 class AreaJob : public SizeJob {
  public:
-  AreaJob(int srcWidth, int srcHeight, int width, int height)
-      : area_(AreaTaps(srcWidth, width), AreaTaps(srcHeight, height)),
-        image_(width, height, QImage::Format_ARGB32) {}
+  AreaJob(int srcWidth, int srcHeight, const ResultPart& p)
+      : area_(PartTaps(false, srcWidth, p.dstWidth, p.x0, p.width),
+              PartTaps(false, srcHeight, p.dstHeight, p.y0, p.height)),
+        image_(p.width, p.height, QImage::Format_ARGB32) {}
 
   void Feed(int r, const float* src) override {
     if (image_.isNull()) return;
@@ -316,12 +354,14 @@ struct KeepRows {
 // held within its footprint. The results are small, so they are kept whole until the end.
 class CrispJob : public SizeJob {
  public:
-  CrispJob(int srcWidth, int srcHeight, int width, int height)
-      : width_(width), height_(height),
-        sinc_(SincTaps(srcWidth, width), SincTaps(srcHeight, height)),
-        area_(AreaTaps(srcWidth, width), AreaTaps(srcHeight, height)),
-        range_(srcWidth, srcHeight, width, height),
-        sincPlane_(size_t(width) * height * 4), areaPlane_(size_t(width) * height * 4) {}
+  CrispJob(int srcWidth, int srcHeight, const ResultPart& p)
+      : width_(p.width), height_(p.height),
+        sinc_(PartTaps(true, srcWidth, p.dstWidth, p.x0, p.width),
+              PartTaps(true, srcHeight, p.dstHeight, p.y0, p.height)),
+        area_(PartTaps(false, srcWidth, p.dstWidth, p.x0, p.width),
+              PartTaps(false, srcHeight, p.dstHeight, p.y0, p.height)),
+        range_(srcWidth, srcHeight, p),
+        sincPlane_(size_t(width_) * height_ * 4), areaPlane_(size_t(width_) * height_ * 4) {}
 
   void Feed(int r, const float* src) override {
     sinc_.Feed(r, src, KeepRows{sincPlane_, width_});
@@ -359,29 +399,76 @@ class CrispJob : public SizeJob {
   std::vector<float> sincPlane_, areaPlane_;
 };
 
-std::unique_ptr<SizeJob> MakeJob(const QImage& src, int width, int height, bool crisp) {
-  if (crisp) return std::make_unique<CrispJob>(src.width(), src.height(), width, height);
-  return std::make_unique<AreaJob>(src.width(), src.height(), width, height);
+std::unique_ptr<SizeJob> MakeJob(const QImage& src, const ResultPart& part, bool crisp) {
+  if (crisp) return std::make_unique<CrispJob>(src.width(), src.height(), part);
+  return std::make_unique<AreaJob>(src.width(), src.height(), part);
 }
 
-// Feeds every row of `src` (straight ARGB32) once to all jobs and collects their results.
-std::vector<QImage> RunJobs(const QImage& src, std::vector<std::unique_ptr<SizeJob>>& jobs) {
+std::unique_ptr<SizeJob> MakeJob(const QImage& src, int width, int height, bool crisp) {
+  return MakeJob(src, ResultPart{width, height}, crisp);
+}
+
+// Feeds the rows of `rows` of `src` (straight ARGB32), only the columns of `columns` made
+// ready, once to all jobs and collects their results. The jobs must need no other pixels.
+std::vector<QImage> RunJobs(const QImage& src, std::vector<std::unique_ptr<SizeJob>>& jobs,
+                            const QRect& part) {
   std::vector<QImage> results(jobs.size());
   if (jobs.empty()) return results;
   static const AlphaFactors factors;
   std::vector<float> row(size_t(src.width()) * 4);
-  for (int r = 0; r < src.height(); ++r) {
-    PremultiplyRow(src, r, factors, row.data());
+  for (int r = part.top(); r <= part.bottom(); ++r) {
+    PremultiplyRow(src, r, part.left(), part.right(), factors, row.data());
     for (auto& job : jobs) job->Feed(r, row.data());
   }
   for (size_t i = 0; i < jobs.size(); ++i) results[i] = jobs[i]->Finish();
   return results;
 }
 
+// Every row of `src` to all jobs.
+std::vector<QImage> RunJobs(const QImage& src, std::vector<std::unique_ptr<SizeJob>>& jobs) {
+  return RunJobs(src, jobs, src.rect());
+}
+
 QImage RunJob(const QImage& src, int width, int height, bool crisp) {
   std::vector<std::unique_ptr<SizeJob>> jobs;
   jobs.push_back(MakeJob(src, width, height, crisp));
   return RunJobs(src, jobs).front();
+}
+
+// The result pixels along one axis that source pixels [a0, a1] reach through any of the filters
+// a size uses, and the source pixels those results read; false when none is reached.
+bool ReachedSpan(int src, int dst, bool crisp, int a0, int a1, int& first, int& last,
+                 int& readFirst, int& readLast) {
+  const std::vector<Taps>& area = CachedTaps(false, src, dst);
+  const std::vector<Taps>& sinc = CachedTaps(crisp, src, dst);
+  first = dst;
+  last = -1;
+  readFirst = src;
+  readLast = -1;
+  for (int i = 0; i < dst; ++i) {
+    int lo = area[i].first, hi = Last(area[i]);
+    if (crisp) {
+      int f0, f1;
+      Footprint(i, src, dst, f0, f1);
+      lo = std::min({lo, sinc[i].first, f0});
+      hi = std::max({hi, Last(sinc[i]), f1});
+    }
+    if (hi < a0 || lo > a1) continue;
+    first = std::min(first, i);
+    last = std::max(last, i);
+    readFirst = std::min(readFirst, lo);
+    readLast = std::max(readLast, hi);
+  }
+  return last >= first;
+}
+
+// Copies `part` into `icon` with its top-left at (x, y), clipped to the icon.
+void PlaceRows(const QImage& part, QImage& icon, int x, int y) {
+  const int w = std::min(part.width(), icon.width() - x);
+  for (int row = 0; row < part.height() && y + row < icon.height(); ++row) {
+    const auto* in = reinterpret_cast<const uint32_t*>(part.constScanLine(row));
+    std::copy(in, in + w, reinterpret_cast<uint32_t*>(icon.scanLine(y + row)) + x);
+  }
 }
 
 QImage AsArgb32(const QImage& src) {
@@ -492,4 +579,53 @@ std::vector<QImage> IconDownscaler::RenderIcons(const std::vector<int>& sizes) c
     icons[i] = canvas;
   }
   return icons;
+}
+
+void IconDownscaler::UpdateIcon(QImage& icon, int size, const QRect& pageArea) const {
+  std::vector<QImage*> icons{&icon};
+  UpdateIcons(icons, {size}, pageArea);
+}
+
+void IconDownscaler::UpdateIcons(const std::vector<QImage*>& icons, const std::vector<int>& sizes,
+                                 const QRect& pageArea) const {
+  const QRect area = pageArea & page_.rect();
+  struct Placing {
+    QImage* icon;
+    int size, x, y;  // where the part goes in the icon
+  };
+  std::vector<Placing> placing;
+  std::vector<std::unique_ptr<SizeJob>> jobs;
+  QRect read;  // the page pixels the parts read, for all of them at once
+  for (size_t i = 0; i < icons.size() && i < sizes.size(); ++i) {
+    QImage& icon = *icons[i];
+    const int size = sizes[i];
+    if (icon.isNull() || icon.size() != QSize(size, size) ||
+        icon.format() != QImage::Format_ARGB32 || page_.isNull() || size < 1) {
+      icon = RenderIcon(size);
+      continue;
+    }
+    if (area.isEmpty()) continue;
+    const FitResult fit =
+        FitRectangle(float(page_.width()), float(page_.height()), float(size), float(size));
+    const int w = std::min(fit.W, page_.width()), h = std::min(fit.H, page_.height());
+    if (w < 1 || h < 1) continue;
+    const int x0 = int(fit.X), y0 = int(fit.Y);
+    if (w == page_.width() && h == page_.height()) {
+      PlaceRows(page_.copy(area), icon, x0 + area.left(), y0 + area.top());
+      continue;
+    }
+    const bool crisp = std::max(w, h) <= kCrispMaxSide;
+    int ox0, ox1, oy0, oy1, rx0, rx1, ry0, ry1;
+    if (!ReachedSpan(page_.width(), w, crisp, area.left(), area.right(), ox0, ox1, rx0, rx1) ||
+        !ReachedSpan(page_.height(), h, crisp, area.top(), area.bottom(), oy0, oy1, ry0, ry1)) {
+      continue;
+    }
+    jobs.push_back(MakeJob(page_, ResultPart{w, h, ox0, oy0, ox1 - ox0 + 1, oy1 - oy0 + 1}, crisp));
+    placing.push_back(Placing{&icon, size, x0 + ox0, y0 + oy0});
+    read |= QRect(QPoint(rx0, ry0), QPoint(rx1, ry1));
+  }
+  const std::vector<QImage> made = RunJobs(page_, jobs, read);
+  for (size_t j = 0; j < made.size(); ++j) {
+    if (!made[j].isNull()) PlaceRows(made[j], *placing[j].icon, placing[j].x, placing[j].y);
+  }
 }

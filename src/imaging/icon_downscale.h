@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 
 #include <vector>
 
@@ -51,6 +52,14 @@ class IconDownscaler {
   QImage RenderIcon(int size) const;
   // RenderIcon of every size, in the order given, reading the page once for all of them.
   std::vector<QImage> RenderIcons(const std::vector<int>& sizes) const;
+  // Brings `icon`, RenderIcon(size) of an earlier page of this page's size that differed from
+  // this one only inside `pageArea`, up to date: only the result pixels the area reaches through
+  // the filters are made again, from only the page pixels they read. The bits are RenderIcon's.
+  // An icon of another size or format is made whole.
+  void UpdateIcon(QImage& icon, int size, const QRect& pageArea) const;
+  // UpdateIcon of every icon (icons[i] of sizes[i]), reading the page once for all of them.
+  void UpdateIcons(const std::vector<QImage*>& icons, const std::vector<int>& sizes,
+                   const QRect& pageArea) const;
 
  private:
   QImage page_;

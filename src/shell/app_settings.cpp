@@ -81,6 +81,12 @@ AppSettings ReadAppSettings(const SettingsStore& store) {
     const QString name = QString::fromLatin1(kTitleNames[i]);
     if (store.Contains(name)) v.CtlTitle[i] = store.ReadRegistryNumber(name) != 0;
   }
+  if (store.Contains(QStringLiteral("SizesSection"))) {
+    v.SizesOpen = store.ReadRegistryNumber(QStringLiteral("SizesSection")) != 0;
+  }
+  if (store.Contains(QStringLiteral("IcoSizes"))) {
+    v.IcoSizes = store.ReadRegistryString(QStringLiteral("IcoSizes")).trimmed();
+  }
   v.CtlScroll22 = store.ReadRegistryNumber(QStringLiteral("CtlScroll22"));
   v.CtlScroll23 = store.ReadRegistryNumber(QStringLiteral("CtlScroll23"));
   if (store.Contains(QStringLiteral("TipsControl"))) {
@@ -110,6 +116,8 @@ void WriteAppSettings(SettingsStore& store, const AppSettings& v, bool maximised
   for (int i = 0; i < 5; ++i) {
     store.WriteRegistryNumber(QString::fromLatin1(kTitleNames[i]), Bool(v.CtlTitle[i]));
   }
+  store.WriteRegistryNumber(QStringLiteral("SizesSection"), Bool(v.SizesOpen));
+  store.WriteRegistryString(QStringLiteral("IcoSizes"), v.IcoSizes);
   store.WriteRegistryNumber(QStringLiteral("CtlScroll22"), v.CtlScroll22);
   store.WriteRegistryNumber(QStringLiteral("CtlScroll23"), v.CtlScroll23);
   store.WriteRegistryNumber(QStringLiteral("PixelGrid"), Bool(v.PixelGrid));

@@ -30,6 +30,10 @@ struct AppSettings {
   // CtlTitle1, CtlTitle2, CtlTitle3, CtlTitle5, CtlTitle6: the right panel's sections open. On
   // a first start the Layer section (CtlTitle5) is open, so the window is never bare.
   std::array<bool, 5> CtlTitle{false, false, false, true, false};
+  // The "Sizes" section is open; open on a first start, where it shows what the icon gives.
+  bool SizesOpen = true;
+  // The ICO size list: "default", "windows-all" or a custom list as typed ("48,32,16").
+  QString IcoSizes = QStringLiteral("default");
   int32_t CtlScroll22 = 0;  // brush opacity
   int32_t CtlScroll23 = 0;  // brush size
   int32_t TipsControl = 1;  // 1 on, 0 off; on for a first start, whose welcome promises guidance

@@ -32,13 +32,27 @@ MainLayout ComputeMainLayout(const MainLayoutInput& in) {
                   in.scrollBarExtent);
   out.vs1 = QRect(out.rightPanel.left() - in.scrollBarExtent - 2, below, in.scrollBarExtent,
                   out.hs1.top() - below);
-  out.canvas = QRect(out.bottomPanel.left(), below, out.vs1.left() - out.bottomPanel.left(),
-                     out.hs1.top() - below);
+  const int canvasTop = below + std::max(in.sizeBarHeight, 0);
+  if (in.sizeBarHeight > 0) {
+    out.sizeBar = QRect(out.bottomPanel.left(), below,
+                        out.rightPanel.left() - out.bottomPanel.left() - 2, in.sizeBarHeight);
+    out.vs1.setTop(canvasTop);
+  }
+  out.canvas = QRect(out.bottomPanel.left(), canvasTop, out.vs1.left() - out.bottomPanel.left(),
+                     out.hs1.top() - canvasTop);
 
   // Sections stack from the top of the right panel; a closed one is only its title bar.
   int y = 0;
   const int panelWidth = in.rightPanelWidth;
   for (int i = 0; i < 4; ++i) {
+    if (i == 3) {
+      out.sizesTitle = QRect(0, y, panelWidth, in.titleHeight);
+      y += in.titleHeight;
+      if (in.sizesOpen) {
+        out.sizesContent = QRect(0, y, panelWidth, in.sizesContentHeight);
+        y += in.sizesContentHeight;
+      }
+    }
     out.sectionTitle[i] = QRect(0, y, panelWidth, in.titleHeight);
     y += in.titleHeight;
     if (!in.sectionOpen[i]) continue;

@@ -23,6 +23,11 @@ struct MainLayoutInput {
   std::array<bool, 4> sectionOpen{};
   std::array<int, 4> sectionContentHeight{60, 150, 70, 0};  // Layer fills what is left
   int layerToolBarHeight = 28;
+  // The "Sizes" section, stacked between Icon Resize and Layer.
+  bool sizesOpen = false;
+  int sizesContentHeight = 200;
+  // The bar above the canvas that names the size being edited; 0 while the main page is edited.
+  int sizeBarHeight = 0;
   // The layout never goes below this size. The window's minimum is its outer size, frame
   // included, so only the window knows what that leaves for the client; by default the layout
   // simply fills the client it is given.
@@ -43,6 +48,9 @@ struct MainLayout {
   std::array<QRect, 4> sectionContent;  // empty when the section is closed
   QRect layerToolBar;
   QRect layerList;
+  QRect sizesTitle;
+  QRect sizesContent;  // empty when the section is closed
+  QRect sizeBar;       // above the canvas; empty while the main page is edited
 };
 
 // The smallest outer window, frame included: 12500 x 10000 twips at 96 dots per inch.

@@ -21,6 +21,7 @@
 #include "shell/layer_panel.h"
 #include "shell/main_layout.h"
 #include "shell/scene_widget.h"
+#include "shell/sizes_panel.h"
 #include "shell/tool_panel.h"
 #include "shell/window_frame.h"
 #include "tools/drawing_defaults.h"
@@ -103,6 +104,13 @@ void MainWindow::BuildPanels() {
   // A section opening or the window resizing gives the list a new width: draw it again.
   connect(frame_, &WindowFrame::LaidOut, layerPanel_, &LayerPanel::Redraw);
 
+  sizesPanel_ = new SizesPanel(*this, frame_, this);
+  // Another page is edited: a gesture or polygon begun on the old one ends there.
+  sizesPanel_->EndToolWork = [this] {
+    canvasInput_->Tools().EndGesture();
+    canvasInput_->ShowToolState();
+  };
+
   commandBar_ = new CommandBar(frame_->ScaleScroll, scene_, this);
   connect(frame_->ToolBarvs1, &ToolBarvs::MouseUp, this,
           [this](int index, int button, int, float, float) {
@@ -149,6 +157,10 @@ void MainWindow::WireSelection() {
 void MainWindow::Mirror(const ChangeBatch::Pending& changes) {
   const EditorChanges what = changes.What;
   if (what & EditorChange::Canvas) scene_->ShowChange(changes.Area, changes.Repaint);
+  // The sizes follow every change of the pages, each step of a drag included.
+  if (what & (EditorChange::Canvas | EditorChange::LayerList | EditorChange::Selection)) {
+    sizesPanel_->Refresh();
+  }
   if (what & EditorChange::LayerList) {
     layerPanel_->RefreshLayerPanel();
   } else if (what & EditorChange::Thumbnail) {
@@ -202,6 +214,7 @@ void MainWindow::LoadWindowSettings() {
   toolPanel_->ApplySettings(loadedSettings_, colors_);
   tips_->ApplySettings(loadedSettings_);
   menus_->ApplySettings(loadedSettings_);
+  sizesPanel_->ApplySettings(loadedSettings_);
 }
 
 void MainWindow::StoreWindowSettings() {
@@ -212,6 +225,7 @@ void MainWindow::StoreWindowSettings() {
   toolPanel_->CaptureSettings(values, colors_);
   tips_->CaptureSettings(values);
   menus_->CaptureSettings(values);
+  sizesPanel_->CaptureSettings(values);
   WriteAppSettings(settings_, values, isMaximized());
   loadedSettings_ = values;
 }

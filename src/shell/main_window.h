@@ -25,6 +25,7 @@ class HelpTips;
 class LayerPanel;
 class SceneWidget;
 class SettingsStore;
+class SizesPanel;
 class ToolPanel;
 class WindowFrame;
 
@@ -60,6 +61,7 @@ class MainWindow : public QMainWindow, public EditorHost {
   FileCommands& Files() { return *files_; }
   EditMenus* Menus() const { return menus_; }
   LayerPanel* Layers() const { return layerPanel_; }
+  SizesPanel* Sizes() const { return sizesPanel_; }
   CommandBar* Bar() const { return commandBar_; }
   ClipboardBridge& Clipboard() { return clipboard_; }
   HelpTips& Tips() { return *tips_; }
@@ -112,6 +114,7 @@ class MainWindow : public QMainWindow, public EditorHost {
   ToolPanel* toolPanel_ = nullptr;
   EditMenus* menus_ = nullptr;
   LayerPanel* layerPanel_ = nullptr;
+  SizesPanel* sizesPanel_ = nullptr;
   CommandBar* commandBar_ = nullptr;
   HelpTips* tips_ = nullptr;
   std::unique_ptr<FrmWelcome> welcome_;

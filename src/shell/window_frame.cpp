@@ -1,7 +1,10 @@
 #include "window_frame.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
+#include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include <iterator>
@@ -22,6 +25,8 @@ constexpr int kRightPanelWidth = 250;  // at least; wider where the layer bar ne
 // The track is the width less the thumb, so 110 gives the pixel range 0..97 that maps onto
 // 0, 2..98, 100 with the end snaps.
 constexpr int kSliderWidth = 110;
+constexpr int kSizesHeight = 220;  // the Sizes section's strip; it scrolls within that
+constexpr int kSizeBarHeight = 30;
 const QColor kPanelColour(245, 246, 247);
 
 QWidget* Panel(QWidget* parent) {
@@ -92,6 +97,7 @@ WindowFrame::WindowFrame(const FormDefinition& form, SceneWidget* scene, QWidget
   tipBar_ = new TipBar(this);
   tipBar_->setObjectName(QStringLiteral("BottomCloseTips"));
   BuildRightPanel(form);
+  BuildSizes(form);
   BuildBottomPanel(form);
   NameControls();
   SetTabOrder();
@@ -121,6 +127,9 @@ void WindowFrame::NameControls() {
       {SwapColors, "Swap colours"},
       {scene_, "Canvas"},
       {static_cast<TipBar*>(tipBar_)->CloseTips(), "Close the tip bar"},
+      {SizesTitle, "Sizes"},
+      {SizesStrip, "Sizes"},
+      {BackToMainPage, "Back to Main Page"},
   };
   for (const auto& [widget, name] : names) widget->setAccessibleName(QString::fromLatin1(name));
   SwatchBoxes[0]->SetColourName(QStringLiteral("Background colour"));
@@ -129,6 +138,7 @@ void WindowFrame::NameControls() {
   // The window shows a section while its title's isClosed is set.
   for (CtlTitle* title : Titles) title->SetShownWhenClosed(true);
   CtlTitle4->SetShownWhenClosed(true);
+  SizesTitle->SetShownWhenClosed(true);
 }
 
 // Tab goes round the window as it reads: command bar, tool bar, canvas, the right panel's
@@ -136,6 +146,7 @@ void WindowFrame::NameControls() {
 void WindowFrame::SetTabOrder() {
   QWidget* const order[] = {ToolBarvs1,
                             ToolBarvs2,
+                            BackToMainPage,
                             scene_,  // the bars and the canvas
                             Titles[0],
                             CtlScroll21,  // Icon Opacity
@@ -151,6 +162,8 @@ void WindowFrame::SetTabOrder() {
                             Titles[2],
                             ScaleScroll,
                             ScaleValue,  // Icon Resize
+                            SizesTitle,
+                            SizesStrip,  // Sizes
                             Titles[3],
                             ToolBarvs4,
                             LayerPanel,  // Layer
@@ -213,6 +226,50 @@ void WindowFrame::BuildRightPanel(const FormDefinition& form) {
   LayerPanel->setObjectName(QStringLiteral("LayerPanel"));
 }
 
+void WindowFrame::BuildSizes(const FormDefinition& form) {
+  SizesTitle = new CtlTitle(rightPanel_);
+  SizesTitle->setObjectName(QStringLiteral("SizesTitle"));
+  // Dressed as the other section titles, with its own caption.
+  SizesTitle->ReadProperties(form.Control(QStringLiteral("CtlTitle3")));
+  SizesTitle->SetTitle(QStringLiteral("Sizes"));
+  SizesTitle->SetisClosed(false);
+  connect(SizesTitle, &CtlTitle::Toggled, this, [this] { Relayout(); });
+  SizesScroll = new QScrollArea(rightPanel_);
+  SizesScroll->setObjectName(QStringLiteral("SizesScroll"));
+  SizesScroll->setFrameShape(QFrame::NoFrame);
+  SizesScroll->setWidgetResizable(true);
+  SizesScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  SizesScroll->setFocusPolicy(Qt::NoFocus);
+  SizesStrip = new CtlSizes();
+  SizesStrip->setObjectName(QStringLiteral("SizesStrip"));
+  SizesScroll->setWidget(SizesStrip);
+  QPalette pal = SizesStrip->palette();
+  pal.setColor(QPalette::Window, kPanelColour);
+  SizesStrip->setPalette(pal);
+
+  sizeBar_ = Panel(this);
+  sizeBar_->setObjectName(QStringLiteral("SizeBar"));
+  auto* row = new QHBoxLayout(sizeBar_);
+  row->setContentsMargins(8, 2, 8, 2);
+  SizeBarText = new QLabel(sizeBar_);
+  SizeBarText->setObjectName(QStringLiteral("SizeBarText"));
+  BackToMainPage = new QPushButton(QStringLiteral("Back to Main Page"), sizeBar_);
+  BackToMainPage->setObjectName(QStringLiteral("BackToMainPage"));
+  row->addWidget(SizeBarText, 1);
+  row->addWidget(BackToMainPage);
+  sizeBar_->hide();
+}
+
+void WindowFrame::ShowEditedSize(int size) {
+  const bool shown = size > 0;
+  if (shown) {
+    SizeBarText->setText(QStringLiteral("Editing the %1 x %1 size drawn by hand").arg(size));
+  }
+  if (sizeBar_->isVisibleTo(this) == shown) return;
+  sizeBar_->setVisible(shown);
+  Relayout();
+}
+
 void WindowFrame::BuildBottomPanel(const FormDefinition& form) {
   CtlTitle4 = new CtlTitle(bottomPanel_);
   CtlTitle4->setObjectName(QStringLiteral("CtlTitle4"));
@@ -272,12 +329,17 @@ void WindowFrame::BuildBottomPanel(const FormDefinition& form) {
 
 bool WindowFrame::SectionOpen(int section) const {
   // A title bar's isClosed is true when its section shows (the stored flag's meaning).
-  return section < 0 ? CtlTitle4->isClosed() : Titles[section]->isClosed();
+  return TitleOf(section)->isClosed();
 }
 
 void WindowFrame::SetSectionOpen(int section, bool open) {
-  (section < 0 ? CtlTitle4 : Titles[section])->SetisClosed(open);
+  TitleOf(section)->SetisClosed(open);
   Relayout();
+}
+
+CtlTitle* WindowFrame::TitleOf(int section) const {
+  if (section < 0) return CtlTitle4;
+  return section == kSizesSection ? SizesTitle : Titles[section];
 }
 
 void WindowFrame::resizeEvent(QResizeEvent* event) {
@@ -302,7 +364,11 @@ void WindowFrame::Relayout() {
   for (int i = 0; i < 4; ++i) in.sectionOpen[i] = SectionOpen(i);
   in.sectionContentHeight = {92, 4 * 34, 84, 0};
   in.layerToolBarHeight = std::max(ToolBarvs4->sizeHint().height(), 26);
+  in.sizesOpen = SectionOpen(kSizesSection);
+  in.sizesContentHeight = kSizesHeight;
+  in.sizeBarHeight = sizeBar_->isVisibleTo(this) ? kSizeBarHeight : 0;
   layout_ = ComputeMainLayout(in);
+  sizeBar_->setGeometry(layout_.sizeBar);
 
   ToolBarvs1->setGeometry(layout_.commandBar);
   ToolBarvs2->setGeometry(layout_.toolBar);
@@ -325,6 +391,9 @@ void WindowFrame::PlaceSectionContents() {
     contents_[i]->setVisible(open);
     if (open) contents_[i]->setGeometry(layout_.sectionContent[i]);
   }
+  SizesTitle->setGeometry(layout_.sizesTitle);
+  SizesScroll->setVisible(!layout_.sizesContent.isNull());
+  if (!layout_.sizesContent.isNull()) SizesScroll->setGeometry(layout_.sizesContent);
   const QPoint origin = layout_.sectionContent[3].topLeft();
   ToolBarvs4->setGeometry(QRect(layout_.layerToolBar.topLeft() - origin, layout_.layerToolBar.size()));
   LayerPanel->setGeometry(QRect(layout_.layerList.topLeft() - origin, layout_.layerList.size()));
@@ -378,11 +447,13 @@ void WindowFrame::ShowState(const WindowState& s) {
 void WindowFrame::ApplySettings(const AppSettings& values) {
   SetSectionOpen(-1, values.isQuick);
   for (int i = 0; i < 4; ++i) SetSectionOpen(i, values.CtlTitle[i]);
+  SetSectionOpen(kSizesSection, values.SizesOpen);
 }
 
 void WindowFrame::CaptureSettings(AppSettings& values) const {
   values.isQuick = SectionOpen(-1);
   for (int i = 0; i < 4; ++i) values.CtlTitle[i] = SectionOpen(i);
+  values.SizesOpen = SectionOpen(kSizesSection);
 }
 
 void WindowFrame::ShowSliderValues(const WindowState& s) {

@@ -11,6 +11,7 @@
 #include "controls/ctl_layers.h"
 #include "controls/ctl_scroll.h"
 #include "controls/ctl_scroll2.h"
+#include "controls/ctl_sizes.h"
 #include "controls/ctl_title.h"
 #include "controls/tool_barvs.h"
 #include "shell/main_layout.h"
@@ -18,6 +19,8 @@
 class ColorSwatch;
 struct AppSettings;
 class FormDefinition;
+class QPushButton;
+class QScrollArea;
 class QToolButton;
 class SceneWidget;
 struct ButtonState;
@@ -61,6 +64,13 @@ class WindowFrame : public QWidget {
   CtlScroll2* CtlScroll22 = nullptr;   // brush opacity
   QScrollBar* Hs1 = nullptr;
   QScrollBar* Vs1 = nullptr;
+  // The "Sizes" section between Icon Resize and Layer, and the bar above the canvas that names
+  // the size being edited.
+  CtlTitle* SizesTitle = nullptr;
+  QScrollArea* SizesScroll = nullptr;
+  CtlSizes* SizesStrip = nullptr;
+  QLabel* SizeBarText = nullptr;
+  QPushButton* BackToMainPage = nullptr;
 
   QWidget* BrushPanel() const { return brushPanel_; }
   QWidget* TipBarWidget() const { return tipBar_; }
@@ -72,9 +82,15 @@ class WindowFrame : public QWidget {
   void ShowState(const WindowState& state);
   // Only the value boxes beside the sliders, which follow a slider drag.
   void ShowSliderValues(const WindowState& state);
-  // Opens or closes a right-panel section (0..3) or, with -1, the "Properties" panel.
+  // The "Sizes" section's number for SetSectionOpen and SectionOpen.
+  static constexpr int kSizesSection = 4;
+  // Opens or closes a right-panel section (0..3, kSizesSection) or, with -1, the "Properties"
+  // panel.
   void SetSectionOpen(int section, bool open);
   bool SectionOpen(int section) const;
+  // Shows the bar above the canvas for a size being edited (0: the main page, no bar).
+  void ShowEditedSize(int size);
+  QWidget* SizeBar() const { return sizeBar_; }
   // The stored open sections and "Properties" panel (the last section is not shown here).
   void ApplySettings(const AppSettings& values);
   void CaptureSettings(AppSettings& values) const;
@@ -89,10 +105,12 @@ class WindowFrame : public QWidget {
  private:
   void BuildRightPanel(const FormDefinition& form);
   void BuildBottomPanel(const FormDefinition& form);
+  void BuildSizes(const FormDefinition& form);
   void NameControls();
   void SetTabOrder();
   void Relayout();
   void PlaceSectionContents();
+  CtlTitle* TitleOf(int section) const;
   static void ShowButtons(ToolBarvs* bar, const ButtonState* states, int count);
 
   SceneWidget* scene_;
@@ -100,6 +118,7 @@ class WindowFrame : public QWidget {
   QWidget* bottomPanel_;
   QWidget* tipBar_;
   QWidget* brushPanel_ = nullptr;
+  QWidget* sizeBar_ = nullptr;
   std::array<QWidget*, 4> contents_{};
   MainLayout layout_;
 };

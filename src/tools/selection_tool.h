@@ -25,6 +25,8 @@ class SelectionTool final : public CanvasTool {
   const std::vector<QPointF>& PolygonPoints() const { return polygonPoints_; }
   // The band's outline follows the selection type.
   void ShapeChosen();
+  // Drops a polygon being drawn without selecting anything.
+  void DropPolygon() { polygonPoints_.clear(); }
 
  private:
   bool Polygon() const { return ctx_.Mode == PolygonSelectionTool; }

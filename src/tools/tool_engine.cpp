@@ -110,6 +110,15 @@ void ToolEngine::SelectTool(ToolMode mode) {
   ctx_.OverlaysMoved();
 }
 
+void ToolEngine::EndGesture() {
+  ctx_.Captured = false;
+  selection_->DropPolygon();
+  ctx_.Shape2.Visible = false;
+  ctx_.Line2.Visible = false;
+  Tool().Activate();
+  ctx_.OverlaysMoved();
+}
+
 void ToolEngine::FillModeClicked(FillMode fill) {
   if (fill < SolidFill || fill > RadialGradientFill) return;
   ctx_.FillBar.Visible = false;

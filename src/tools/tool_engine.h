@@ -79,6 +79,9 @@ class ToolEngine {
   // made the last vertex); for every other tool it is another press.
   void PointerDoubleClick(int button, int shift, float x, float y);
   void KeyDown(int keyCode, int shift);
+  // Another page is edited now: what a tool was doing on the old one (a gesture still held, a
+  // polygon being drawn, the outlines over it) ends without touching either page.
+  void EndGesture();
 
   static QString CursorFor(ToolMode mode);
   // Why a drawing or erasing press does nothing: the page has no layer at all.

@@ -64,4 +64,33 @@ TEST(MainLayout, FillsAClientNarrowerThanTheOuterMinimum) {
   }
 }
 
+TEST(MainLayout, SizesSectionStacksAboveLayerAndTheSizeBarTakesTheCanvasTop) {
+  for (bool open : {false, true}) {
+    MainLayoutInput in = Input(QSize(1000, 720));
+    in.sectionOpen = {false, false, true, true};
+    in.sizesOpen = open;
+    in.sizesContentHeight = 180;
+    const MainLayout l = ComputeMainLayout(in);
+    EXPECT_EQ(l.sizesTitle.top(), l.sectionContent[2].bottom() + 1);
+    EXPECT_EQ(l.sizesContent.isNull(), !open);
+    const int sizesBottom = open ? l.sizesContent.bottom() : l.sizesTitle.bottom();
+    if (open) {
+      EXPECT_EQ(l.sizesContent.height(), 180);
+    }
+    EXPECT_EQ(l.sectionTitle[3].top(), sizesBottom + 1);
+    EXPECT_EQ(l.layerList.bottom(), l.rightPanel.height() - 1);
+  }
+  MainLayoutInput in = Input(QSize(1000, 720));
+  const MainLayout plain = ComputeMainLayout(in);
+  EXPECT_TRUE(plain.sizeBar.isNull());
+  in.sizeBarHeight = 30;
+  const MainLayout l = ComputeMainLayout(in);
+  EXPECT_EQ(l.sizeBar, QRect(plain.canvas.left(), plain.canvas.top(),
+                             plain.rightPanel.left() - plain.canvas.left() - 2, 30));
+  EXPECT_EQ(l.canvas.top(), l.sizeBar.bottom() + 1);
+  EXPECT_EQ(l.canvas.bottom(), plain.canvas.bottom());
+  EXPECT_EQ(l.vs1.top(), l.canvas.top());
+  EXPECT_FALSE(l.sizeBar.intersects(l.rightPanel));
+}
+
 }  // namespace

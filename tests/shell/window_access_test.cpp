@@ -66,10 +66,10 @@ TEST_F(WindowAccessTest, EveryOwnControlAndItsPaintedPartsHaveANameAndRole) {
     QAccessible::Role role;
     int count;  // how many the window holds
     int seen = 0;
-  } kinds[] = {{"ToolBarvs", QAccessible::ToolBar, 6},     {"CtlTitle", QAccessible::Heading, 5},
+  } kinds[] = {{"ToolBarvs", QAccessible::ToolBar, 6},     {"CtlTitle", QAccessible::Heading, 6},
                {"CtlScroll2", QAccessible::Slider, 9},     {"CtlLayers", QAccessible::List, 1},
                {"ColorSwatch", QAccessible::Button, 3},    {"CtlScroll", QAccessible::Grouping, 3},
-               {"CtlCaptions", QAccessible::StaticText, 2}};
+               {"CtlCaptions", QAccessible::StaticText, 2}, {"CtlSizes", QAccessible::List, 1}};
   int buttons = 0;
   for (QWidget* w : window.findChildren<QWidget*>()) {
     // A vertical bar's title strip is a decoration of the bar.
@@ -125,6 +125,19 @@ TEST_F(WindowAccessTest, EveryOwnControlAndItsPaintedPartsHaveANameAndRole) {
   }
   frame->SetSectionOpen(1, false);
   EXPECT_TRUE(reached.value(frame->Titles[1])->state().collapsed);
+
+  // Each size is a button named by its size and how it is made; the one edited is checked.
+  QAccessibleInterface* sizes = reached.value(frame->SizesStrip);
+  ASSERT_TRUE(sizes);
+  EXPECT_TRUE(reached.value(frame->SizesTitle)->state().expanded);
+  ASSERT_EQ(sizes->childCount(), 1);  // a 16 x 16 page gives one size
+  EXPECT_EQ(sizes->child(0)->role(), QAccessible::Button);
+  EXPECT_EQ(sizes->child(0)->text(QAccessible::Name), "16 x 16, derived");
+  EXPECT_FALSE(sizes->child(0)->state().checked);
+  ASSERT_TRUE(window.Document().DetachSize(16));
+  window.MirrorState();
+  EXPECT_EQ(sizes->child(0)->text(QAccessible::Name), "16 x 16, drawn by hand");
+  EXPECT_TRUE(sizes->child(0)->state().checked);
 }
 
 TEST_F(WindowAccessTest, TabGoesFromTheBarsToTheCanvasAndDownThePanels) {

@@ -1,0 +1,87 @@
+// The Sizes section's images after each pointer move of a stroke preview on a 512 x 512 page of
+// 100 layers, timed in the same run as the move itself. "step_ms" is the move (restore the
+// layer, draw, recomposite the changed area, render that part of the canvas), "sizes_ms" the
+// previews brought up to date from the cached page plus their conversion for painting, and
+// "sizes_over_step" their ratio; each the mean over the run. "area" 0 makes every preview whole
+// on each step instead, for comparison.
+#include <benchmark/benchmark.h>
+
+#include <QPainter>
+#include <chrono>
+
+#include "bench_support.h"
+#include "core/icon_document.h"
+#include "core/size_previews.h"
+#include "tools/tool_engine.h"
+
+namespace {
+
+constexpr int kSide = 512;
+
+double Seconds(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_SizesAfterStrokeStep(benchmark::State& state) {
+  const int layers = int(state.range(0));
+  IconDocument doc;
+  DrawingColors colors{{0xFFFF0000u, 0x800000FFu}, 0};
+  ToolEngine tools{doc, colors};
+  QImage canvas{kSide + 40, kSide + 40, QImage::Format_ARGB32_Premultiplied};
+  doc.InitDocument(kSide, kSide, false);
+  doc.View.Animating = false;
+  doc.View.Zoom = 1.0;
+  doc.View.SceneWidth = canvas.width();
+  doc.View.SceneHeight = canvas.height();
+  if (state.range(1) != 0) doc.IcoSizeList = icon_sizes::WindowsAllIcoSizes();
+  for (int i = 0; i < layers; ++i) {
+    IconLayer layer;
+    layer.SetImage(MixedAlphaImage(kSide, i + 1));
+    layer.Bounds = {0, 0, float(kSide), float(kSide)};
+    layer.HitRegion = QRegion(0, 0, kSide, kSide);
+    doc.Model.Layers().push_back(layer);
+  }
+  doc.Model.Select(layers - 1);
+  doc.RebuildComposite(false);
+  // The window repaints only the changed part of the canvas.
+  doc.Hooks.CanvasAreaChanged = [&](const QRect& area) {
+    QPainter p(&canvas);
+    p.setClipRect(area);
+    doc.View.RenderCanvas(p, doc.Pages.Shown(), doc.Model.Background(), doc.Selected(), 1.0f,
+                          &doc.Edit.Crop());
+  };
+  SizePreviews previews;
+  previews.Update(doc);
+
+  tools.SelectTool(FilledRectangleTool);
+  tools.PointerDown(1, 0, 40, 40);
+  double step = 0, sizes = 0;
+  int n = 0;
+  for (auto _ : state) {
+    const float d = float(n++ % 16);
+    auto t0 = std::chrono::steady_clock::now();
+    tools.PointerMove(1, 0, 200 + d, 180 + d);
+    benchmark::DoNotOptimize(canvas.constBits());
+    step += Seconds(t0);
+    t0 = std::chrono::steady_clock::now();
+    if (state.range(2) == 0) previews.Clear();
+    previews.Update(doc);
+    for (const SizePreview& p : previews.Previews()) {
+      const QImage shown = p.Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      benchmark::DoNotOptimize(shown.constBits());
+    }
+    sizes += Seconds(t0);
+  }
+  tools.PointerUp(1, 0, 200, 180);
+  state.counters["step_ms"] = step * 1000 / n;
+  state.counters["sizes_ms"] = sizes * 1000 / n;
+  state.counters["sizes_over_step"] = sizes / step;
+}
+BENCHMARK(BM_SizesAfterStrokeStep)
+    ->ArgsProduct({{100, 1}, {0, 1}, {1, 0}})
+    ->ArgNames({"layers", "windows_all", "area"})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

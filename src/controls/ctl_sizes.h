@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+// The strip of icon sizes: every size as it will be written, largest first, each on a light and
+// on a dark background and labelled with its size and how it is made. Sizes are drawn at one
+// device pixel per icon pixel, the two tiles side by side or, where the pair is too wide, one
+// above the other; a tile wider than the strip is shown at half (or a quarter...) and says so. It
+// never sees the document: the window hands it the images and the marks.
+class CtlSizes : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct Item {
+    int Size = 0;
+    QImage Image;               // straight ARGB32
+    bool Drawn = false;         // drawn by hand, else made from the page
+    bool ChangedSince = false;  // drawn by hand and the page changed since
+  };
+
+  explicit CtlSizes(QWidget* parent = nullptr);
+
+  // Replaces the items; an image whose pixels did not change keeps its prepared pixmap.
+  void SetItems(const std::vector<Item>& items);
+  const std::vector<Item>& Items() const { return items_; }
+  int ItemCount() const { return int(items_.size()); }
+  // The size being edited is highlighted; 0 for none.
+  void SetEdited(int size);
+  int Edited() const { return edited_; }
+  // The item with the keyboard focus frame.
+  int Current() const { return current_; }
+
+  // Where item i lies (widget coordinates), its tiles at the scale shown, and that scale: 1 for
+  // one device pixel per icon pixel, 2 for half of that, and so on.
+  QRect ItemRect(int i) const;
+  QRect LightTile(int i) const;
+  QRect DarkTile(int i) const;
+  int Reduction(int i) const;
+  // "16 x 16, drawn by hand": what a screen reader calls item i.
+  QString ItemName(int i) const;
+  int ItemAt(QPoint at) const;
+  // The height the items take at the current width.
+  int ContentHeight() const;
+  QSize sizeHint() const override;
+
+ signals:
+  void Clicked(int size);
+  void DoubleClicked(int size);
+  // The context menu over `size` (0: over no size) at a global point.
+  void MenuRequested(int size, QPoint globalPos);
+
+ public:
+  // What a press on item i does for a keyboard or an assistive tool: the click.
+  void Press(int i);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  struct Placed {
+    QRect Row, Light, Dark;
+    int Reduction = 1;
+  };
+  void Relayout();
+  void SetCurrent(int i);
+  QPixmap PixmapOf(size_t i);
+
+  std::vector<Item> items_;
+  std::vector<QPixmap> pixmaps_;
+  std::vector<qint64> pixmapKeys_;
+  std::vector<Placed> placed_;
+  qreal pixmapRatio_ = 0;
+  int edited_ = 0;
+  int current_ = 0;
+};

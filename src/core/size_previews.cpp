@@ -1,0 +1,97 @@
+#include "core/size_previews.h"
+
+#include <algorithm>
+
+#include "core/compositor.h"
+#include "core/icon_document.h"
+#include "imaging/icon_downscale.h"
+
+void SizePreviews::Clear() {
+  previews_.clear();
+  drawnKeys_.clear();
+  mainKey_ = 0;
+}
+
+const SizePreview* SizePreviews::Find(int size) const {
+  for (const SizePreview& p : previews_) {
+    if (p.Size == size) return &p;
+  }
+  return nullptr;
+}
+
+void SizePreviews::Update(IconDocument& doc) {
+  const std::vector<int> sizes = doc.ExportedIcoSizes();
+  bool sameList = sizes.size() == previews_.size();
+  for (size_t i = 0; sameList && i < sizes.size(); ++i) {
+    sameList = previews_[i].Size == sizes[i] &&
+               previews_[i].Drawn == (doc.Model.DrawnAt(sizes[i]) != nullptr);
+  }
+  if (!sameList) {
+    Clear();
+    for (int size : sizes) {
+      SizePreview p;
+      p.Size = size;
+      p.Drawn = doc.Model.DrawnAt(size) != nullptr;
+      previews_.push_back(p);
+    }
+    drawnKeys_.assign(previews_.size(), 0);
+  }
+  UpdateDerived(doc);
+  UpdateDrawn(doc);
+}
+
+void SizePreviews::UpdateDerived(IconDocument& doc) {
+  std::vector<size_t> derived;
+  for (size_t i = 0; i < previews_.size(); ++i) {
+    if (!previews_[i].Drawn) derived.push_back(i);
+  }
+  if (doc.EditedSize() == 0 && doc.Pages.Deferred()) {
+    // A drag on the main page: the straight page is caught up only where the drag changed it,
+    // and the previews made from it before follow that part alone.
+    const qint64 before = doc.Pages.LastComposite().cacheKey();
+    const QRect changed = doc.Pages.CatchUpChanged();
+    const QImage& page = doc.Pages.LastComposite();
+    if (before == mainKey_ && mainKey_ != 0) {
+      std::vector<QImage*> icons;
+      std::vector<int> sizes;
+      for (size_t i : derived) {
+        icons.push_back(&previews_[i].Image);
+        sizes.push_back(previews_[i].Size);
+      }
+      IconDownscaler(page).UpdateIcons(icons, sizes, changed);
+      mainKey_ = page.cacheKey();
+      return;
+    }
+  }
+  const QImage& page = doc.MainComposite();
+  if (page.cacheKey() == mainKey_) return;
+  std::vector<int> sizes;
+  for (size_t i : derived) sizes.push_back(previews_[i].Size);
+  std::vector<QImage> images = IconDownscaler(page).RenderIcons(sizes);
+  for (size_t k = 0; k < derived.size(); ++k) previews_[derived[k]].Image = std::move(images[k]);
+  mainKey_ = page.cacheKey();
+}
+
+void SizePreviews::UpdateDrawn(IconDocument& doc) {
+  for (size_t i = 0; i < previews_.size(); ++i) {
+    SizePreview& p = previews_[i];
+    if (!p.Drawn) continue;
+    p.ChangedSince = doc.Model.ChangedSince(p.Size);
+    const DrawnSize* drawn = doc.Model.DrawnAt(p.Size);
+    if (p.Size == doc.EditedSize()) {
+      // The page being edited may change without a new revision (a drag): its image decides.
+      const QImage& page = doc.PageComposite();
+      if (drawnKeys_[i] != page.cacheKey() || p.Image.isNull()) {
+        p.Image = page;
+        drawnKeys_[i] = page.cacheKey();
+      }
+      continue;
+    }
+    // A revision stands for one content (undo brings back the old value with the old pixels);
+    // the sign keeps it apart from an image key.
+    const qint64 key = -qint64(drawn->Page.Revision) - 1;
+    if (drawnKeys_[i] == key && !p.Image.isNull()) continue;
+    p.Image = ComposeLayers(drawn->Page.Layers, drawn->Page.Width, drawn->Page.Height);
+    drawnKeys_[i] = key;
+  }
+}

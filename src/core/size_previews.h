@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QImage>
+#include <vector>
+
+class IconDocument;
+
+// One size as the Sizes section shows it.
+struct SizePreview {
+  int Size = 0;
+  QImage Image;               // straight ARGB32, Size x Size: what the ICO export writes
+  bool Drawn = false;         // drawn by hand (else made from the main page by the downscale)
+  bool ChangedSince = false;  // drawn by hand, and the main page changed after it was made
+};
+
+// The images of every size an ICO export of the document writes, largest first, pixel for pixel
+// IconDocument::SizeImage. They are kept between updates: an update reads the cached flattened
+// pages (never flattens again) and makes again only what changed. During a drag on the main page
+// only the result pixels the changed page area reaches are made again, so the previews can follow
+// every step of a stroke.
+class SizePreviews {
+ public:
+  // Brings every preview up to date with the document.
+  void Update(IconDocument& doc);
+  // Forgets what was made, so the next Update makes everything.
+  void Clear();
+
+  const std::vector<SizePreview>& Previews() const { return previews_; }
+  // The preview of `size`, or nullptr.
+  const SizePreview* Find(int size) const;
+
+ private:
+  void UpdateDerived(IconDocument& doc);
+  void UpdateDrawn(IconDocument& doc);
+
+  std::vector<SizePreview> previews_;
+  // What each preview was made from: the main page's flattened image, and for each hand-drawn
+  // size its page's revision or, for the size being edited, its flattened image.
+  qint64 mainKey_ = 0;
+  std::vector<qint64> drawnKeys_;  // by preview index; 0 for a derived size
+};

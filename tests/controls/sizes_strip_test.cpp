@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "controls/ctl_sizes.h"
+
+namespace {
+
+// A picture whose every pixel differs from its neighbours, half of it partly transparent.
+QImage Pattern(int side) {
+  QImage img(side, side, QImage::Format_ARGB32);
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      const int alpha = x < side / 2 ? 255 : 128;
+      img.setPixel(x, y, qRgba((x * 37) & 0xFF, (y * 53) & 0xFF, ((x + y) * 11) & 0xFF, alpha));
+    }
+  }
+  return img;
+}
+
+// `image` over an opaque background, as the strip shows it.
+QImage Over(const QImage& image, QColor background) {
+  QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
+  out.fill(background);
+  QPainter p(&out);
+  p.drawImage(0, 0, image);
+  return out.convertToFormat(QImage::Format_RGB32);
+}
+
+std::vector<CtlSizes::Item> Items(std::initializer_list<int> sizes) {
+  std::vector<CtlSizes::Item> items;
+  for (int s : sizes) items.push_back(CtlSizes::Item{s, Pattern(s), s == 16, s == 16});
+  return items;
+}
+
+TEST(SizesStrip, EachSizeShowsItsPixelsOneToOneOnLightAndDark) {
+  CtlSizes strip;
+  strip.resize(250, 400);
+  strip.SetItems(Items({48, 16}));
+  const QImage shot = strip.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(strip.devicePixelRatioF(), 1.0);
+  for (int i = 0; i < 2; ++i) {
+    const CtlSizes::Item& item = strip.Items()[size_t(i)];
+    SCOPED_TRACE(item.Size);
+    EXPECT_EQ(strip.Reduction(i), 1);
+    EXPECT_EQ(strip.LightTile(i).size(), QSize(item.Size, item.Size));
+    EXPECT_EQ(shot.copy(strip.LightTile(i)), Over(item.Image, Qt::white));
+    EXPECT_EQ(shot.copy(strip.DarkTile(i)), Over(item.Image, QColor(43, 43, 43)));
+  }
+  EXPECT_EQ(strip.ItemName(1), "16 x 16, drawn by hand, changed since");
+  EXPECT_EQ(strip.ItemName(0), "48 x 48, derived");
+}
+
+TEST(SizesStrip, APairTooWideStacksAndATileTooWideIsReduced) {
+  const struct {
+    int width;
+    int size;
+    bool sideBySide;
+    int reduction;
+  } cases[] = {
+      {250, 64, true, 1},  {250, 128, false, 1}, {250, 256, false, 2},
+      {100, 64, false, 1}, {60, 64, false, 2},   {300, 128, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 in %2").arg(c.size).arg(c.width).toStdString());
+    CtlSizes strip;
+    strip.resize(c.width, 100);
+    strip.SetItems(Items({c.size}));
+    EXPECT_EQ(strip.Reduction(0), c.reduction);
+    EXPECT_EQ(strip.LightTile(0).width(), c.size / c.reduction);
+    EXPECT_EQ(strip.DarkTile(0).top() == strip.LightTile(0).top(), c.sideBySide);
+    EXPECT_FALSE(strip.LightTile(0).intersects(strip.DarkTile(0)));
+    EXPECT_LE(strip.DarkTile(0).right(), c.width - 1);
+    EXPECT_TRUE(strip.ItemRect(0).contains(strip.DarkTile(0)));
+    EXPECT_GE(strip.minimumHeight(), strip.ItemRect(0).bottom());
+  }
+}
+
+TEST(SizesStrip, ClicksAndKeysReportTheSize) {
+  CtlSizes strip;
+  strip.resize(250, 400);
+  strip.SetItems(Items({32, 24, 16}));
+  strip.show();
+  QSignalSpy clicked(&strip, &CtlSizes::Clicked);
+  QSignalSpy doubled(&strip, &CtlSizes::DoubleClicked);
+  QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.ItemRect(1).center());
+  ASSERT_EQ(clicked.size(), 1);
+  EXPECT_EQ(clicked[0][0].toInt(), 24);
+  QTest::mouseDClick(&strip, Qt::LeftButton, {}, strip.DarkTile(2).center());
+  ASSERT_EQ(doubled.size(), 1);
+  EXPECT_EQ(doubled[0][0].toInt(), 16);
+  // Up from the last size and Enter: a double click on the one above.
+  QTest::keyClick(&strip, Qt::Key_Up);
+  QTest::keyClick(&strip, Qt::Key_Return);
+  ASSERT_EQ(doubled.size(), 2);
+  EXPECT_EQ(doubled[1][0].toInt(), 24);
+  // A click below the last size reports nothing.
+  QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(5, strip.height() - 2));
+  EXPECT_EQ(clicked.size(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include "core/size_previews.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include "core/compositor.h"
+#include "core/icon_document.h"
+#include "imaging/icon_downscale.h"
+
+namespace {
+
+// Seeded noise with every kind of alpha, so both filters and the straight conversion matter.
+QImage Noise(int w, int h, quint32 seed) {
+  QImage img(w, h, QImage::Format_ARGB32);
+  QRandomGenerator rng(seed);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const quint32 v = rng.generate();
+      const quint32 alpha = (v >> 24) < 64 ? 0 : (v >> 24) > 200 ? 255 : (v >> 24);
+      img.setPixel(x, y, (alpha << 24) | (v & 0xFFFFFF));
+    }
+  }
+  return img;
+}
+
+// A 120 x 90 page of two noisy layers; the ICO list mixes crisp and area-averaged sizes.
+void MakePage(IconDocument& doc) {
+  doc.InitDocument(120, 90, false);
+  doc.InsertBlankLayer(120, 90);
+  doc.Model.Layers().back().SetImage(Noise(120, 90, 1));
+  doc.InsertBlankLayer(120, 90);
+  doc.Model.Layers().back().SetImage(Noise(120, 90, 2));
+  doc.IcoSizeList = {64, 48, 40, 32, 24, 16};
+  doc.RebuildComposite(false);
+}
+
+void ExpectAsExported(SizePreviews& previews, IconDocument& doc) {
+  previews.Update(doc);
+  const std::vector<int> sizes = doc.ExportedIcoSizes();
+  ASSERT_EQ(previews.Previews().size(), sizes.size());
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    const SizePreview& p = previews.Previews()[i];
+    SCOPED_TRACE(p.Size);
+    EXPECT_EQ(p.Size, sizes[i]);
+    EXPECT_EQ(p.Drawn, doc.Model.DrawnAt(p.Size) != nullptr);
+    EXPECT_EQ(p.ChangedSince, doc.Model.ChangedSince(p.Size));
+    EXPECT_EQ(p.Image, doc.SizeImage(p.Size));
+  }
+}
+
+// Paints `area` of the selected layer as a drag step does, and recomposites only that area.
+void StrokeStep(IconDocument& doc, const QRect& area, quint32 seed) {
+  QImage image = doc.Selected()->Image;
+  const QImage dab = Noise(area.width(), area.height(), seed);
+  for (int y = 0; y < area.height(); ++y) {
+    for (int x = 0; x < area.width(); ++x)
+      image.setPixel(area.x() + x, area.y() + y, dab.pixel(x, y));
+  }
+  doc.Selected()->SetImage(image);
+  doc.RebuildCompositeArea(area);
+}
+
+TEST(SizePreviews, EverySizeShowsWhatTheExportWritesThroughDetachEditAndDerive) {
+  IconDocument doc;
+  MakePage(doc);
+  SizePreviews previews;
+  const struct {
+    const char* step;
+    std::function<void(IconDocument&)> apply;
+  } steps[] = {
+      {"main page", [](IconDocument&) {}},
+      {"detach 24", [](IconDocument& d) { ASSERT_TRUE(d.DetachSize(24)); }},
+      {"draw on 24",
+       [](IconDocument& d) {
+         d.BeginEdit();
+         d.Selected()->SetImage(Noise(24, 24, 7));
+         d.RebuildComposite(false);
+       }},
+      {"detach 100, not in the list", [](IconDocument& d) { ASSERT_TRUE(d.DetachSize(100)); }},
+      {"back to the main page, which changes",
+       [](IconDocument& d) {
+         ASSERT_TRUE(d.EditSize(0));
+         d.BeginEdit();
+         d.Selected()->SetImage(Noise(120, 90, 9));
+         d.RebuildComposite(false);
+       }},
+      {"undo", [](IconDocument& d) { d.Undo(); }},
+      {"derive 24", [](IconDocument& d) { ASSERT_TRUE(d.DeriveSize(24)); }},
+      {"undo the derive", [](IconDocument& d) { d.Undo(); }},
+      {"windows list", [](IconDocument& d) { d.IcoSizeList = icon_sizes::WindowsAllIcoSizes(); }},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    s.apply(doc);
+    ExpectAsExported(previews, doc);
+  }
+  ASSERT_NE(previews.Find(100), nullptr);
+  EXPECT_TRUE(previews.Find(100)->Drawn);
+}
+
+TEST(SizePreviews, AStrokeOnTheMainPageRemakesOnlyWhatItReachesWithTheSameBits) {
+  IconDocument doc;
+  MakePage(doc);
+  doc.IcoSizeList = {120, 64, 48, 40, 16, 1};
+  SizePreviews previews;
+  previews.Update(doc);
+  doc.BeginEdit();
+  doc.BeginFastEdit();
+  const QRect steps[] = {QRect(0, 0, 3, 3),   QRect(117, 87, 3, 3),  QRect(50, 40, 9, 1),
+                         QRect(60, 0, 1, 90), QRect(30, 20, 40, 30), QRect(119, 0, 1, 1)};
+  quint32 seed = 20;
+  for (const QRect& area : steps) {
+    SCOPED_TRACE(QStringLiteral("%1,%2 %3x%4")
+                     .arg(area.x())
+                     .arg(area.y())
+                     .arg(area.width())
+                     .arg(area.height())
+                     .toStdString());
+    StrokeStep(doc, area, ++seed);
+    previews.Update(doc);
+    // Only the changed part was made straight: the deferral of the whole page still stands.
+    EXPECT_TRUE(doc.Pages.Deferred());
+    const IconDownscaler whole(StraightCopy(doc.Pages.Shown()));
+    for (const SizePreview& p : previews.Previews()) {
+      SCOPED_TRACE(p.Size);
+      EXPECT_EQ(p.Image, whole.RenderIcon(p.Size));
+    }
+  }
+  doc.FinishFastEdit();
+  ExpectAsExported(previews, doc);
+}
+
+TEST(SizePreviews, AStrokeOnAHandDrawnSizeShowsAtOnce) {
+  IconDocument doc;
+  MakePage(doc);
+  ASSERT_TRUE(doc.DetachSize(32));
+  SizePreviews previews;
+  previews.Update(doc);
+  doc.BeginEdit();
+  doc.BeginFastEdit();
+  StrokeStep(doc, QRect(4, 4, 5, 5), 3);
+  previews.Update(doc);
+  EXPECT_EQ(previews.Find(32)->Image, StraightCopy(doc.Pages.Shown()));
+  doc.FinishFastEdit();
+  ExpectAsExported(previews, doc);
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+#include "shell/sizes_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "controls/ctl_sizes.h"
+#include "core/icon_document.h"
+#include "shell/app_settings.h"
+#include "shell/canvas_input.h"
+#include "shell/file_commands.h"
+#include "shell/main_window.h"
+#include "shell/scene_widget.h"
+#include "shell/settings_store.h"
+#include "shell/window_frame.h"
+#include "tools/tool_engine.h"
+
+namespace {
+
+// The editor window over a 128 x 128 page holding an opaque picture, the Sizes section open.
+class SizesPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window.resize(1000, 720);
+    window.show();
+    window.Files().StartNewDocument(128, 128);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Timer4().isActive(), 3000);
+    QImage picture(128, 128, QImage::Format_ARGB32);
+    picture.fill(0xFF2060C0u);
+    for (int y = 40; y < 90; ++y) {
+      for (int x = 30; x < 100; ++x) picture.setPixel(x, y, 0xFFF0F0F0u);
+    }
+    doc().Model.Layers()[0].SetImage(picture);
+    doc().RebuildComposite(true);
+    window.MirrorState();
+    frame()->SetSectionOpen(WindowFrame::kSizesSection, true);
+    panel()->Refresh();
+    panel()->Confirm = [this](const QString& question) {
+      questions << question;
+      return answer;
+    };
+  }
+
+  IconDocument& doc() { return window.Document(); }
+  WindowFrame* frame() { return window.Frame(); }
+  CtlSizes* strip() { return frame()->SizesStrip; }
+  SizesPanel* panel() { return window.Sizes(); }
+  std::vector<int> Shown() {
+    std::vector<int> sizes;
+    for (const CtlSizes::Item& item : strip()->Items()) sizes.push_back(item.Size);
+    return sizes;
+  }
+  int IndexOf(int size) {
+    for (int i = 0; i < strip()->ItemCount(); ++i) {
+      if (strip()->Items()[size_t(i)].Size == size) return i;
+    }
+    return -1;
+  }
+  void DoubleClick(int size) {
+    QTest::mouseDClick(strip(), Qt::LeftButton, {}, strip()->ItemRect(IndexOf(size)).center());
+  }
+  // A filled rectangle dragged over the middle of the canvas with the real tool.
+  void DrawOnCanvas() {
+    ToolEngine& tools = window.Input()->Tools();
+    tools.SelectTool(FilledRectangleTool);
+    const QPointF c(window.Scene()->width() / 2.0, window.Scene()->height() / 2.0);
+    tools.PointerDown(1, 0, float(c.x() - 40), float(c.y() - 40));
+    tools.PointerMove(1, 0, float(c.x() + 40), float(c.y() + 40));
+    tools.PointerUp(1, 0, float(c.x() + 40), float(c.y() + 40));
+  }
+  bool BarShown() { return frame()->SizeBar()->isVisible(); }
+
+  QTemporaryDir dir;
+  SettingsStore settings{dir.filePath("settings.ini")};
+  MainWindow window{settings};
+  QStringList questions;
+  bool answer = false;
+};
+
+TEST_F(SizesPanelTest, TheSectionListsTheChosenListLargestFirstAndABadListLosesNothing) {
+  EXPECT_EQ(Shown(), (std::vector<int>{128, 64, 48, 32, 24, 16}));
+  EXPECT_EQ(strip()->ItemName(IndexOf(16)), "16 x 16, derived");
+  ASSERT_TRUE(panel()->ChooseIcoSizes("windows-all"));
+  EXPECT_EQ(Shown(), (std::vector<int>{128, 96, 80, 72, 64, 60, 48, 40, 36, 32, 30, 24, 20, 16}));
+
+  // A bad list is explained and offered again as typed; cancelling keeps the list in use.
+  QStringList offered, warnings;
+  QStringList typed{"40, 300", "40, 20"};
+  panel()->AskText = [&](const QString&, const QString& text) -> std::optional<QString> {
+    offered << text;
+    if (typed.isEmpty()) return std::nullopt;
+    return typed.takeFirst();
+  };
+  panel()->Warn = [&](const QString& message) { warnings << message; };
+  panel()->AskForCustomList();
+  ASSERT_EQ(warnings.size(), 1);
+  EXPECT_TRUE(warnings[0].contains("40, 300")) << warnings[0].toStdString();
+  ASSERT_EQ(offered.size(), 2);
+  EXPECT_EQ(offered[1], "40, 300");
+  EXPECT_EQ(Shown(), (std::vector<int>{40, 20}));
+  EXPECT_EQ(doc().IcoSizeList, (std::vector<int>{40, 20}));
+  EXPECT_EQ(panel()->IcoSetting(), "40,20");
+  typed = {"nonsense"};
+  panel()->AskForCustomList();
+  EXPECT_EQ(warnings.size(), 2);
+  EXPECT_EQ(doc().IcoSizeList, (std::vector<int>{40, 20}));
+}
+
+TEST_F(SizesPanelTest, TheStoredListIsUsedAtStartAndABadOneFallsBackToTheDefault) {
+  const struct {
+    const char* stored;
+    std::vector<int> list;
+    const char* kept;
+  } cases[] = {
+      {"default", icon_sizes::DefaultIcoSizes(), "default"},
+      {"windows-all", icon_sizes::WindowsAllIcoSizes(), "windows-all"},
+      {"48, 32,16", {48, 32, 16}, "48, 32,16"},
+      {"0,16", icon_sizes::DefaultIcoSizes(), "default"},
+      {"windows", icon_sizes::DefaultIcoSizes(), "default"},
+      {"", icon_sizes::DefaultIcoSizes(), "default"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    AppSettings values;
+    values.IcoSizes = QString::fromLatin1(c.stored);
+    panel()->ApplySettings(values);
+    EXPECT_EQ(doc().IcoSizeList, c.list);
+    AppSettings captured;
+    panel()->CaptureSettings(captured);
+    EXPECT_EQ(captured.IcoSizes, QString::fromLatin1(c.kept));
+  }
+}
+
+TEST_F(SizesPanelTest, DoubleClickDrawsASizeByHandTheCanvasEditsItAndBackReturns) {
+  const QImage mainBefore = doc().MainComposite();
+  EXPECT_FALSE(BarShown());
+  DoubleClick(16);
+  ASSERT_EQ(doc().EditedSize(), 16);
+  ASSERT_NE(doc().Model.DrawnAt(16), nullptr);
+  EXPECT_EQ(doc().Model.PageWidth(), 16);
+  EXPECT_TRUE(BarShown());
+  EXPECT_EQ(frame()->SizeBarText->text(), "Editing the 16 x 16 size drawn by hand");
+  EXPECT_EQ(strip()->Edited(), 16);
+  EXPECT_EQ(strip()->ItemName(IndexOf(16)), "16 x 16, drawn by hand");
+
+  const QImage sizeBefore = doc().SizeImage(16);
+  DrawOnCanvas();
+  EXPECT_NE(doc().SizeImage(16), sizeBefore);
+  EXPECT_EQ(doc().MainComposite(), mainBefore);
+  EXPECT_EQ(strip()->Items()[size_t(IndexOf(16))].Image, doc().SizeImage(16));
+
+  QTest::mouseClick(frame()->BackToMainPage, Qt::LeftButton);
+  EXPECT_EQ(doc().EditedSize(), 0);
+  EXPECT_FALSE(BarShown());
+  EXPECT_EQ(doc().Model.PageWidth(), 128);
+  // A click on a hand-drawn size edits it again; a click on a derived one changes nothing.
+  QTest::mouseClick(strip(), Qt::LeftButton, {}, strip()->ItemRect(IndexOf(32)).center());
+  EXPECT_EQ(doc().EditedSize(), 0);
+  QTest::mouseClick(strip(), Qt::LeftButton, {}, strip()->ItemRect(IndexOf(16)).center());
+  EXPECT_EQ(doc().EditedSize(), 16);
+}
+
+TEST_F(SizesPanelTest, MakeFromPageAgainAsksOnlyWhenTheSizeHoldsWorkOfItsOwn) {
+  const struct {
+    const char* name;
+    bool draw;
+    bool answer;
+    bool asked;
+    bool derived;
+  } cases[] = {
+      {"untouched", false, false, false, true},
+      {"drawn on, kept", true, false, true, false},
+      {"drawn on, dropped", true, true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    questions.clear();
+    answer = c.answer;
+    ASSERT_TRUE(panel()->DrawByHand(24));
+    if (c.draw) DrawOnCanvas();
+    const int steps = doc().Snapshots.UndoPosition();
+    EXPECT_EQ(panel()->MakeFromPageAgain(24), c.derived);
+    EXPECT_EQ(questions.size(), c.asked ? 1 : 0);
+    if (c.asked) {
+      EXPECT_EQ(questions[0],
+                "Make the 24 x 24 size from the page again? What was drawn by hand is lost.");
+    }
+    EXPECT_EQ(doc().Model.DrawnAt(24) == nullptr, c.derived);
+    EXPECT_EQ(strip()->Items()[size_t(IndexOf(24))].Drawn, !c.derived);
+    if (!c.derived) {
+      answer = true;
+      ASSERT_TRUE(panel()->MakeFromPageAgain(24));
+      continue;
+    }
+    // One step: undo brings the hand-drawn size back, with what was drawn on it.
+    EXPECT_EQ(doc().Snapshots.UndoPosition(), steps + 1);
+    doc().Undo();
+    window.MirrorState();
+    ASSERT_NE(doc().Model.DrawnAt(24), nullptr);
+    EXPECT_TRUE(strip()->Items()[size_t(IndexOf(24))].Drawn);
+    EXPECT_EQ(strip()->Items()[size_t(IndexOf(24))].Image, doc().SizeImage(24));
+    answer = true;
+    ASSERT_TRUE(panel()->MakeFromPageAgain(24));
+  }
+}
+
+TEST_F(SizesPanelTest, UndoAndRedoAcrossPagesMoveTheBarAndTheSection) {
+  ASSERT_TRUE(panel()->DrawByHand(32));
+  ASSERT_TRUE(BarShown());
+  doc().Undo();
+  window.MirrorState();
+  EXPECT_EQ(doc().EditedSize(), 0);
+  EXPECT_FALSE(BarShown());
+  EXPECT_FALSE(strip()->Items()[size_t(IndexOf(32))].Drawn);
+  EXPECT_EQ(strip()->Edited(), 0);
+  doc().Redo();
+  window.MirrorState();
+  EXPECT_EQ(doc().EditedSize(), 32);
+  EXPECT_TRUE(BarShown());
+  EXPECT_TRUE(strip()->Items()[size_t(IndexOf(32))].Drawn);
+  EXPECT_EQ(strip()->Edited(), 32);
+}
+
+TEST_F(SizesPanelTest, SwitchingPagesEndsAPolygonInProgress) {
+  ToolEngine& tools = window.Input()->Tools();
+  tools.SelectTool(PolygonSelectionTool);
+  const float cx = window.Scene()->width() / 2.0f, cy = window.Scene()->height() / 2.0f;
+  tools.PointerDown(1, 0, cx, cy);
+  tools.PointerUp(1, 0, cx, cy);
+  tools.PointerDown(1, 0, cx + 30, cy);
+  tools.PointerUp(1, 0, cx + 30, cy);
+  ASSERT_FALSE(tools.PolygonPoints().empty());
+  ASSERT_TRUE(panel()->DrawByHand(48));
+  EXPECT_TRUE(tools.PolygonPoints().empty());
+}
+
+}  // namespace

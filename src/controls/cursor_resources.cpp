@@ -2,7 +2,7 @@
 
 #include <QPixmap>
 
-#include "controls/resource_init.h"
+#include "controls/artwork_ratio.h"
 
 namespace {
 struct CursorSpec {
@@ -26,11 +26,12 @@ QPoint GlyphCursorHotSpot(const QString& name) {
   return c ? QPoint(c->X, c->Y) : QPoint(0, 0);
 }
 
-QCursor GlyphCursor(const QString& name) {
+QCursor GlyphCursor(const QString& name, qreal deviceRatio) {
   const CursorSpec* c = Find(name);
   if (!c) return QCursor(Qt::ArrowCursor);
-  InitControlResources();
-  const QPixmap picture(QStringLiteral(":/cursors/%1.png").arg(QLatin1String(c->Name)));
+  // The hot spot stays in the picture's 1x pixels: Qt scales it by the pixmap's ratio.
+  const QPixmap picture = LoadArtworkPixmap(
+      QStringLiteral(":/cursors/%1.png").arg(QLatin1String(c->Name)), deviceRatio);
   if (picture.isNull()) return QCursor(Qt::ArrowCursor);
   return QCursor(picture, c->X, c->Y);
 }

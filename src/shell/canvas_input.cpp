@@ -60,7 +60,7 @@ int CanvasInput::KeyCode(int qtKey) {
 }
 
 void CanvasInput::ShowToolState() {
-  scene_->setCursor(GlyphCursor(tools_.Cursor()));
+  scene_->setCursor(GlyphCursor(tools_.Cursor(), scene_->devicePixelRatioF()));
   scene_->LayerFrameVisible = !IsSelectionTool(tools_.Mode());
   scene_->update();
 }

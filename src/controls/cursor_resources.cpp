@@ -29,9 +29,11 @@ QPoint GlyphCursorHotSpot(const QString& name) {
 QCursor GlyphCursor(const QString& name, qreal deviceRatio) {
   const CursorSpec* c = Find(name);
   if (!c) return QCursor(Qt::ArrowCursor);
-  // The hot spot stays in the picture's 1x pixels: Qt scales it by the pixmap's ratio.
   const QPixmap picture = LoadArtworkPixmap(
       QStringLiteral(":/cursors/%1.png").arg(QLatin1String(c->Name)), deviceRatio);
   if (picture.isNull()) return QCursor(Qt::ArrowCursor);
-  return QCursor(picture, c->X, c->Y);
+  // Qt 6.4 on X11 puts the hot spot on the pixmap's own pixels, whatever its ratio (measured
+  // under Xvfb at scale 2: a 64-pixel cursor with the 1x hot spot pointed off by half).
+  const int k = picture.devicePixelRatio() > 1 ? 2 : 1;
+  return QCursor(picture, c->X * k, c->Y * k);
 }

@@ -64,16 +64,16 @@ TEST(Artwork, LoadingPicksThePartnerAboveRatioOne) {
   }
 }
 
-TEST(Artwork, CursorsTakeThe2xPictureAndKeepTheirHotSpot) {
+TEST(Artwork, CursorsTakeThe2xPictureWithTheHotSpotOnTheSameTip) {
   for (const qreal ratio : {1.0, 1.5, 2.0}) {
     const QCursor cursor = GlyphCursor(QStringLiteral("PICK"), ratio);
     const int scale = ratio > 1 ? 2 : 1;
     EXPECT_EQ(cursor.pixmap().size(), QSize(32, 32) * scale) << ratio;
     EXPECT_EQ(cursor.pixmap().devicePixelRatio(), scale) << ratio;
-    EXPECT_EQ(cursor.hotSpot(), QPoint(9, 24)) << ratio;
+    EXPECT_EQ(cursor.hotSpot(), QPoint(9, 24) * scale) << ratio;
     // The hot spot pixel is the eyedropper's black tip in both pictures.
     const QImage picture = cursor.pixmap().toImage();
-    EXPECT_EQ(picture.pixel(9 * scale, 24 * scale), qRgb(0, 0, 0)) << ratio;
+    EXPECT_EQ(picture.pixel(cursor.hotSpot()), qRgb(0, 0, 0)) << ratio;
   }
 }
 

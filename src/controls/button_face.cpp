@@ -11,7 +11,9 @@ void Piece(QPainter& g, const QImage& skin, double x, double y, double w, double
            int sw, int sh) {
   const QRect dst(RoundHalfEven(x), RoundHalfEven(y), RoundHalfEven(w), RoundHalfEven(h));
   if (dst.width() <= 0 || dst.height() <= 0) return;
-  g.drawImage(dst, skin, QRect(sx, sy, sw, sh));
+  // A 2x skin has every piece at twice the size: the same piece, drawn into the same rectangle.
+  const int k = skin.devicePixelRatio() > 1 ? 2 : 1;
+  g.drawImage(dst, skin, QRect(sx * k, sy * k, sw * k, sh * k));
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 
 // Draws a 26 x 40 skin stretched into `rect` from nine pieces: 4-pixel corners, 4-pixel edges
 // and the centre taken from column 4 (columns 8 to 21 are never used). Like an outline of the
-// same rectangle, the face covers W + 1 by H + 1 pixels.
+// same rectangle, the face covers W + 1 by H + 1 pixels. A skin whose device pixel ratio is 2 is
+// its 52 x 80 partner: the pieces are read at twice the size.
 void DrawNineSlice(QPainter& graphics, const QImage& skin, const QRectF& rect);
 
 // The pressed skin when `isPressed`, else the normal one.

@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <algorithm>
 
+#include "controls/artwork_ratio.h"
 #include "imaging/draw_image.h"
 #include "imaging/rounding.h"
 
@@ -28,6 +29,7 @@ void ClsToolbar::LoadStream(const QByteArray& mStream) {
   QImage image;
   if (!reader.read(&image)) return;
   strip_ = image.convertToFormat(QImage::Format_ARGB32);
+  strip2x_ = QImage();
 }
 
 int ClsToolbar::QuitSaveStream(QByteArray& nStream) const {
@@ -53,6 +55,7 @@ void ClsToolbar::SaveToStream(const QString& nFilename, int, bool) {
 
 void ClsToolbar::AppendImage(const QImage& picture) {
   if (cellWidth_ <= 0 || cellHeight_ <= 0 || cellHeight_ > kMaxStripSide) return;
+  strip2x_ = QImage();
   QImage next(kStripWidth, cellHeight_, QImage::Format_ARGB32_Premultiplied);
   next.fill(Qt::transparent);
   QPainter p(&next);
@@ -70,6 +73,7 @@ void ClsToolbar::AppendImage(const QImage& picture) {
 
 void ClsToolbar::RemoveImage(int cInx) {
   if (strip_.isNull() || cInx < 0) return;
+  strip2x_ = QImage();
   const int w = strip_.width();
   const int cellX = cInx * cellWidth_;
   if (w <= cellWidth_) {
@@ -92,12 +96,47 @@ void ClsToolbar::RemoveImage(int cInx) {
 
 void ClsToolbar::Clear() {
   strip_ = QImage();
+  strip2x_ = QImage();
   usedWidth_ = 0;
+}
+
+void ClsToolbar::LoadHighRatio(const QString& folder, const QStringList& files) {
+  strip2x_ = QImage();
+  const int w = 2 * cellWidth_;
+  const int h = 2 * cellHeight_;
+  if (files.isEmpty() || w <= 0 || h <= 0 || h > kMaxStripSide ||
+      files.size() * w > kMaxStripSide) {
+    return;
+  }
+  QImage next(static_cast<int>(files.size()) * w, h, QImage::Format_ARGB32_Premultiplied);
+  next.fill(Qt::transparent);
+  QPainter p(&next);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  for (int k = 0; k < files.size(); ++k) {
+    const QString& name = files[k].trimmed();
+    if (name.isEmpty() || name == QStringLiteral("1")) continue;
+    QImage partner(HighRatioPath(QStringLiteral(":/%1/%2").arg(folder, name)));
+    if (partner.size() != QSize(w, h)) return;  // missing or not this strip's cell: no partner
+    partner.setDevicePixelRatio(1);  // placed by its pixels ("@2x" names read as ratio 2)
+    p.drawImage(QPoint(k * w, 0), partner);
+  }
+  p.end();
+  strip2x_ = next.convertToFormat(QImage::Format_ARGB32);
 }
 
 void ClsToolbar::DrawImage(QPainter& surface, float opacity, float dstX, float dstY, float dstWidth,
                            float dstHeight, float srcX, float srcY) const {
   if (strip_.isNull()) return;
+  const qreal ratio = PainterRatio(surface);
+  if (ratio > 1 && !strip2x_.isNull()) {
+    // Pixel for pixel at 2; filtered down at 1.25 or 1.5, where dropping rows would break lines.
+    const bool smooth = surface.testRenderHint(QPainter::SmoothPixmapTransform);
+    surface.setRenderHint(QPainter::SmoothPixmapTransform, ratio != 2);
+    DrawImageWithOpacity(surface, strip2x_, opacity, dstX, dstY, dstWidth, dstHeight, 2 * srcX,
+                         2 * srcY, 2.0f * cellWidth_, 2.0f * cellHeight_);
+    surface.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    return;
+  }
   DrawImageWithOpacity(surface, strip_, opacity, dstX, dstY, dstWidth, dstHeight, srcX, srcY,
                        static_cast<float>(cellWidth_), static_cast<float>(cellHeight_));
 }

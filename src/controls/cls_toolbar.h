@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <QStringList>
 
 // A picture strip: cells of CellWidth x CellHeight side by side in one image, cell k at
 // x = k * CellWidth. Tool bars keep their button pictures in one; the slider, caption and picture
@@ -27,18 +28,25 @@ class ClsToolbar {
   void RemoveImage(int cInx);
   // Starts an empty strip (the used width goes back to 0).
   void Clear();
+  // Builds the strip's 2x partner from the "@2x" pictures of the resources folder (":/folder/"),
+  // one cell per name as the strip was built ("1" an empty cell). A missing partner leaves the
+  // strip without one. Any change to the strip itself drops the partner.
+  void LoadHighRatio(const QString& folder, const QStringList& files);
   // Draws the cell at (srcX, srcY, CellWidth, CellHeight) into the destination with the alpha
-  // multiplied by `opacity`; every value is rounded to an integer.
+  // multiplied by `opacity`; every value is rounded to an integer. On a device whose pixel ratio
+  // is above 1 the 2x partner's cell is drawn into the same rectangle when there is one.
   void DrawImage(QPainter& surface, float opacity, float dstX, float dstY, float dstWidth,
                  float dstHeight, float srcX, float srcY) const;
 
   const QImage& StripImage() const { return strip_; }
+  const QImage& HighRatioStrip() const { return strip2x_; }
   int CellWidth() const { return cellWidth_; }
   int CellHeight() const { return cellHeight_; }
   int UsedWidth() const { return usedWidth_; }
 
  private:
   QImage strip_;
+  QImage strip2x_;  // cell k at x = 2 k CellWidth, or null
   int cellWidth_ = 32;
   int cellHeight_ = 32;
   int usedWidth_ = 0;

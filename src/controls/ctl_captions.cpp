@@ -39,6 +39,7 @@ void CtlCaptions::ReadProperties(const PropertyBag& bag) {
   strip_.Clear();
   strip_.GetImageSize(kTipCell, kTipCell);
   if (auto img = bag.ReadBytes(QStringLiteral("IMG"))) strip_.LoadStream(*img);
+  strip_.LoadHighRatio(QStringLiteral("controls"), {tipImage_});
   update();
 }
 

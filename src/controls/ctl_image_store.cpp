@@ -17,6 +17,7 @@ void CtlImageStore::ReadProperties(const PropertyBag& bag) {
   if (auto v = bag.ReadString(QStringLiteral("ImageFile"))) imageFile_ = *v;
   strip_.GetImageSize(imageWidth_, imageHeight_);
   if (auto img = bag.ReadBytes(QStringLiteral("IMG"))) strip_.LoadStream(*img);
+  strip_.LoadHighRatio(QStringLiteral("pictures"), {imageFile_});
 }
 
 PropertyBag CtlImageStore::WriteProperties() const {

@@ -72,6 +72,7 @@ void CtlScroll2::ReadProperties(const PropertyBag& bag) {
   strip_.Clear();
   strip_.GetImageSize(kThumbWidth, kThumbHeight);
   if (auto img = bag.ReadBytes(QStringLiteral("IMG"))) strip_.LoadStream(*img);
+  strip_.LoadHighRatio(QStringLiteral("controls"), {scrollImage_});
   PlaceThumb();
   update();
 }
@@ -209,8 +210,42 @@ void CtlScroll2::mouseReleaseEvent(QMouseEvent* event) {
                static_cast<float>(event->position().y()));
 }
 
+int CtlScroll2::KeyTarget(int key) const {
+  const int low = minValue_;
+  const int high = EffectiveMax();
+  const int large = std::max(1, (high - low) / 10);
+  // A step never moves against its direction, even from a value outside the range.
+  auto down = [&](int step) { return std::min(value_, std::max(low, value_ - step)); };
+  auto up = [&](int step) { return std::max(value_, std::min(high, value_ + step)); };
+  switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Down: return down(1);
+    case Qt::Key_Right:
+    case Qt::Key_Up: return up(1);
+    case Qt::Key_PageDown: return down(large);
+    case Qt::Key_PageUp: return up(large);
+    case Qt::Key_Home: return std::min(value_, low);
+    case Qt::Key_End: return std::max(value_, high);
+    default: return value_;
+  }
+}
+
 void CtlScroll2::keyPressEvent(QKeyEvent* event) {
   emit KeyDown(event->key(), ShiftStateCode(event->modifiers()));
+  const int target = KeyTarget(event->key());
+  if (!enabled_ || !isEnabled() || dragging_ || target == value_) return;
+  // A press, one change and a release, as a short drag would give: the owner records one step.
+  const int shift = ShiftStateCode(event->modifiers());
+  const QPointF at = QRectF(thumb_).center();
+  keyStepping_ = true;
+  emit MouseDown(1, shift, static_cast<float>(at.x()), static_cast<float>(at.y()));
+  value_ = target;
+  PlaceThumb();
+  update();
+  emit Change(false);
+  const QPointF now = QRectF(thumb_).center();
+  emit MouseUp(1, shift, static_cast<float>(now.x()), static_cast<float>(now.y()));
+  keyStepping_ = false;
 }
 
 void CtlScroll2::keyReleaseEvent(QKeyEvent* event) {

@@ -37,6 +37,13 @@ class CtlScroll2 : public QWidget {
   void SetScrollImage(const QString& file);
   void SetFocus1(bool value);
 
+  // The keys step the value as one press-change-release each: Left/Down one down, Right/Up one
+  // up, PageDown/PageUp a tenth of the range, Home/End the minimum and the maximum. Nothing is
+  // raised when the value cannot move or the slider is faded.
+  int KeyTarget(int key) const;
+  // True while a key's press-change-release is being raised (a drag by keyboard, not pointer).
+  bool KeyStepping() const { return keyStepping_; }
+
   // Geometry for the window and tests, in control pixels.
   QRect TrackRect() const { return track_->geometry(); }
   QRect ThumbRect() const { return thumb_; }
@@ -81,6 +88,7 @@ class CtlScroll2 : public QWidget {
   bool keyboardFocus_ = false;  // a dotted frame shows focus that came from the keyboard only
   QString scrollImage_;
   bool dragging_ = false;
+  bool keyStepping_ = false;
   bool overThumb_ = false;
   bool pressOverThumb_ = false;
   int pressThumbLeft_ = 0;

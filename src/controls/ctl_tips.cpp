@@ -4,11 +4,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QShortcut>
 #include <QTextLayout>
 
 #include <cmath>
 #include <cstring>
 
+#include "controls/artwork_ratio.h"
 #include "controls/painted_accessible.h"
 #include "controls/resource_init.h"
 #include "imaging/argb.h"
@@ -57,11 +59,14 @@ qreal LayOut(QTextLayout& layout, const QString& text, QPaintDevice* device) {
   return y;
 }
 
-QImage Stretched(const QImage& picture, int direction, int height) {
+// `scale` 2 stretches the 2x partner: its rows are half as tall, so the row and height double.
+QImage Stretched(const QImage& picture, int direction, int height, int scale = 1) {
+  height *= scale;
   const int extra = height - picture.height();
   if (extra <= 0 || picture.isNull()) return picture;
   QImage out(picture.width(), height, picture.format());
-  const int mid = StretchRow(direction);
+  out.setDevicePixelRatio(picture.devicePixelRatio());
+  const int mid = StretchRow(direction) * scale;
   const qsizetype bytes = picture.bytesPerLine();
   for (int y = 0; y < height; ++y) {
     const int from = y <= mid ? y : (y <= mid + extra ? mid : y - extra);
@@ -75,10 +80,19 @@ QImage Stretched(const QImage& picture, int direction, int height) {
 CtlTips::CtlTips(QWidget* parent) : QWidget(parent), image1_(new QLabel(this)) {
   InitControlResources();
   InstallAccessibleFactoryOnce<&TipFactory>();
-  image1_->setPixmap(QPixmap(QStringLiteral(":/controls/TipsClose.png")));
+  image1_->setPixmap(
+      LoadArtworkPixmap(QStringLiteral(":/controls/TipsClose.png"), devicePixelRatioF()));
   image1_->setFixedSize(11, 11);
   image1_->setToolTip(QStringLiteral("Close"));
   image1_->installEventFilter(this);
+  // Escape closes the shown balloon wherever the focus is in its window; the close mark itself
+  // takes no focus. With both balloons shown the key is ambiguous and Qt hands it to one of
+  // them per press, so each press closes one.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WindowShortcut);
+  escape->setAutoRepeat(false);
+  connect(escape, &QShortcut::activated, this, &CtlTips::CloseClick);
+  connect(escape, &QShortcut::activatedAmbiguously, this, &CtlTips::CloseClick);
   setAttribute(Qt::WA_OpaquePaintEvent);
   LoadBalloon();
   Refit();
@@ -145,6 +159,7 @@ void CtlTips::Refit() {
 
 void CtlTips::Reshape() {
   balloon_ = Stretched(picture_, direction_, height() - kPictureShortfall);
+  balloon2x_ = Stretched(picture2x_, direction_, height() - kPictureShortfall, 2);
   UpdateMask();
   PlaceCloseMark();
   update();
@@ -154,6 +169,9 @@ void CtlTips::LoadBalloon() {
   const QString path =
       direction_ == 0 ? QStringLiteral(":/tips/TIPS.png") : QStringLiteral(":/tips/TIPS2.png");
   picture_ = QImage(path).convertToFormat(QImage::Format_ARGB32);
+  picture2x_ = QImage(HighRatioPath(path)).convertToFormat(QImage::Format_ARGB32);
+  if (picture2x_.size() != picture_.size() * 2) picture2x_ = QImage();
+  picture2x_.setDevicePixelRatio(2);
 }
 
 bool CtlTips::IsSolidAt(QPoint pos) const {
@@ -185,7 +203,12 @@ void CtlTips::resizeEvent(QResizeEvent*) { Reshape(); }
 void CtlTips::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), QColor::fromRgba(kKeyColor));  // beyond the picture: masked out anyway
-  p.drawImage(0, 0, balloon_);
+  // The window's shape comes from the 1x picture; the 2x partner has the same silhouette with
+  // each of its pixels as 2 x 2, so it fills the shape exactly.
+  if (devicePixelRatioF() > 1 && !balloon2x_.isNull())
+    p.drawImage(QRect(QPoint(0, 0), balloon_.size()), balloon2x_);
+  else
+    p.drawImage(0, 0, balloon_);
   QTextLayout layout;
   LayOut(layout, tipString_, this);
   p.setPen(QColor::fromRgba(MakeARGB(255, 0, 0, 0)));

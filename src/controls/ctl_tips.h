@@ -11,6 +11,7 @@
 // picture, the control neither paints nor takes clicks: the widget mask follows the balloon.
 // A text too long for the picture's body makes the body taller (a middle row of the picture is
 // repeated), so the whole text stays inside the balloon and clear of the close mark.
+// Escape closes a shown balloon (CloseClick), from anywhere in its window.
 class CtlTips : public QWidget {
   Q_OBJECT
 
@@ -33,6 +34,8 @@ class CtlTips : public QWidget {
   QLabel* Image1() const { return image1_; }
   // The picture as shown: the balloon bitmap, taller when the text needs it.
   const QImage& Balloon() const { return balloon_; }
+  // Its 2x partner, painted on screens scaled above 100 % (null when the partner is missing).
+  const QImage& Balloon2x() const { return balloon2x_; }
   // True where the control is solid (inside the balloon picture and not key-coloured).
   bool IsSolidAt(QPoint pos) const;
 
@@ -66,6 +69,8 @@ class CtlTips : public QWidget {
   QLabel* image1_;
   QImage picture_;  // the bitmap resource for the direction
   QImage balloon_;  // the picture stretched to the control's height
+  QImage picture2x_;  // its 2x partner for scaled screens (null when missing)
+  QImage balloon2x_;
   QString tipString_;
   int direction_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "controls/artwork_ratio.h"
 #include "controls/mouse_codes.h"
 #include "controls/painted_accessible.h"
 #include "controls/resource_init.h"
@@ -63,7 +64,8 @@ QAccessibleInterface* TitleFactory(const QString& key, QObject* object) {
 
 CtlTitle::CtlTitle(QWidget* parent) : QWidget(parent), closeButon_(new QLabel(this)) {
   InitControlResources();
-  closeButon_->setPixmap(QPixmap(QStringLiteral(":/controls/TitleClose.png")));
+  closeButon_->setPixmap(
+      LoadArtworkPixmap(QStringLiteral(":/controls/TitleClose.png"), devicePixelRatioF()));
   closeButon_->setFixedSize(16, 16);
   closeButon_->setToolTip(QStringLiteral("Close"));
   closeButon_->installEventFilter(this);

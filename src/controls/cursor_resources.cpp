@@ -2,7 +2,7 @@
 
 #include <QPixmap>
 
-#include "controls/resource_init.h"
+#include "controls/artwork_ratio.h"
 
 namespace {
 struct CursorSpec {
@@ -26,11 +26,14 @@ QPoint GlyphCursorHotSpot(const QString& name) {
   return c ? QPoint(c->X, c->Y) : QPoint(0, 0);
 }
 
-QCursor GlyphCursor(const QString& name) {
+QCursor GlyphCursor(const QString& name, qreal deviceRatio) {
   const CursorSpec* c = Find(name);
   if (!c) return QCursor(Qt::ArrowCursor);
-  InitControlResources();
-  const QPixmap picture(QStringLiteral(":/cursors/%1.png").arg(QLatin1String(c->Name)));
+  const QPixmap picture = LoadArtworkPixmap(
+      QStringLiteral(":/cursors/%1.png").arg(QLatin1String(c->Name)), deviceRatio);
   if (picture.isNull()) return QCursor(Qt::ArrowCursor);
-  return QCursor(picture, c->X, c->Y);
+  // Qt 6.4 on X11 puts the hot spot on the pixmap's own pixels, whatever its ratio (measured
+  // under Xvfb at scale 2: a 64-pixel cursor with the 1x hot spot pointed off by half).
+  const int k = picture.devicePixelRatio() > 1 ? 2 : 1;
+  return QCursor(picture, c->X * k, c->Y * k);
 }

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "controls/artwork_ratio.h"
 #include "controls/button_face.h"
 #include "controls/ctl_title.h"
 #include "controls/mouse_codes.h"
@@ -138,9 +139,17 @@ int ToolBarvs::refTopValue() const {
 // ---- painting ----
 
 void ToolBarvs::Redraw() {
+  Render();
+  update();
+}
+
+void ToolBarvs::Render() {
   const int w = std::max(1, width());
   const int h = std::max(1, height());
-  if (surface_.size() != QSize(w, h)) surface_ = QImage(w, h, QImage::Format_ARGB32);
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels(static_cast<int>(std::ceil(w * ratio)), static_cast<int>(std::ceil(h * ratio)));
+  if (surface_.size() != pixels) surface_ = QImage(pixels, QImage::Format_ARGB32);
+  surface_.setDevicePixelRatio(ratio);
   surface_.fill(QColor::fromRgba(OleColorToARGB(backColor_, 255)));
   QPainter p(&surface_);
   p.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -149,18 +158,20 @@ void ToolBarvs::Redraw() {
   else
     PaintHorizontal(p, w, h);
   p.end();
-  update();
 }
 
 float ToolBarvs::DrawFace(QPainter& p, int i, bool pressedFaceAllowed) {
   ToolButton& b = buttons_[i];
+  const bool fine = PainterRatio(p) > 1 && !normalSkin2x_.isNull() && !pressedSkin2x_.isNull();
+  const QImage& normal = fine ? normalSkin2x_ : normalSkin_;
+  const QImage& pressed = fine ? pressedSkin2x_ : pressedSkin_;
   if (b.Pressed && pressedFaceAllowed) {
-    DrawNineSlice(p, pressedSkin_, buttonRects_[i]);
+    DrawNineSlice(p, pressed, buttonRects_[i]);
     return 1;
   }
   if (i != hoverIndex_) return 0;
   if (b.Reset) mouseIsDown_ = false;
-  DrawButtonFace(p, buttonRects_[i], normalSkin_, pressedSkin_, mouseIsDown_);
+  DrawButtonFace(p, buttonRects_[i], normal, pressed, mouseIsDown_);
   // A normal face marks the button as reset, so a stale "mouse down" cannot stick to it.
   if (!mouseIsDown_) b.Reset = true;
   return mouseIsDown_ ? 1 : 0;
@@ -247,6 +258,8 @@ void ToolBarvs::PaintVertical(QPainter& p, int w, int) {
 }
 
 void ToolBarvs::paintEvent(QPaintEvent*) {
+  // Moved to a screen of another scale: the surface follows before it is shown.
+  if (surface_.devicePixelRatio() != devicePixelRatioF()) Render();
   QPainter p(this);
   p.drawImage(0, 0, surface_);
   // The focus frame stays out of the surface, which shows the bar as the pointer sees it.

@@ -80,7 +80,8 @@ class ToolBarvs : public QWidget {
   int ButtonIndex() const { return buttonIndex_ + 1; }
   void SetButtonIndex(int value) { buttonIndex_ = value; }
 
-  // State for the window and for tests.
+  // State for the window and for tests. The surface has the screen's device pixels (its device
+  // pixel ratio is the widget's), so pictures and captions are drawn at the screen's grid.
   const QList<ToolButton>& Buttons() const { return buttons_; }
   const QList<QRectF>& ButtonRects() const { return buttonRects_; }
   int HoverIndex() const { return hoverIndex_; }
@@ -88,6 +89,9 @@ class ToolBarvs : public QWidget {
   const ClsToolbar& Strip() const { return strip_; }
   const QImage& NormalSkin() const { return normalSkin_; }
   const QImage& PressedSkin() const { return pressedSkin_; }
+  // The skins' 2x partners (device pixel ratio 2), used on screens scaled above 100 %.
+  const QImage& NormalSkin2x() const { return normalSkin2x_; }
+  const QImage& PressedSkin2x() const { return pressedSkin2x_; }
   const QImage& Surface() const { return surface_; }
   QWidget* TipLabel() const { return tipLabel_; }
   CtlTitle* TitleStrip() const { return title_; }
@@ -127,6 +131,7 @@ class ToolBarvs : public QWidget {
   void BuildButtons();
   void LoadSkins();
   void Redraw();
+  void Render();
   void PaintHorizontal(QPainter& p, int w, int h);
   void PaintVertical(QPainter& p, int w, int h);
   float DrawFace(QPainter& p, int i, bool pressedFaceAllowed);
@@ -159,6 +164,8 @@ class ToolBarvs : public QWidget {
   QPointF pointer_;
   QImage normalSkin_;
   QImage pressedSkin_;
+  QImage normalSkin2x_;
+  QImage pressedSkin2x_;
   QColor highlight_ = QColor(255, 255, 255, 200);
   ClsToolbar strip_;
   QImage surface_;

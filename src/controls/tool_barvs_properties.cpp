@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "controls/artwork_ratio.h"
 #include "controls/button_face.h"
 #include "controls/painted_accessible.h"
 #include "controls/ctl_title.h"
@@ -45,6 +46,7 @@ void ToolBarvs::ReadProperties(const PropertyBag& bag) {
   strip_.Clear();
   strip_.GetImageSize(icoSizeW_, icoSizeH_);
   if (auto img = bag.ReadBytes(QStringLiteral("IMG"))) strip_.LoadStream(*img);
+  strip_.LoadHighRatio(QStringLiteral("toolbar"), addImage_.split(QLatin1Char(',')));
   title_->setVisible(direction_ == 1);
   PlaceTitle();
   BuildButtons();
@@ -107,16 +109,22 @@ void ToolBarvs::LoadSkins() {
     case 0:
       normalSkin_ = QImage(SkinPath("StyleNormal.png"));
       pressedSkin_ = QImage(SkinPath("StyleNormalDown.png"));
+      normalSkin2x_ = LoadArtwork(SkinPath("StyleNormal.png"), 2);
+      pressedSkin2x_ = LoadArtwork(SkinPath("StyleNormalDown.png"), 2);
       highlight_ = QColor(255, 255, 255, 200);
       break;
     case 1:
       normalSkin_ = QImage(SkinPath("StyleVista.png"));
       pressedSkin_ = QImage(SkinPath("StyleVistaDown.png"));
+      normalSkin2x_ = LoadArtwork(SkinPath("StyleVista.png"), 2);
+      pressedSkin2x_ = LoadArtwork(SkinPath("StyleVistaDown.png"), 2);
       highlight_ = QColor(255, 255, 255, 100);
       break;
     case 2:
       normalSkin_ = QImage(SkinPath("StyleWin10Normal.png"));
       pressedSkin_ = QImage(SkinPath("StyleWin10Down.png"));
+      normalSkin2x_ = LoadArtwork(SkinPath("StyleWin10Normal.png"), 2);
+      pressedSkin2x_ = LoadArtwork(SkinPath("StyleWin10Down.png"), 2);
       highlight_ = QColor(255, 255, 255, 100);
       break;
     default:

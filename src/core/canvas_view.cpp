@@ -325,6 +325,19 @@ QPoint CanvasView::PageOrigin(double shownWidth, double shownHeight) const {
                 RoundHalfEven(Vs1.Fraction() * (SceneHeight - shownHeight)));
 }
 
+QSize CanvasView::DeviceSize(QSize logical, double ratio) {
+  // Up: the widget's last device pixel row is painted even when it is only partly inside.
+  return QSize(int(std::ceil(logical.width() * ratio - kEpsilon)),
+               int(std::ceil(logical.height() * ratio - kEpsilon)));
+}
+
+QPointF CanvasView::DevicePoint(QPointF logical, double ratio) {
+  // The platform divided a device position by the ratio; snapping to 1/256 undoes the rounding
+  // error, which would otherwise put a pointer on a pixel edge into the pixel before it.
+  auto snap = [ratio](double v) { return std::round(v * ratio * 256.0) / 256.0; };
+  return QPointF(snap(logical.x()), snap(logical.y()));
+}
+
 QRect CanvasView::CanvasRectOf(const QRect& pageArea, int pageWidth, int pageHeight) const {
   if (pageArea.isEmpty()) return QRect();
   const QPoint origin =

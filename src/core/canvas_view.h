@@ -128,6 +128,12 @@ class CanvasView {
   // The page's top-left on the canvas for a page of the given on-screen size.
   QPoint PageOrigin(double shownWidth, double shownHeight) const;
 
+  // Canvas pixels are device pixels, so that a whole zoom shows each page pixel as a whole
+  // square on any screen scale. A widget measures its size and the pointer in logical pixels;
+  // these give the canvas pixels they cover at a device pixel ratio of `ratio`.
+  static QSize DeviceSize(QSize logical, double ratio);
+  static QPointF DevicePoint(QPointF logical, double ratio);
+
  private:
   void SetScrollMaxima(int pageWidth, int pageHeight, bool setLargeChangeAndEnable);
   // Draws the lines between the page pixels over the shown page (origin, g x h on the canvas).

@@ -18,14 +18,16 @@ CanvasInput::CanvasInput(IconDocument& document, DrawingColors& colors, SceneWid
   // on every pointer move would cost more than the drag it shows.
   tools_.Hooks().OverlaysChanged = [this] {
     const QRect now = OverlayBounds();
-    scene_->update(shownOverlays_ | now);
+    scene_->update(scene_->ToLogical(shownOverlays_ | now));
     shownOverlays_ = now;
   };
   tools_.Hooks().Notice = [this](const QString& text) {
     if (ShowNotice) ShowNotice(text);
   };
   tools_.Hooks().PopupEditMenu = [this](float x, float y) {
-    if (ShowEditMenu) ShowEditMenu(scene_->mapToGlobal(QPoint(int(x), int(y))));
+    if (ShowEditMenu) {
+      ShowEditMenu(scene_->mapToGlobal(scene_->ToLogical(QPoint(int(x), int(y)))));
+    }
   };
   ShowToolState();
 }
@@ -60,7 +62,7 @@ int CanvasInput::KeyCode(int qtKey) {
 }
 
 void CanvasInput::ShowToolState() {
-  scene_->setCursor(GlyphCursor(tools_.Cursor()));
+  scene_->setCursor(GlyphCursor(tools_.Cursor(), scene_->devicePixelRatioF()));
   scene_->LayerFrameVisible = !IsSelectionTool(tools_.Mode());
   scene_->update();
 }
@@ -71,7 +73,7 @@ bool CanvasInput::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress: {
       auto* e = static_cast<QMouseEvent*>(event);
       scene_->setFocus();
-      const QPointF at = e->position();
+      const QPointF at = scene_->ToCanvas(*e);
       tools_.PointerDown(ButtonCode(e->button()), ShiftCode(e->modifiers()), float(at.x()),
                          float(at.y()));
       return true;
@@ -79,21 +81,21 @@ bool CanvasInput::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonDblClick: {
       auto* e = static_cast<QMouseEvent*>(event);
       scene_->setFocus();
-      const QPointF at = e->position();
+      const QPointF at = scene_->ToCanvas(*e);
       tools_.PointerDoubleClick(ButtonCode(e->button()), ShiftCode(e->modifiers()), float(at.x()),
                                 float(at.y()));
       return true;
     }
     case QEvent::MouseMove: {
       auto* e = static_cast<QMouseEvent*>(event);
-      const QPointF at = e->position();
+      const QPointF at = scene_->ToCanvas(*e);
       tools_.PointerMove(ButtonCode(e->buttons()), ShiftCode(e->modifiers()), float(at.x()),
                          float(at.y()));
       return true;
     }
     case QEvent::MouseButtonRelease: {
       auto* e = static_cast<QMouseEvent*>(event);
-      const QPointF at = e->position();
+      const QPointF at = scene_->ToCanvas(*e);
       tools_.PointerUp(ButtonCode(e->button()), ShiftCode(e->modifiers()), float(at.x()),
                        float(at.y()));
       return true;
@@ -125,10 +127,15 @@ bool CanvasInput::Wheel(const QWheelEvent& e) {
     wheelZoom_ += angle.y() != 0 ? angle.y() : angle.x();
     const int steps = wheelZoom_ / kWheelNotch;
     wheelZoom_ -= steps * kWheelNotch;
-    if (steps != 0) document_.ZoomAt(steps, e.position().x(), e.position().y());
+    if (steps != 0) {
+      const QPointF at = scene_->ToCanvas(e);
+      document_.ZoomAt(steps, at.x(), at.y());
+    }
     return true;
   }
   QPoint pixels = e.pixelDelta().isNull() ? angle * kPixelsPerNotch / kWheelNotch : e.pixelDelta();
+  // The same distance on screen at any scale: the canvas counts device pixels.
+  pixels = (QPointF(pixels) * scene_->Ratio()).toPoint();
   // Some platforms turn Shift+wheel sideways themselves; where they do not, do it here.
   if ((e.modifiers() & Qt::ShiftModifier) && pixels.x() == 0) pixels = QPoint(pixels.y(), 0);
   // Turning the wheel towards the user shows what lies below: the page moves up.
@@ -142,7 +149,10 @@ bool CanvasInput::Pinch(const QNativeGestureEvent& e) {
   pinch_ += e.value();
   const int steps = int(pinch_ / kPinchPerStep);
   pinch_ -= steps * kPinchPerStep;
-  if (steps != 0) document_.ZoomAt(steps, e.position().x(), e.position().y());
+  if (steps != 0) {
+    const QPointF at = scene_->ToCanvas(e);
+    document_.ZoomAt(steps, at.x(), at.y());
+  }
   return true;
 }
 

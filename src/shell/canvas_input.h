@@ -37,7 +37,7 @@ class CanvasInput : public QObject {
   // ignores.
   static int KeyCode(int qtKey);
 
-  // Wheel turns in eighths of a degree per notch, and the canvas pixels a notch scrolls.
+  // Wheel turns in eighths of a degree per notch, and the logical pixels a notch scrolls.
   static constexpr int kWheelNotch = 120;
   static constexpr int kPixelsPerNotch = 48;
   // The pinch (scale change) that counts as one zoom step.

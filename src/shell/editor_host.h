@@ -26,7 +26,7 @@ class EditorHost {
   virtual IconDocument& Document() = 0;
   // The owner of dialogs and message boxes.
   virtual QWidget* DialogParent() = 0;
-  // The canvas's size in pixels, which a new or opened page is fitted to.
+  // The canvas's size in device pixels, which a new or opened page is fitted to.
   virtual QSize CanvasSize() const = 0;
   // The document changed; the window shows it when the running command ends.
   virtual void DocumentChanged(EditorChanges what) = 0;

@@ -32,8 +32,8 @@ FrameControls::FrameControls(EditorHost& host, ChangeBatch& batch, WindowFrame* 
   WireSliders();
   for (CtlScroll2* slider : {frame_->CtlScroll21, frame_->HUEscroll, frame_->SaturationScroll,
                              frame_->BrightnessScroll, frame_->ContrastScroll}) {
-    connect(slider, &CtlScroll2::MouseUp, this, [this](int button, int, float, float) {
-      if (button == 1 && FocusCanvas) FocusCanvas();
+    connect(slider, &CtlScroll2::MouseUp, this, [this, slider](int button, int, float, float) {
+      if (button == 1 && FocusCanvas && !slider->KeyStepping()) FocusCanvas();
     });
   }
 }

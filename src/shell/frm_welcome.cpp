@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "controls/artwork_ratio.h"
 #include "controls/resource_init.h"
 
 FrmWelcome::FrmWelcome(QWidget* parent)
@@ -12,7 +13,7 @@ FrmWelcome::FrmWelcome(QWidget* parent)
   InitControlResources();
   setObjectName(QStringLiteral("FrmWelcome"));
   setAttribute(Qt::WA_OpaquePaintEvent);
-  picture_ = QImage(QStringLiteral(":/pictures/Splash.png"));
+  picture_ = LoadArtwork(QStringLiteral(":/pictures/Splash.png"), devicePixelRatioF());
   setFixedSize(kWidth, kHeight);
   timer1_.setInterval(10);
   connect(&timer1_, &QTimer::timeout, this, &FrmWelcome::Tick);

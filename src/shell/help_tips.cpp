@@ -82,7 +82,7 @@ TipGeometry HelpTips::Geometry() const {
   const QPoint origin =
       v.PageOrigin(RoundHalfEven(document_.Model.PageWidth() * v.Zoom),
                    RoundHalfEven(document_.Model.PageHeight() * v.Zoom));
-  g.pageOnScreen = origin + scene_->geometry().topLeft();
+  g.pageOnScreen = scene_->ToLogical(origin) + scene_->geometry().topLeft();
   g.balloon1Now = tips1_->size();
   g.balloon2Now = tips2_->size();
   g.balloonSize = [this](int direction, const QString& text) {
@@ -93,7 +93,11 @@ TipGeometry HelpTips::Geometry() const {
 
 void HelpTips::ShowTips(int tip, bool showLayerTips) {
   TipRequest r;
-  r.anchor = TipAnchor(document_, scene_->geometry());
+  // Worked out on the canvas, which counts device pixels, then placed in the window.
+  const QPoint onCanvas = TipAnchor(document_, QRect(QPoint(0, 0), scene_->CanvasSize()));
+  r.anchor = document_.Selected() ? scene_->ToLogical(onCanvas + QPoint(35, 0)) - QPoint(35, 0) +
+                                        scene_->geometry().topLeft()
+                                  : QPoint(0, 0);
   tipTicks_ = 0;
   if (!enabled_) return;
   r.tip = tip;

@@ -57,7 +57,7 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
-QSize MainWindow::CanvasSize() const { return scene_->size(); }
+QSize MainWindow::CanvasSize() const { return scene_->CanvasSize(); }
 
 void MainWindow::BeginCommand() {
   batch_.Begin();

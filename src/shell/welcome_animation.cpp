@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "controls/artwork_ratio.h"
 #include "imaging/caption_text.h"
 #include "imaging/rounding.h"
 
@@ -40,7 +41,8 @@ void DrawWelcomePanel(QPainter& p, QSize canvas, int t) {
   // The board appears at once halfway through the fade (t / 250 rounded to tenths, then round).
   const double tenth = RoundToDecimals(t / 250.0, 1);
   if (RoundHalfEven(tenth) >= 1) {
-    p.drawImage(QRect(x0 - 60, y0 - 30, 40, 40), QImage(QStringLiteral(":/pictures/Board.png")));
+    p.drawImage(QRect(x0 - 60, y0 - 30, 40, 40),
+                LoadArtwork(QStringLiteral(":/pictures/Board.png"), PainterRatio(p)));
   }
   DrawCaptionText(p, QStringLiteral("Welcome to Use Glyphsmithy!"), x0, y0 - 30,
                   QStringLiteral("Verdana"), 11, MakeARGB(t, 255, 255, 255), FontBold, false, 350,

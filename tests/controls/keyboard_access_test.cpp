@@ -9,6 +9,7 @@
 #include "control_events.h"
 #include "controls/ctl_layers.h"
 #include "controls/ctl_scroll2.h"
+#include "controls/ctl_tips.h"
 #include "controls/ctl_title.h"
 #include "controls/tool_barvs.h"
 
@@ -276,6 +277,90 @@ TEST(SliderAccess, ReportsValueAndRange) {
   EXPECT_EQ(value->currentValue().toInt(), 37);
   EXPECT_EQ(value->maximumValue().toInt(), 100);
   EXPECT_EQ(value->minimumValue().toInt(), 0);  // the left end snaps to 0
+}
+
+TEST(SliderKeyboard, EachKeyIsOnePressChangeReleaseOrNothing) {
+  const struct {
+    int min, max, start;
+    bool enabled;
+    Qt::Key key;
+    int expected;  // the start value again: nothing may be raised
+  } cases[] = {
+      {0, 100, 50, true, Qt::Key_Left, 49},      {0, 100, 50, true, Qt::Key_Down, 49},
+      {0, 100, 50, true, Qt::Key_Right, 51},     {0, 100, 50, true, Qt::Key_Up, 51},
+      {0, 100, 50, true, Qt::Key_PageDown, 40},  {0, 100, 50, true, Qt::Key_PageUp, 60},
+      {0, 100, 50, true, Qt::Key_Home, 0},       {0, 100, 50, true, Qt::Key_End, 100},
+      {0, 100, 5, true, Qt::Key_PageDown, 0},    {0, 100, 97, true, Qt::Key_PageUp, 100},
+      {1, 100, 20, true, Qt::Key_Home, 1},       {0, 0, 99, true, Qt::Key_End, 100},  // 0 reads 100
+      {0, 100, 100, true, Qt::Key_Right, 100},   {0, 100, 0, true, Qt::Key_Home, 0},
+      {1, 100, 0, true, Qt::Key_Down, 0},        // dragged to 0 below the minimum: not raised
+      {0, 100, 50, false, Qt::Key_Right, 50},    // faded: the keys do nothing
+      {0, 100, 50, true, Qt::Key_A, 50},
+  };
+  for (const auto& c : cases) {
+    Focused<CtlScroll2> f(QSize(110, 16));
+    CtlScroll2* slider = f.control;
+    slider->SetMinValue(c.min);
+    slider->SetMaxValue(c.max);
+    slider->SetValue(c.start);
+    slider->SetEnabled(c.enabled);
+    f.Focus();
+    QStringList log;
+    QObject::connect(slider, &CtlScroll2::MouseDown, slider, [&](int button, int, float, float) {
+      log << QStringLiteral("down %1 %2").arg(button).arg(slider->Value());
+    });
+    QObject::connect(slider, &CtlScroll2::Change, slider,
+                     [&](bool) { log << QStringLiteral("change %1").arg(slider->Value()); });
+    QObject::connect(slider, &CtlScroll2::MouseUp, slider, [&](int button, int, float, float) {
+      log << QStringLiteral("up %1 %2 %3").arg(button).arg(slider->Value()).arg(
+                 slider->KeyStepping());
+    });
+    QTest::keyClick(slider, c.key);
+    const QString where = QStringLiteral("key %1 from %2").arg(c.key).arg(c.start);
+    EXPECT_EQ(slider->Value(), c.expected) << qPrintable(where);
+    const QStringList expected =
+        c.expected == c.start
+            ? QStringList()
+            : QStringList{QStringLiteral("down 1 %1").arg(c.start),
+                          QStringLiteral("change %1").arg(c.expected),
+                          QStringLiteral("up 1 %1 1").arg(c.expected)};
+    EXPECT_EQ(log, expected) << qPrintable(where);
+    EXPECT_FALSE(slider->KeyStepping());
+  }
+}
+
+TEST(BalloonKeyboard, EscapeClosesTheShownBalloonsOnePerPress) {
+  QWidget window;
+  auto* focus = new QWidget(&window);
+  focus->setFocusPolicy(Qt::StrongFocus);
+  focus->setGeometry(0, 0, 10, 10);
+  CtlTips* balloons[] = {new CtlTips(&window), new CtlTips(&window)};
+  for (CtlTips* b : balloons) {
+    b->SetTipString(QStringLiteral("A tip"));
+    // The owner hides a balloon on its close signal, as the window does.
+    QObject::connect(b, &CtlTips::CloseClick, b, &QWidget::hide);
+  }
+  balloons[1]->move(0, 120);
+  window.resize(300, 260);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  focus->setFocus();
+  auto shown = [&] {
+    return static_cast<int>(!balloons[0]->isHidden()) + static_cast<int>(!balloons[1]->isHidden());
+  };
+  ASSERT_EQ(shown(), 2);
+  QTest::keyClick(focus, Qt::Key_Escape);
+  EXPECT_EQ(shown(), 1);
+  QTest::keyClick(focus, Qt::Key_Escape);
+  EXPECT_EQ(shown(), 0);
+  // A hidden balloon does not answer the key.
+  QSignalSpy closed(balloons[0], &CtlTips::CloseClick);
+  QTest::keyClick(focus, Qt::Key_Escape);
+  EXPECT_EQ(closed.count(), 0);
+  balloons[0]->show();
+  QTest::keyClick(focus, Qt::Key_Escape);
+  EXPECT_EQ(closed.count(), 1);
+  EXPECT_TRUE(focus->hasFocus());
 }
 
 }  // namespace

@@ -63,9 +63,9 @@ TEST(ToolGeometry, ClampToPageKeepsPointsOnThePage) {
 
 namespace {
 
-// At every whole zoom each page pixel is drawn as one z x z square of canvas pixels, and a pointer
-// over any canvas pixel picks the page pixel drawn there.
-TEST(ToolGeometry, PagePixelsArePickedWhereTheyAreDrawn) {
+// At every screen scale and whole zoom each page pixel is drawn as one z x z square of device
+// pixels, and a pointer over any device pixel picks the page pixel drawn there.
+TEST(ToolGeometry, PagePixelsAreWholeDeviceSquaresAtEveryScale) {
   const int pw = 5, ph = 3;
   QImage page(pw, ph, QImage::Format_ARGB32);
   for (int y = 0; y < ph; ++y) {
@@ -79,46 +79,50 @@ TEST(ToolGeometry, PagePixelsArePickedWhereTheyAreDrawn) {
     }
     return QPoint(-1, -1);
   };
-  for (int z = 1; z <= 20; ++z) {
-    SCOPED_TRACE(testing::Message() << "zoom " << z);
-    IconDocument doc;
-    NewPage(doc, pw, ph);
-    // Odd canvas sizes: the centred page lands half a pixel off the middle at some zooms.
-    const QSize device(101, 71);
-    doc.View.Zoom = z;
-    doc.View.PixelGrid = false;
-    doc.View.SceneWidth = device.width();
-    doc.View.SceneHeight = device.height();
-    doc.View.SettleScrollBars(pw, ph);
-    QImage canvas(device, QImage::Format_ARGB32);
-    QPainter p(&canvas);
-    doc.View.RenderCanvas(p, page, 0xFFFFFFFFu, nullptr);
-    p.end();
-    std::vector<QRect> squares(pw * ph);
-    std::vector<int> counts(pw * ph, 0);
-    int mismatches = 0;
-    for (int y = 0; y < canvas.height(); ++y) {
-      for (int x = 0; x < canvas.width(); ++x) {
-        const QPoint drawn = pagePixelOf(canvas.pixel(x, y));
-        const QPoint picked = CanvasToPage(doc, float(x), float(y));
-        const bool onPage = picked.x() >= 0 && picked.y() >= 0 && picked.x() < pw &&
-                            picked.y() < ph;
-        if (drawn.x() < 0) {
-          if (onPage) ++mismatches;
-          continue;
+  for (const double r : {1.0, 1.25, 1.5, 2.0}) {
+    for (int z = 1; z <= 20; ++z) {
+      SCOPED_TRACE(testing::Message() << "ratio " << r << " zoom " << z);
+      IconDocument doc;
+      NewPage(doc, pw, ph);
+      // Odd logical sizes: the centred page lands half a device pixel off at some scales.
+      const QSize device = CanvasView::DeviceSize(QSize(101, 71), r);
+      doc.View.Zoom = z;
+      doc.View.PixelGrid = false;
+      doc.View.SceneWidth = device.width();
+      doc.View.SceneHeight = device.height();
+      doc.View.SettleScrollBars(pw, ph);
+      QImage canvas(device, QImage::Format_ARGB32);
+      QPainter p(&canvas);
+      doc.View.RenderCanvas(p, page, 0xFFFFFFFFu, nullptr);
+      p.end();
+      std::vector<QRect> squares(pw * ph);
+      std::vector<int> counts(pw * ph, 0);
+      int mismatches = 0;
+      for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+          const QPoint drawn = pagePixelOf(canvas.pixel(x, y));
+          // The pointer as the platform reports it: the device position over the ratio.
+          const QPointF at = CanvasView::DevicePoint(QPointF(x / r, y / r), r);
+          const QPoint picked = CanvasToPage(doc, float(at.x()), float(at.y()));
+          const bool onPage = picked.x() >= 0 && picked.y() >= 0 && picked.x() < pw &&
+                              picked.y() < ph;
+          if (drawn.x() < 0) {
+            if (onPage) ++mismatches;
+            continue;
+          }
+          if (picked != drawn) ++mismatches;
+          const int i = drawn.y() * pw + drawn.x();
+          squares[i] |= QRect(x, y, 1, 1);
+          ++counts[i];
         }
-        if (picked != drawn) ++mismatches;
-        const int i = drawn.y() * pw + drawn.x();
-        squares[i] |= QRect(x, y, 1, 1);
-        ++counts[i];
       }
-    }
-    EXPECT_EQ(mismatches, 0);
-    const QPoint origin = squares[0].topLeft();
-    for (int i = 0; i < pw * ph; ++i) {
-      const QPoint at(origin.x() + (i % pw) * z, origin.y() + (i / pw) * z);
-      EXPECT_EQ(squares[i], QRect(at, QSize(z, z))) << "page pixel " << i;
-      EXPECT_EQ(counts[i], z * z) << "page pixel " << i;
+      EXPECT_EQ(mismatches, 0);
+      const QPoint origin = squares[0].topLeft();
+      for (int i = 0; i < pw * ph; ++i) {
+        const QPoint at(origin.x() + (i % pw) * z, origin.y() + (i / pw) * z);
+        EXPECT_EQ(squares[i], QRect(at, QSize(z, z))) << "page pixel " << i;
+        EXPECT_EQ(counts[i], z * z) << "page pixel " << i;
+      }
     }
   }
 }

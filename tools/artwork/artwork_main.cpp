@@ -5,20 +5,30 @@
 #include <cstdio>
 
 #include "artwork.h"
+#include "draw_kit.h"
 
 // The generator runs before the resources it writes exist, so registering them is a no-op here.
 void InitControlResources() {}
 
 namespace {
 
-bool WriteAll(const QDir& root, const QList<Artwork>& pictures, QStringList& written) {
+// "toolbar/New.png" -> "toolbar/New@2x.png": the name Qt and the controls look for on screens
+// scaled above 100 %.
+QString ScaledName(const QString& path, int scale) {
+  if (scale == 1) return path;
+  const int dot = static_cast<int>(path.lastIndexOf(QLatin1Char('.')));
+  return path.left(dot) + QStringLiteral("@%1x").arg(scale) + path.mid(dot);
+}
+
+bool WriteAll(const QDir& root, const QList<Artwork>& pictures, int scale, QStringList& written) {
   for (const Artwork& a : pictures) {
-    const QString path = root.filePath(a.Path);
+    const QString name = ScaledName(a.Path, scale);
+    const QString path = root.filePath(name);
     if (!root.mkpath(QFileInfo(path).path()) || !a.Image.save(path, "png")) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
       return false;
     }
-    written << a.Path;
+    written << name;
   }
   return true;
 }
@@ -45,12 +55,17 @@ int main(int argc, char** argv) {
   }
   const QDir root(QString::fromLocal8Bit(argv[1]));
   QStringList written;
-  const QList<QList<Artwork>> groups = {
-      DrawSkins(),   DrawCommandPictures(), DrawToolPictures(),   DrawControlPictures(),
-      DrawCursors(), DrawBalloons(),        DrawProgramPictures()};
-  for (const QList<Artwork>& group : groups) {
-    if (!WriteAll(root, group, written)) return 1;
+  // Every picture twice: for 1x screens, and drawn again at 2x for scaled ones.
+  for (const int scale : {1, 2}) {
+    kit::SetScale(scale);
+    const QList<QList<Artwork>> groups = {
+        DrawSkins(),   DrawCommandPictures(), DrawToolPictures(),   DrawControlPictures(),
+        DrawCursors(), DrawBalloons(),        DrawProgramPictures()};
+    for (const QList<Artwork>& group : groups) {
+      if (!WriteAll(root, group, scale, written)) return 1;
+    }
   }
+  kit::SetScale(1);
   if (!WriteForms(root)) {
     std::fprintf(stderr, "cannot write the window definitions\n");
     return 1;

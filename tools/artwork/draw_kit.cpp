@@ -2,8 +2,16 @@
 
 namespace kit {
 
+namespace {
+int gScale = 1;
+}
+
+int Scale() { return gScale; }
+void SetScale(int scale) { gScale = scale; }
+
 QImage Blank(int w, int h) {
-  QImage image(w, h, QImage::Format_ARGB32);
+  QImage image(w * gScale, h * gScale, QImage::Format_ARGB32);
+  image.setDevicePixelRatio(gScale);
   image.fill(Qt::transparent);
   return image;
 }

@@ -20,6 +20,12 @@ inline const QColor kPaper(250, 251, 253);
 inline const QColor kPaperShade(214, 222, 232);
 inline const QColor kYellow(250, 205, 70);
 
+// Pictures are drawn once per scale: 1 for ordinary screens and 2 for the "@2x" partners of
+// screens scaled above 100 %. Blank() makes an image of Scale() times the size whose painter
+// works in the picture's own (1x) coordinates, so every drawing step runs at the finer grid.
+int Scale();
+void SetScale(int scale);
+
 QImage Blank(int w, int h);
 // A painter with anti-aliasing on (or off for crisp 1-pixel work).
 void Begin(QPainter& p, QImage& image, bool smooth = true);

@@ -116,7 +116,9 @@ QImage LineCursor() {
   QPainter p;
   Begin(p, image, false);
   const int cx = 14, cy = 15;
-  auto bar = [&](QRect r) { p.fillRect(r.adjusted(-1, -1, 1, 1), Qt::white); };
+  // The white halo is one screen pixel at either scale, so the 2x cross stays as light.
+  const double halo = 1.0 / Scale();
+  auto bar = [&](QRect r) { p.fillRect(QRectF(r).adjusted(-halo, -halo, halo, halo), Qt::white); };
   const QRect parts[] = {QRect(cx, cy - 10, 1, 7), QRect(cx, cy + 4, 1, 7),
                          QRect(cx - 10, cy, 7, 1), QRect(cx + 4, cy, 7, 1)};
   for (const QRect& r : parts) bar(r);
@@ -179,8 +181,9 @@ QImage EraseCursor() {
 // ---- balloons ----
 
 // 184 x 92 on magenta: body columns 2..182, the pointer's apex at columns 34-35 and its base
-// columns 26..43. Drawn as a hard-edged mask so the key colour stays exact, then ringed with
-// the outline colours pixel by pixel.
+// columns 26..43. The silhouette is a hard-edged 1x mask, because the balloon's window shape is
+// cut from it in screen-independent pixels; at 2x every mask pixel covers 2 x 2 and only the
+// outline rings are drawn at the finer grid, so the key colour never shows inside the shape.
 QImage Balloon(bool pointerUp) {
   QImage mask(184, 92, QImage::Format_ARGB32);
   mask.fill(Qt::black);
@@ -202,23 +205,26 @@ QImage Balloon(bool pointerUp) {
     const int right = static_cast<int>(std::lround(35 + 8 * t));
     for (int x = left; x <= right; ++x) mask.setPixel(x, y, qRgb(255, 255, 255));
   }
+  const int s = Scale();
+  const int w = 184 * s;
+  const int h = 92 * s;
   auto inside = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < 184 && y < 92 && qRed(mask.pixel(x, y)) > 0;
+    return x >= 0 && y >= 0 && x < w && y < h && qRed(mask.pixel(x / s, y / s)) > 0;
   };
-  auto ring = [&](int x, int y, int d) {  // true when a pixel within d steps lies outside
+  auto ring = [&](int x, int y, int d) {  // true when a pixel within distance d lies outside
     for (int dy = -d; dy <= d; ++dy)
       for (int dx = -d; dx <= d; ++dx)
-        if (std::abs(dx) + std::abs(dy) <= d && !inside(x + dx, y + dy)) return true;
+        if (dx * dx + dy * dy <= d * d && !inside(x + dx, y + dy)) return true;
     return false;
   };
-  QImage out(184, 92, QImage::Format_ARGB32);
-  for (int y = 0; y < 92; ++y) {
-    for (int x = 0; x < 184; ++x) {
+  QImage out(w, h, QImage::Format_ARGB32);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
       QRgb c = qRgb(255, 0, 255);
       if (inside(x, y)) {
-        if (ring(x, y, 1))
+        if (ring(x, y, s))
           c = qRgb(255, 153, 51);
-        else if (ring(x, y, 2))
+        else if (ring(x, y, 2 * s))
           c = qRgb(255, 204, 102);
         else
           c = qRgb(255, 255, 204);
@@ -228,7 +234,9 @@ QImage Balloon(bool pointerUp) {
   }
   QList<QRgb> palette = {qRgb(255, 0, 255), qRgb(255, 153, 51), qRgb(255, 204, 102),
                          qRgb(255, 255, 204)};
-  return out.convertToFormat(QImage::Format_Indexed8, palette, Qt::ThresholdDither);
+  QImage indexed = out.convertToFormat(QImage::Format_Indexed8, palette, Qt::ThresholdDither);
+  indexed.setDevicePixelRatio(s);
+  return indexed;
 }
 
 // ---- program pictures ----
@@ -326,13 +334,13 @@ QImage AppIcon(int size) {
 }
 
 QImage Splash() {
-  QImage image(500, 350, QImage::Format_ARGB32);
+  QImage image = Blank(500, 350);
   QPainter p;
   Begin(p, image);
   QLinearGradient bg(0, 0, 500, 350);
   bg.setColorAt(0, QColor(28, 40, 70));
   bg.setColorAt(1, QColor(46, 92, 160));
-  p.fillRect(image.rect(), bg);
+  p.fillRect(QRect(0, 0, 500, 350), bg);
   p.setPen(Qt::NoPen);
   for (int i = 0; i < 14; ++i) {  // a loose field of pixel squares
     const int x = 300 + (i * 37) % 180;

@@ -1,0 +1,89 @@
+// The painted controls on a screen scaled to 200 %: pictures come from their 2x partners and
+// land on device pixels one for one.
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "controls/ctl_tips.h"
+#include "controls/ctl_title.h"
+#include "controls/form_definition.h"
+#include "controls/tool_barvs.h"
+
+namespace {
+
+// The largest difference of any channel between two images of one size.
+int MaxDifference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return 256;
+  const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+  const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+  int worst = 0;
+  for (int r = 0; r < x.height(); ++r) {
+    for (int c = 0; c < x.width(); ++c) {
+      const QRgb p = x.pixel(c, r);
+      const QRgb q = y.pixel(c, r);
+      worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                        std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+    }
+  }
+  return worst;
+}
+
+// `picture` laid over the bar's background at the picture's own pixel size.
+QImage OverBackground(const QImage& picture, QSize pixels) {
+  QImage out(pixels, QImage::Format_ARGB32);
+  out.fill(QColor(245, 246, 247));
+  QPainter p(&out);
+  p.drawImage(QRect(QPoint(0, 0), pixels), picture);
+  return out;
+}
+
+TEST(ScaledControls, ToolBarPaintsAtDevicePixelsWithThe2xPictures) {
+  const auto form = FormDefinition::Load(QStringLiteral(":/forms/mform.json"));
+  ASSERT_TRUE(form);
+  ToolBarvs bar;
+  bar.resize(500, 44);
+  bar.ReadProperties(form->Control(QStringLiteral("ToolBarvs1")));
+  ASSERT_EQ(bar.devicePixelRatioF(), 2);
+  EXPECT_EQ(bar.Surface().size(), QSize(1000, 88));
+  EXPECT_EQ(bar.Surface().devicePixelRatio(), 2);
+  // Button 1 (New) is neither hovered nor pressed: its picture stands on the background.
+  const QRectF button = bar.ButtonRects()[0];
+  const QPoint at(2 * (static_cast<int>(std::floor(button.x())) + 5), 2 * ((44 - 32) / 2));
+  const QImage shown = bar.Surface().copy(QRect(at, QSize(64, 64)));
+  EXPECT_LE(MaxDifference(shown, OverBackground(QImage(":/toolbar/New@2x.png"), {64, 64})), 2);
+  // The 1x picture blown up is a different picture: the check above tells them apart.
+  EXPECT_GT(MaxDifference(shown, OverBackground(QImage(":/toolbar/New.png"), {64, 64})), 40);
+}
+
+TEST(ScaledControls, CloseMarksAndBalloonUseTheirPartners) {
+  CtlTitle title;
+  const QPixmap close = title.CloseButon()->pixmap();
+  EXPECT_EQ(close.size(), QSize(32, 32));
+  EXPECT_EQ(close.devicePixelRatio(), 2);
+
+  CtlTips tips;
+  tips.SetTipString(QString(400, QLatin1Char('x')).replace(QStringLiteral("xxxx"), "xxx "));
+  EXPECT_GT(tips.Balloon().height(), CtlTips::kBaseHeight - 5);  // stretched for the long text
+  ASSERT_EQ(tips.Balloon2x().size(), tips.Balloon().size() * 2);
+  EXPECT_EQ(tips.Image1()->pixmap().devicePixelRatio(), 2);
+  // Above the text the balloon shows the 2x picture pixel for pixel.
+  const QImage shown = tips.grab().toImage();
+  ASSERT_EQ(shown.size(), tips.size() * 2);
+  const QRect top(0, 0, tips.Balloon2x().width(), 2 * 12);
+  EXPECT_EQ(MaxDifference(shown.copy(top), tips.Balloon2x().copy(top)), 0);
+  // Its silhouette is the 1x one, each pixel as 2 x 2, so the window's shape fits it.
+  for (int y = 0; y < tips.Balloon().height(); ++y) {
+    for (int x = 0; x < tips.Balloon().width(); ++x) {
+      const bool solid = tips.Balloon().pixel(x, y) != CtlTips::kKeyColor;
+      for (const QPoint d : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)}) {
+        const QPoint at = QPoint(2 * x, 2 * y) + d;
+        ASSERT_EQ(solid, tips.Balloon2x().pixel(at) != CtlTips::kKeyColor) << x << "," << y;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -15,7 +15,7 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
     -DCMAKE_CXX_COMPILER="$clangxx" \
     -DGLYPH_FUZZ=ON -DGLYPH_BENCH=OFF >/dev/null
 fi
-harnesses=(lumx ico picture)
+harnesses=(lumx ico picture svg)
 cmake --build "$build" -j2 --target "${harnesses[@]/#/fuzz_}" >/dev/null
 
 work="$(mktemp -d)"

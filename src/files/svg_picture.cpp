@@ -7,9 +7,14 @@
 #include <zlib.h>
 
 #include <QByteArrayView>
-
+#include <QHash>
+#include <QSet>
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "files/cls_store.h"
 #include "files/safe_write.h"
@@ -118,17 +123,43 @@ bool ContainsWord(View s, View word) {
   return false;
 }
 
+// What drawing an element and its subtree costs before the elements it draws again by reference
+// (use, markers) are added.
+struct Cost {
+  double Drawn = 0;      // elements drawn
+  double Layered = 0;    // drawn through an offscreen layer: opacity, mask, clip path or filter
+  double Filtered = 0;   // filter applications
+  double PathBytes = 0;  // path data (d, points)
+  double TextBytes = 0;  // character data other than white space
+  double Steps = 0;      // what a filter step weighs (filter steps only)
+  std::vector<std::pair<QByteArray, double>> Refs;  // ids drawn again, and how many times
+
+  void Add(const Cost& other) {
+    Drawn += other.Drawn;
+    Layered += other.Layered;
+    Filtered += other.Filtered;
+    PathBytes += other.PathBytes;
+    TextBytes += other.TextBytes;
+    Refs.insert(Refs.end(), other.Refs.begin(), other.Refs.end());
+  }
+};
+
 // What the pre-scan of an SVG's XML found.
 struct MarkupCounts {
   QByteArray Root;  // the first element's local name
   int Elements = 0;
   int MaxDepth = 0;
-  int FilterPrimitives = 0;
-  int Uses = 0;
+  double LongestFilter = 0;  // the most a filter's steps weigh
+  bool Morphology = false;
+  double SheetLayers = 0;     // the layers a style sheet may give any element
+  bool SheetFilters = false;  // a style sheet may filter any element
+  bool SheetMarkers = false;
   qint64 LongestEntity = 0;  // the longest value an internal entity declares
   qint64 References = 0;     // '&' in the document body
   QString Refusal;           // set when the document declares something never read
   bool CutShort = false;     // the bytes end inside markup
+  Cost Total;
+  QHash<QByteArray, Cost> ById;
 };
 
 // Reads a DOCTYPE declaration starting at `from`; returns the index after it, or -1.
@@ -193,20 +224,190 @@ qsizetype ScanDoctype(View s, qsizetype from, MarkupCounts& counts) {
   return -1;
 }
 
+// Calls f(name, value) for each quoted attribute in the text of a start tag after its name.
+template <typename F>
+void ForEachAttribute(View tag, F&& f) {
+  qsizetype i = 0;
+  while (i < tag.size()) {
+    while (i < tag.size() && !IsNameChar(tag[i])) ++i;
+    const qsizetype nameStart = i;
+    while (i < tag.size() && IsNameChar(tag[i])) ++i;
+    const View name = tag.sliced(nameStart, i - nameStart);
+    while (i < tag.size() && QChar::isSpace(uchar(tag[i]))) ++i;
+    if (i >= tag.size() || tag[i] != '=') continue;
+    ++i;
+    while (i < tag.size() && QChar::isSpace(uchar(tag[i]))) ++i;
+    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+    const char quote = tag[i++];
+    const qsizetype valueStart = i;
+    while (i < tag.size() && tag[i] != quote) ++i;
+    f(name, tag.sliced(valueStart, i - valueStart));
+    ++i;
+  }
+}
+
+// The ids named by "#id" or "url(#id)" references in `value`.
+std::vector<QByteArray> ReferencedIds(View value) {
+  std::vector<QByteArray> ids;
+  for (qsizetype hash = value.indexOf('#'); hash >= 0; hash = value.indexOf('#', hash + 1)) {
+    const View id = NameAt(value, hash + 1);
+    if (!id.isEmpty()) ids.push_back(id.toByteArray());
+  }
+  return ids;
+}
+
+// A mask draws its content into a layer of its own and converts it to coverage: measured at
+// about four times what an opacity layer costs.
+constexpr double kMaskLayers = 4;
+
+bool MentionsLayer(View text) {
+  return text.contains("opacity") || text.contains("mask") || text.contains("clip-path") ||
+         text.contains("filter");
+}
+
+// The pixel size an embedded picture (the decoded bytes of a data: URL) declares, for PNG, GIF
+// and JPEG; nothing for any other content.
+std::optional<QSize> EmbeddedPictureSize(const QByteArray& bytes) {
+  const auto u8 = [&](qsizetype i) { return i < bytes.size() ? int(uchar(bytes[i])) : 0; };
+  if (bytes.startsWith("\x89PNG\r\n\x1a\n") && bytes.size() >= 24) {
+    const auto be32 = [&](qsizetype i) {
+      return (qint64(u8(i)) << 24) | (u8(i + 1) << 16) | (u8(i + 2) << 8) | u8(i + 3);
+    };
+    return QSize(int(std::min<qint64>(be32(16), INT_MAX)),
+                 int(std::min<qint64>(be32(20), INT_MAX)));
+  }
+  if (bytes.startsWith("GIF8") && bytes.size() >= 10) {
+    return QSize(u8(6) | (u8(7) << 8), u8(8) | (u8(9) << 8));
+  }
+  if (bytes.startsWith("\xFF\xD8")) {
+    // The largest frame any start-of-frame marker declares.
+    QSize largest(0, 0);
+    for (qsizetype i = 2; i + 8 < bytes.size(); ++i) {
+      const int marker = u8(i + 1);
+      if (u8(i) == 0xFF && marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+          marker != 0xCC) {
+        largest =
+            largest.expandedTo(QSize((u8(i + 7) << 8) | u8(i + 8), (u8(i + 5) << 8) | u8(i + 6)));
+      }
+    }
+    if (largest.isEmpty()) return std::nullopt;
+    return largest;
+  }
+  return std::nullopt;
+}
+
+// Why an embedded picture (an href of `value`) is refused, or empty. librsvg decodes it whole, so
+// its declared size is what bounds the memory; other kinds (an SVG inside the SVG would escape
+// the counts here) are refused.
+QString EmbeddedRefusal(View value) {
+  if (!value.trimmed().startsWith("data:")) return QString();
+  const QString notAPicture =
+      QStringLiteral("The SVG embeds something other than a PNG, GIF or JPEG picture.");
+  const qsizetype comma = value.indexOf(',');
+  if (comma < 0 || !value.sliced(0, comma).contains("base64")) return notAPicture;
+  const QByteArray bytes = QByteArray::fromBase64(value.sliced(comma + 1).toByteArray());
+  const std::optional<QSize> size = EmbeddedPictureSize(bytes);
+  if (!size) return notAPicture;
+  if (qint64(size->width()) * size->height() > svg_limits::kMaxEmbeddedPixels) {
+    return QStringLiteral("The SVG embeds a picture larger than %1 pixels.")
+        .arg(svg_limits::kMaxEmbeddedPixels);
+  }
+  return QString();
+}
+
+// What a filter step weighs against kMaxFilterSteps: the steps measured to take several times
+// as long as a blur count more, noise by its octaves.
+double StepWeight(View local, View tag) {
+  if (local == "feTurbulence") {
+    double octaves = 1;
+    ForEachAttribute(tag, [&](View name, View value) {
+      if (name == "numOctaves") {
+        octaves = std::clamp(QByteArray(value.trimmed().toByteArray()).toDouble(), 1.0, 1.0e6);
+      }
+    });
+    return 1 + octaves;
+  }
+  if (local == "feDiffuseLighting" || local == "feSpecularLighting" ||
+      local == "feDisplacementMap" || local == "feConvolveMatrix") {
+    return 4;
+  }
+  return 1;
+}
+
+// The cost of the start tag `tag` (its text after the element's name) of element `local`; sets
+// `id` to its id, and `refusal` when it embeds a picture that is refused.
+Cost ElementCost(View local, View tag, QByteArray& id, QString& refusal) {
+  Cost cost;
+  cost.Drawn = 1;
+  double layers = 0;
+  double vertices = 1;
+  std::vector<QByteArray> markers;
+  ForEachAttribute(tag, [&](View name, View value) {
+    const View attribute = LocalName(name);
+    if (attribute == "id") {
+      id = value.toByteArray();
+    } else if (attribute == "href") {
+      if (local == "use" && value.startsWith('#')) {
+        for (QByteArray& target : ReferencedIds(value)) cost.Refs.push_back({target, 1});
+      }
+      if (refusal.isEmpty()) refusal = EmbeddedRefusal(value);
+    } else if (attribute == "filter") {
+      layers += 1;
+      cost.Filtered += 1;
+    } else if (attribute == "opacity" || attribute == "clip-path") {
+      layers += 1;
+    } else if (attribute == "mask") {
+      layers += kMaskLayers;
+    } else if (attribute == "style") {
+      if (MentionsLayer(value)) layers += kMaskLayers;
+      if (value.contains("filter")) cost.Filtered += 1;
+      if (value.contains("marker")) {
+        for (QByteArray& target : ReferencedIds(value)) markers.push_back(target);
+      }
+    } else if (attribute.startsWith("marker")) {
+      for (QByteArray& target : ReferencedIds(value)) markers.push_back(target);
+    } else if (attribute == "d" || attribute == "points") {
+      // A vertex takes at least two characters, so this bounds how often a marker is drawn.
+      vertices += double(value.size());
+      cost.PathBytes += double(value.size());
+    }
+  });
+  cost.Layered = layers;
+  if (local.size() > 2 && local.startsWith("fe") && local[2] >= 'A' && local[2] <= 'Z') {
+    cost.Steps = StepWeight(local, tag);
+  }
+  for (QByteArray& marker : markers) cost.Refs.push_back({std::move(marker), vertices});
+  return cost;
+}
+
 // Counts elements, nesting and the costly features of an SVG's XML without building anything.
 // With `rootOnly` it stops at the first element (recognition).
 MarkupCounts ScanMarkup(View s, bool rootOnly) {
   MarkupCounts counts;
-  int depth = 0;
+  std::vector<std::pair<Cost, QByteArray>> open;  // the elements not yet closed, with their ids
+  const auto close = [&](Cost cost, const QByteArray& id) {
+    if (!id.isEmpty()) counts.ById.insert(id, cost);
+    (open.empty() ? counts.Total : open.back().first).Add(cost);
+  };
+  double filterSteps = -1;  // what the steps of the filter being read weigh; -1 outside one
+  // Character data other than white space belongs to the innermost open element.
+  const auto text = [&](View data) {
+    if (rootOnly || open.empty()) return;
+    double bytes = 0;
+    for (char c : data) bytes += !QChar::isSpace(uchar(c));
+    open.back().first.TextBytes += bytes;
+  };
   qsizetype i = 0;
   if (s.startsWith("\xEF\xBB\xBF")) i = 3;
   while (i < s.size()) {
     const qsizetype lt = s.indexOf('<', i);
     if (lt < 0) {
       if (!rootOnly) counts.References += s.sliced(i).count('&');
+      text(s.sliced(i));
       break;
     }
     if (!rootOnly) counts.References += s.sliced(i, lt - i).count('&');
+    text(s.sliced(i, lt - i));
     // Before the root only markup and white space may stand.
     if (counts.Root.isEmpty()) {
       for (qsizetype k = i; k < lt; ++k) {
@@ -220,7 +421,10 @@ MarkupCounts ScanMarkup(View s, bool rootOnly) {
       if (next >= 0) next += 3;
     } else if (rest.startsWith("<![CDATA[")) {
       next = s.indexOf("]]>", lt + 9);
-      if (next >= 0) next += 3;
+      if (next >= 0) {
+        text(s.sliced(lt + 9, next - lt - 9));
+        next += 3;
+      }
     } else if (rest.startsWith("<?")) {
       next = s.indexOf("?>", lt + 2);
       if (next >= 0) next += 2;
@@ -230,7 +434,15 @@ MarkupCounts ScanMarkup(View s, bool rootOnly) {
     } else if (rest.startsWith("</")) {
       next = MarkupEnd(s, lt);
       if (next >= 0) ++next;
-      depth = std::max(0, depth - 1);
+      if (LocalName(NameAt(s, lt + 2)) == "filter" && filterSteps >= 0) {
+        counts.LongestFilter = std::max(counts.LongestFilter, filterSteps);
+        filterSteps = -1;
+      }
+      if (!open.empty()) {
+        auto [cost, id] = std::move(open.back());
+        open.pop_back();
+        close(std::move(cost), id);
+      }
     } else {
       const View name = NameAt(s, lt + 1);
       const qsizetype end = MarkupEnd(s, lt);
@@ -247,11 +459,30 @@ MarkupCounts ScanMarkup(View s, bool rootOnly) {
         if (rootOnly) return counts;
       }
       ++counts.Elements;
-      if (local.size() > 2 && local.startsWith("fe") && local[2] >= 'A' && local[2] <= 'Z') {
-        ++counts.FilterPrimitives;
+      const bool selfClosing = s[end - 1] == '/';
+      counts.Morphology = counts.Morphology || local == "feMorphology";
+      if (local == "filter" && !selfClosing) filterSteps = 0;
+      if (local == "style" && !selfClosing) {
+        qsizetype sheetEnd = s.indexOf("</", end);
+        if (sheetEnd < 0) sheetEnd = s.size();
+        const View sheet = s.sliced(end + 1, sheetEnd - end - 1);
+        counts.SheetLayers = std::max(counts.SheetLayers, sheet.contains("mask") ? kMaskLayers
+                                                          : MentionsLayer(sheet) ? 1.0
+                                                                                 : 0.0);
+        counts.SheetFilters = counts.SheetFilters || sheet.contains("filter");
+        counts.SheetMarkers = counts.SheetMarkers || sheet.contains("marker");
       }
-      if (local == "use") ++counts.Uses;
-      if (s[end - 1] != '/') counts.MaxDepth = std::max(counts.MaxDepth, ++depth);
+      QByteArray id;
+      const View tag = s.sliced(lt + 1 + name.size(), end - lt - 1 - name.size());
+      Cost cost = ElementCost(local, tag, id, counts.Refusal);
+      if (!counts.Refusal.isEmpty()) return counts;
+      if (filterSteps >= 0) filterSteps += cost.Steps;
+      if (selfClosing) {
+        close(std::move(cost), id);
+      } else {
+        open.push_back({std::move(cost), std::move(id)});
+        counts.MaxDepth = std::max(counts.MaxDepth, int(open.size()));
+      }
     }
     if (next < 0) {
       counts.CutShort = true;
@@ -259,11 +490,54 @@ MarkupCounts ScanMarkup(View s, bool rootOnly) {
     }
     i = next;
   }
+  // Elements left open (the XML is broken; librsvg says so) still count.
+  while (!open.empty()) {
+    auto [cost, id] = std::move(open.back());
+    open.pop_back();
+    close(std::move(cost), id);
+  }
   return counts;
 }
 
-// Why the counted XML is refused, or empty.
-QString CountsRefusal(View xml, const MarkupCounts& counts) {
+// What a cost comes to once every reference is drawn as often as it is used.
+struct Expanded {
+  double Drawn = 0;
+  double Layered = 0;
+  double Filtered = 0;
+  double PathBytes = 0;
+  double TextBytes = 0;
+};
+
+// Expands `cost`; false when references form a loop or a chain longer than kMaxReferenceDepth.
+bool Expand(const Cost& cost, const MarkupCounts& counts, QHash<QByteArray, Expanded>& done,
+            QSet<QByteArray>& active, int depth, Expanded& out) {
+  out = {cost.Drawn, cost.Layered, cost.Filtered, cost.PathBytes, cost.TextBytes};
+  if (depth > svg_limits::kMaxReferenceDepth) return false;
+  for (const auto& [id, times] : cost.Refs) {
+    const auto target = counts.ById.constFind(id);
+    if (target == counts.ById.constEnd()) continue;  // nothing to draw
+    if (active.contains(id)) return false;
+    auto known = done.constFind(id);
+    if (known == done.constEnd()) {
+      Expanded inner;
+      active.insert(id);
+      const bool ok = Expand(*target, counts, done, active, depth + 1, inner);
+      active.remove(id);
+      if (!ok) return false;
+      known = done.insert(id, inner);
+    }
+    out.Drawn += times * known->Drawn;
+    out.Layered += times * known->Layered;
+    out.Filtered += times * known->Filtered;
+    out.PathBytes += times * known->PathBytes;
+    out.TextBytes += times * known->TextBytes;
+  }
+  return true;
+}
+
+// Why the counted XML is refused, or empty. The drawing bounds were measured with librsvg at
+// 512 x 512: each bound alone at its limit costs well under a second there.
+QString CountsRefusal(const MarkupCounts& counts) {
   using namespace svg_limits;
   if (!counts.Refusal.isEmpty()) return counts.Refusal;
   const auto tooComplex = [](const QString& what) {
@@ -275,17 +549,40 @@ QString CountsRefusal(View xml, const MarkupCounts& counts) {
   if (counts.MaxDepth > kMaxDepth) {
     return tooComplex(QStringLiteral("elements nested more than %1 deep").arg(kMaxDepth));
   }
-  if (counts.FilterPrimitives > kMaxFilterPrimitives) {
-    return tooComplex(QStringLiteral("more than %1 filter steps").arg(kMaxFilterPrimitives));
-  }
-  if (counts.Uses > kMaxUses) {
-    return tooComplex(QStringLiteral("more than %1 reused elements").arg(kMaxUses));
-  }
-  if (xml.count("filter") > kMaxFilterMentions) {
-    return tooComplex(QStringLiteral("filters applied more than %1 times").arg(kMaxFilterMentions));
-  }
   if (counts.LongestEntity > 0 && counts.References > kMaxInflatedBytes / counts.LongestEntity) {
     return tooComplex(QStringLiteral("its entities expand too far"));
+  }
+  // The time of a morphology step grows with the square of its radius, which has no bound.
+  if (counts.Morphology) return tooComplex(QStringLiteral("it uses feMorphology"));
+  if (counts.SheetMarkers) return tooComplex(QStringLiteral("a style sheet sets markers"));
+  QHash<QByteArray, Expanded> done;
+  QSet<QByteArray> active;
+  Expanded total;
+  if (!Expand(counts.Total, counts, done, active, 0, total)) {
+    return tooComplex(
+        QStringLiteral("references loop or chain more than %1 deep").arg(kMaxReferenceDepth));
+  }
+  if (total.Drawn > kMaxDrawnElements) {
+    return tooComplex(
+        QStringLiteral("more than %1 elements drawn, reused ones included").arg(kMaxDrawnElements));
+  }
+  // A style sheet may apply what it mentions to every element.
+  const double layered = std::max(total.Layered, counts.SheetLayers * total.Drawn);
+  const double filtered = counts.SheetFilters ? total.Drawn : total.Filtered;
+  if (layered > kMaxLayeredElements) {
+    return tooComplex(
+        QStringLiteral("more than %1 elements drawn with opacity, a mask, a clip path or a filter")
+            .arg(kMaxLayeredElements));
+  }
+  if (filtered * std::max(1.0, counts.LongestFilter) > kMaxFilterSteps) {
+    return tooComplex(QStringLiteral("more than %1 filter steps drawn").arg(kMaxFilterSteps));
+  }
+  if (total.PathBytes > kMaxPathBytes) {
+    return tooComplex(
+        QStringLiteral("more than %1 KiB of path data drawn").arg(kMaxPathBytes >> 10));
+  }
+  if (total.TextBytes > kMaxTextBytes) {
+    return tooComplex(QStringLiteral("more than %1 KiB of text drawn").arg(kMaxTextBytes >> 10));
   }
   return QString();
 }
@@ -332,7 +629,7 @@ FileResultOr<SvgPicture> SvgPicture::Read(const QByteArray& bytes) {
     xml = std::move(*inflated);
   }
   const MarkupCounts counts = ScanMarkup(xml, false);
-  if (const QString refusal = CountsRefusal(xml, counts); !refusal.isEmpty()) {
+  if (const QString refusal = CountsRefusal(counts); !refusal.isEmpty()) {
     return FileResult::Failure(QString(), refusal);
   }
   if (counts.Root != "svg") return FileResult::Failure(QString(), ClsStore::kInvalidFile);

@@ -19,19 +19,25 @@ namespace svg_limits {
 // the size a gzip header claims is never trusted).
 constexpr qint64 kMaxFileBytes = qint64(16) << 20;
 constexpr qint64 kMaxInflatedBytes = qint64(16) << 20;
-// Counted before librsvg sees the XML. They keep the worst drawing short: librsvg cannot be
-// interrupted once it draws, so the bounds are what limits its time.
-constexpr int kMaxElements = 20000;
+// Counted before librsvg sees the XML. librsvg cannot be interrupted once it draws, so these
+// bounds are what limits its time: elements as written and as drawn (a <use> or a marker draws its
+// target again), elements drawn through an offscreen layer (opacity, mask, clip path, filter) and
+// filter steps drawn (applications times the weight of the longest filter).
+constexpr int kMaxElements = 10000;
 constexpr int kMaxDepth = 128;
-constexpr int kMaxFilterPrimitives = 64;
-// Mentions of "filter" (attributes, style sheets) and <use> elements: each can make librsvg
-// filter or draw a whole subtree once more.
-constexpr int kMaxFilterMentions = 64;
-constexpr int kMaxUses = 2000;
+constexpr int kMaxDrawnElements = 10000;
+constexpr int kMaxLayeredElements = 800;
+constexpr int kMaxFilterSteps = 24;
+constexpr int kMaxReferenceDepth = 32;
+// Path data (d, points) and text drawn, reused ones included: drawing time grows with both.
+constexpr qint64 kMaxPathBytes = qint64(256) << 10;
+constexpr qint64 kMaxTextBytes = qint64(64) << 10;
+// A picture embedded as data is decoded whole by librsvg.
+constexpr qint64 kMaxEmbeddedPixels = qint64(2048) * 2048;
 // An intrinsic side beyond this is no drawing size but a broken file.
 constexpr double kMaxIntrinsicSide = 1.0e6;
 // The largest picture drawn from an SVG, per side.
-constexpr int kMaxRenderSide = 4096;
+constexpr int kMaxRenderSide = 1024;
 // How much of a file's start recognition reads (inflated, for a compressed file).
 constexpr qint64 kSniffBytes = qint64(64) << 10;
 

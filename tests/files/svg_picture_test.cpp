@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -75,6 +76,16 @@ struct Feature {
   QByteArray File;
 };
 
+QByteArray EmbeddedPng() {
+  QImage picture(4, 4, QImage::Format_ARGB32);
+  picture.fill(qRgba(20, 160, 60, 200));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "png");
+  return "data:image/png;base64," + png.toBase64();
+}
+
 std::vector<Feature> Features() {
   return {
       {"solid", Svg("<rect x='6' y='8' width='30' height='28' rx='5' fill='#3a7bd5'/>"
@@ -101,6 +112,9 @@ std::vector<Feature> Features() {
       {"text", Svg("<text x='3' y='34' font-family='DejaVu Sans' font-size='26' "
                    "fill='#202020'>Ag</text>")},
       {"viewBox only", Svg("<path d='M4 44 L24 4 L44 44 Z' fill='#208080'/>", "")},
+      {"embedded picture",
+       Svg("<image x='8' y='8' width='32' height='32' image-rendering='optimizeSpeed' href='" +
+           EmbeddedPng() + "'/>")},
       {"svgz", Gzip(Svg("<ellipse cx='24' cy='24' rx='20' ry='12' fill='#f0a000' "
                         "stroke='#000' stroke-width='2'/>"))},
   };
@@ -141,9 +155,22 @@ TEST(SvgPicture, MalformedDrawingsAreRefusedWithTheirReason) {
   for (int i = 0; i < 200; ++i) deep += "<g>";
   deep += "<rect width='4' height='4'/>";
   for (int i = 0; i < 200; ++i) deep += "</g>";
-  const QByteArray many = QByteArray("<rect width='1' height='1'/>").repeated(20001);
-  const QByteArray filters =
-      "<filter id='f'>" + QByteArray("<feFlood flood-color='red'/>").repeated(65) + "</filter>";
+  const QByteArray many = QByteArray("<rect width='1' height='1'/>").repeated(10001);
+  const QByteArray steps = "<filter id='f'>" +
+                           QByteArray("<feFlood flood-color='red'/>").repeated(25) +
+                           "</filter><rect width='9' height='9' filter='url(#f)'/>";
+  // Seven levels of ten reuses each draw ten million rectangles from 70 elements.
+  QByteArray reuse = "<defs><g id='l0'><rect width='4' height='4'/></g>";
+  for (int level = 1; level <= 7; ++level) {
+    reuse += "<g id='l" + QByteArray::number(level) + "'>" +
+             ("<use href='#l" + QByteArray::number(level - 1) + "'/>").repeated(10) + "</g>";
+  }
+  reuse += "</defs><use href='#l7'/>";
+  QByteArray vertices = "M0 0";
+  for (int v = 0; v < 2000; ++v) vertices += " L" + QByteArray::number(v % 48) + " 9";
+  const QByteArray markers =
+      "<marker id='m'>" + QByteArray("<rect width='9' height='9'/>").repeated(20) +
+      "</marker><path d='" + vertices + "' marker-mid='url(#m)' stroke='red'/>";
   QByteArray laughs = "<!DOCTYPE svg [<!ENTITY a \"ha\"><!ENTITY b \"&a;&a;&a;&a;\">]>";
   const QByteArray bomb = Gzip(QByteArray(32 << 20, ' '));
   const QByteArray solid = Gzip(Features()[0].File);
@@ -156,11 +183,39 @@ TEST(SvgPicture, MalformedDrawingsAreRefusedWithTheirReason) {
       {"zero width", Svg("", "width='0' height='10'"), "size (0 x 10) is out of range"},
       {"no size at all", "<svg xmlns='http://www.w3.org/2000/svg'/>", "has no size"},
       {"deep nesting", Svg(deep), "nested more than 128 deep"},
-      {"too many elements", Svg(many), "more than 20000 elements"},
-      {"too many filter steps", Svg(filters), "more than 64 filter steps"},
+      {"too many elements", Svg(many), "more than 10000 elements"},
+      {"too many filter steps", Svg(steps), "more than 24 filter steps drawn"},
       {"filter applied too often",
-       Svg(QByteArray("<rect width='9' height='9' filter='url(#f)'/>").repeated(70)),
-       "filters applied more than 64 times"},
+       Svg("<filter id='f'><feGaussianBlur stdDeviation='5'/></filter>" +
+           QByteArray("<rect width='9' height='9' filter='url(#f)'/>").repeated(25)),
+       "more than 24 filter steps drawn"},
+      {"style sheet filtering every element",
+       Svg("<style>rect{filter:url(#f)}</style><filter id='f'><feOffset/></filter>" +
+           QByteArray("<rect width='9' height='9'/>").repeated(30)),
+       "more than 24 filter steps drawn"},
+      {"too many layers",
+       Svg(QByteArray("<g opacity='0.5'><rect width='9' height='9'/></g>").repeated(801)),
+       "more than 800 elements drawn with opacity"},
+      {"reuse multiplying elements", Svg(reuse), "more than 10000 elements drawn"},
+      {"markers multiplying elements", Svg(markers), "more than 10000 elements drawn"},
+      {"too much text", Svg("<text y='9'>" + QByteArray(70000, 'x') + "</text>"), "KiB of text"},
+      {"too much path data", Svg("<path d='M0 0" + QByteArray(" L1 1").repeated(60000) + "'/>"),
+       "KiB of path data"},
+      {"embedded picture too large",
+       Svg("<image width='9' height='9' href='data:image/png;base64," +
+           QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x10\0\0\0\x10\0", 24).toBase64() +
+           "'/>"),
+       "embeds a picture larger than"},
+      {"embedded SVG",
+       Svg("<image width='9' height='9' href='data:image/svg+xml;base64," + Svg("").toBase64() +
+           "'/>"),
+       "embeds something other than a PNG, GIF or JPEG"},
+      {"reuse loop", Svg("<g id='a'><use href='#b'/></g><g id='b'><use href='#a'/></g>"),
+       "references loop"},
+      {"morphology",
+       Svg("<filter id='f'><feMorphology radius='40'/></filter><rect width='9' height='9' "
+           "filter='url(#f)'/>"),
+       "it uses feMorphology"},
       {"outside entity",
        "<!DOCTYPE svg [<!ENTITY p SYSTEM \"file:///etc/passwd\">]>" + Svg("<text>&p;</text>"),
        "entities from other files or the network"},

@@ -11,12 +11,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LooksLikeSvg(bytes);
   const FileResultOr<SvgPicture> svg = SvgPicture::Read(bytes);
   if (!svg) return 0;
-  const QSize size = SvgOpenSize(svg->IntrinsicSize(), 32);
-  if (size.width() < 1 || size.height() < 1 || size.width() > 32 || size.height() > 32) {
+  const QSize side = SvgOpenSize(svg->IntrinsicSize(), 32);
+  if (side.width() < 1 || side.height() < 1 || side.width() > 32 || side.height() > 32) {
     __builtin_trap();
   }
-  const FileResultOr<QImage> image = svg->Render(size);
-  if (image && (image->size() != size || image->format() != QImage::Format_ARGB32)) {
+  const FileResultOr<QImage> image = svg->Render(side);
+  if (image && (image->size() != side || image->format() != QImage::Format_ARGB32)) {
     __builtin_trap();
   }
   return 0;

@@ -151,6 +151,7 @@ struct MarkupCounts {
   int MaxDepth = 0;
   double LongestFilter = 0;  // the most a filter's steps weigh
   bool Morphology = false;
+  double LongestText = 0;     // the longest run of character data drawn
   double SheetLayers = 0;     // the layers a style sheet may give any element
   bool SheetFilters = false;  // a style sheet may filter any element
   bool SheetMarkers = false;
@@ -260,9 +261,36 @@ std::vector<QByteArray> ReferencedIds(View value) {
 // about four times what an opacity layer costs.
 constexpr double kMaskLayers = 4;
 
-bool MentionsLayer(View text) {
-  return text.contains("opacity") || text.contains("mask") || text.contains("clip-path") ||
-         text.contains("filter");
+// The costly properties a style attribute or style sheet sets.
+struct StyleUse {
+  double Layers = 0;  // opacity and clip path 1 each, a mask kMaskLayers
+  bool Filter = false;
+  bool Markers = false;
+};
+
+StyleUse StyleProperties(View css) {
+  bool opacity = false;
+  bool clip = false;
+  bool mask = false;
+  StyleUse use;
+  const auto inName = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+  };
+  // Every property name stands before a colon (so do pseudo-classes, which name no property).
+  for (qsizetype colon = css.indexOf(':'); colon >= 0; colon = css.indexOf(':', colon + 1)) {
+    qsizetype end = colon;
+    while (end > 0 && QChar::isSpace(uchar(css[end - 1]))) --end;
+    qsizetype start = end;
+    while (start > 0 && inName(css[start - 1])) --start;
+    const View property = css.sliced(start, end - start);
+    opacity = opacity || property == "opacity";
+    clip = clip || property == "clip-path";
+    mask = mask || property == "mask";
+    use.Filter = use.Filter || property == "filter";
+    use.Markers = use.Markers || property.startsWith("marker");
+  }
+  use.Layers = double(opacity) + double(clip) + double(use.Filter) + (mask ? kMaskLayers : 0.0);
+  return use;
 }
 
 // The pixel size an embedded picture (the decoded bytes of a data: URL) declares, for PNG, GIF
@@ -327,6 +355,8 @@ double StepWeight(View local, View tag) {
     });
     return 1 + octaves;
   }
+  // Children of steps (merge inputs, transfer functions, lights) are no steps of their own.
+  if (local == "feMergeNode" || local.startsWith("feFunc") || local.endsWith("Light")) return 0;
   if (local == "feDiffuseLighting" || local == "feSpecularLighting" ||
       local == "feDisplacementMap" || local == "feConvolveMatrix") {
     return 4;
@@ -359,9 +389,10 @@ Cost ElementCost(View local, View tag, QByteArray& id, QString& refusal) {
     } else if (attribute == "mask") {
       layers += kMaskLayers;
     } else if (attribute == "style") {
-      if (MentionsLayer(value)) layers += kMaskLayers;
-      if (value.contains("filter")) cost.Filtered += 1;
-      if (value.contains("marker")) {
+      const StyleUse style = StyleProperties(value);
+      layers += style.Layers;
+      if (style.Filter) cost.Filtered += 1;
+      if (style.Markers) {
         for (QByteArray& target : ReferencedIds(value)) markers.push_back(target);
       }
     } else if (attribute.startsWith("marker")) {
@@ -380,6 +411,12 @@ Cost ElementCost(View local, View tag, QByteArray& id, QString& refusal) {
   return cost;
 }
 
+// Elements whose character data is never drawn.
+bool HidesText(View local) {
+  return local == "metadata" || local == "title" || local == "desc" || local == "style" ||
+         local == "script";
+}
+
 // Counts elements, nesting and the costly features of an SVG's XML without building anything.
 // With `rootOnly` it stops at the first element (recognition).
 MarkupCounts ScanMarkup(View s, bool rootOnly) {
@@ -391,11 +428,13 @@ MarkupCounts ScanMarkup(View s, bool rootOnly) {
   };
   double filterSteps = -1;  // what the steps of the filter being read weigh; -1 outside one
   // Character data other than white space belongs to the innermost open element.
+  int hidden = 0;  // open elements whose text is never drawn (metadata, title, style, ...)
   const auto text = [&](View data) {
-    if (rootOnly || open.empty()) return;
+    if (rootOnly || open.empty() || hidden > 0) return;
     double bytes = 0;
     for (char c : data) bytes += !QChar::isSpace(uchar(c));
     open.back().first.TextBytes += bytes;
+    counts.LongestText = std::max(counts.LongestText, bytes);
   };
   qsizetype i = 0;
   if (s.startsWith("\xEF\xBB\xBF")) i = 3;
@@ -434,7 +473,9 @@ MarkupCounts ScanMarkup(View s, bool rootOnly) {
     } else if (rest.startsWith("</")) {
       next = MarkupEnd(s, lt);
       if (next >= 0) ++next;
-      if (LocalName(NameAt(s, lt + 2)) == "filter" && filterSteps >= 0) {
+      const View closed = LocalName(NameAt(s, lt + 2));
+      if (HidesText(closed)) hidden = std::max(0, hidden - 1);
+      if (closed == "filter" && filterSteps >= 0) {
         counts.LongestFilter = std::max(counts.LongestFilter, filterSteps);
         filterSteps = -1;
       }
@@ -462,15 +503,15 @@ MarkupCounts ScanMarkup(View s, bool rootOnly) {
       const bool selfClosing = s[end - 1] == '/';
       counts.Morphology = counts.Morphology || local == "feMorphology";
       if (local == "filter" && !selfClosing) filterSteps = 0;
+      if (HidesText(local) && !selfClosing) ++hidden;
       if (local == "style" && !selfClosing) {
         qsizetype sheetEnd = s.indexOf("</", end);
         if (sheetEnd < 0) sheetEnd = s.size();
         const View sheet = s.sliced(end + 1, sheetEnd - end - 1);
-        counts.SheetLayers = std::max(counts.SheetLayers, sheet.contains("mask") ? kMaskLayers
-                                                          : MentionsLayer(sheet) ? 1.0
-                                                                                 : 0.0);
-        counts.SheetFilters = counts.SheetFilters || sheet.contains("filter");
-        counts.SheetMarkers = counts.SheetMarkers || sheet.contains("marker");
+        const StyleUse style = StyleProperties(sheet);
+        counts.SheetLayers = std::max(counts.SheetLayers, style.Layers);
+        counts.SheetFilters = counts.SheetFilters || style.Filter;
+        counts.SheetMarkers = counts.SheetMarkers || style.Markers;
       }
       QByteArray id;
       const View tag = s.sliced(lt + 1 + name.size(), end - lt - 1 - name.size());
@@ -536,7 +577,9 @@ bool Expand(const Cost& cost, const MarkupCounts& counts, QHash<QByteArray, Expa
 }
 
 // Why the counted XML is refused, or empty. The drawing bounds were measured with librsvg at
-// 512 x 512: each bound alone at its limit costs well under a second there.
+// 512 x 512 on drawings made to be slow (every element covering the page): each bound alone at
+// its limit took 0.7 to 1.9 s there, all of them together about 10 s; time grows with the pixels
+// drawn.
 QString CountsRefusal(const MarkupCounts& counts) {
   using namespace svg_limits;
   if (!counts.Refusal.isEmpty()) return counts.Refusal;
@@ -580,6 +623,10 @@ QString CountsRefusal(const MarkupCounts& counts) {
   if (total.PathBytes > kMaxPathBytes) {
     return tooComplex(
         QStringLiteral("more than %1 KiB of path data drawn").arg(kMaxPathBytes >> 10));
+  }
+  // Laying out one run of text takes time growing faster than its length.
+  if (counts.LongestText > kMaxTextRun) {
+    return tooComplex(QStringLiteral("a text longer than %1 characters").arg(kMaxTextRun));
   }
   if (total.TextBytes > kMaxTextBytes) {
     return tooComplex(QStringLiteral("more than %1 KiB of text drawn").arg(kMaxTextBytes >> 10));

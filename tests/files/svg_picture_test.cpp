@@ -196,11 +196,19 @@ TEST(SvgPicture, MalformedDrawingsAreRefusedWithTheirReason) {
       {"too many layers",
        Svg(QByteArray("<g opacity='0.5'><rect width='9' height='9'/></g>").repeated(801)),
        "more than 800 elements drawn with opacity"},
+      {"style attributes layering",
+       Svg(QByteArray("<rect width='9' height='9' style='fill:red; mask : url(#m)'/>")
+               .repeated(201)),
+       "more than 800 elements drawn with opacity"},
       {"reuse multiplying elements", Svg(reuse), "more than 10000 elements drawn"},
       {"markers multiplying elements", Svg(markers), "more than 10000 elements drawn"},
-      {"too much text", Svg("<text y='9'>" + QByteArray(70000, 'x') + "</text>"), "KiB of text"},
-      {"too much path data", Svg("<path d='M0 0" + QByteArray(" L1 1").repeated(60000) + "'/>"),
-       "KiB of path data"},
+      {"too much text",
+       Svg(QByteArray("<text y='9'>" + QByteArray(1000, 'x') + "</text>").repeated(9)),
+       "more than 8 KiB of text drawn"},
+      {"too long a text", Svg("<text y='9'>" + QByteArray(1025, 'x') + "</text>"),
+       "a text longer than 1024 characters"},
+      {"too much path data", Svg("<path d='M0 0" + QByteArray(" L1 1").repeated(7000) + "'/>"),
+       "more than 32 KiB of path data drawn"},
       {"embedded picture too large",
        Svg("<image width='9' height='9' href='data:image/png;base64," +
            QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x10\0\0\0\x10\0", 24).toBase64() +
@@ -235,6 +243,32 @@ TEST(SvgPicture, MalformedDrawingsAreRefusedWithTheirReason) {
     EXPECT_TRUE(svg.Message().contains(QLatin1String(c.Message)))
         << c.Name << ": " << svg.Message().toStdString();
   }
+}
+
+TEST(SvgPicture, DrawingsWithinTheBoundsAreRead) {
+  const QByteArray shadow =
+      "<filter id='s'><feGaussianBlur in='SourceAlpha' stdDeviation='2'/><feOffset dx='1' "
+      "dy='1'/><feFlood flood-opacity='0.4'/><feComposite operator='in' in2='SourceAlpha'/>"
+      "<feMerge><feMergeNode/><feMergeNode in='SourceGraphic'/></feMerge></filter>";
+  const struct {
+    const char* Name;
+    QByteArray File;
+  } cases[] = {
+      {"colour opacities are no layers",
+       Svg("<style>.a{fill-opacity:.5;stop-opacity:1}</style>" +
+           QByteArray("<rect class='a' width='9' height='9' style='fill-opacity:0.5;"
+                      "stroke-opacity:1'/>")
+               .repeated(900))},
+      {"a shadow on four shapes",
+       Svg(shadow + QByteArray("<circle r='9' filter='url(#s)'/>").repeated(4))},
+      {"many plain shapes", Svg(QByteArray("<rect width='9' height='9'/>").repeated(9000))},
+      {"reuse within the bounds",
+       Svg("<defs><g id='a'>" + QByteArray("<rect width='2' height='2'/>").repeated(10) +
+           "</g></defs>" + QByteArray("<use href='#a'/>").repeated(800))},
+      {"metadata text is not drawn",
+       Svg("<metadata>" + QByteArray(20000, 'm') + "</metadata><title>t</title>")},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(Succeeded(SvgPicture::Read(c.File))) << c.Name;
 }
 
 TEST(SvgPicture, NothingOutsideTheBytesIsRead) {

@@ -152,6 +152,7 @@ struct MarkupCounts {
   double LongestFilter = 0;  // the most a filter's steps weigh
   bool Morphology = false;
   double LongestText = 0;     // the longest run of character data drawn
+  double LongestPath = 0;     // the most path data one element has
   double SheetLayers = 0;     // the layers a style sheet may give any element
   bool SheetFilters = false;  // a style sheet may filter any element
   bool SheetMarkers = false;
@@ -518,6 +519,7 @@ MarkupCounts ScanMarkup(View s, bool rootOnly) {
       Cost cost = ElementCost(local, tag, id, counts.Refusal);
       if (!counts.Refusal.isEmpty()) return counts;
       if (filterSteps >= 0) filterSteps += cost.Steps;
+      counts.LongestPath = std::max(counts.LongestPath, cost.PathBytes);
       if (selfClosing) {
         close(std::move(cost), id);
       } else {
@@ -577,8 +579,8 @@ bool Expand(const Cost& cost, const MarkupCounts& counts, QHash<QByteArray, Expa
 }
 
 // Why the counted XML is refused, or empty. The drawing bounds were measured with librsvg at
-// 512 x 512 on drawings made to be slow (every element covering the page): each bound alone at
-// its limit took 0.7 to 1.9 s there, all of them together about 10 s; time grows with the pixels
+// 512 x 512 on drawings made to be slow (every element covering the page, every edge crossing
+// the others): each bound alone at its limit took 0.7 to 4.4 s there; time grows with the pixels
 // drawn.
 QString CountsRefusal(const MarkupCounts& counts) {
   using namespace svg_limits;
@@ -619,6 +621,10 @@ QString CountsRefusal(const MarkupCounts& counts) {
   }
   if (filtered * std::max(1.0, counts.LongestFilter) > kMaxFilterSteps) {
     return tooComplex(QStringLiteral("more than %1 filter steps drawn").arg(kMaxFilterSteps));
+  }
+  // The edges of one path may all cross each other, and filling it costs as much as they do.
+  if (counts.LongestPath > kMaxPathRun) {
+    return tooComplex(QStringLiteral("a path longer than %1 KiB").arg(kMaxPathRun >> 10));
   }
   if (total.PathBytes > kMaxPathBytes) {
     return tooComplex(

@@ -30,8 +30,9 @@ constexpr int kMaxLayeredElements = 800;
 constexpr int kMaxFilterSteps = 24;
 constexpr int kMaxReferenceDepth = 32;
 // Path data (d, points) and text drawn (not counting white space), reused ones included: drawing
-// time grows with both, and faster than linearly with the length of one run of text.
-constexpr qint64 kMaxPathBytes = qint64(32) << 10;
+// time grows with both, and faster than linearly with the length of one path or run of text.
+constexpr qint64 kMaxPathBytes = qint64(256) << 10;
+constexpr qint64 kMaxPathRun = qint64(16) << 10;
 constexpr qint64 kMaxTextBytes = qint64(8) << 10;
 constexpr int kMaxTextRun = 1024;
 // A picture embedded as data is decoded whole by librsvg.

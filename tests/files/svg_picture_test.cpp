@@ -207,8 +207,11 @@ TEST(SvgPicture, MalformedDrawingsAreRefusedWithTheirReason) {
        "more than 8 KiB of text drawn"},
       {"too long a text", Svg("<text y='9'>" + QByteArray(1025, 'x') + "</text>"),
        "a text longer than 1024 characters"},
-      {"too much path data", Svg("<path d='M0 0" + QByteArray(" L1 1").repeated(7000) + "'/>"),
-       "more than 32 KiB of path data drawn"},
+      {"too much path data",
+       Svg(QByteArray("<path d='M0 0" + QByteArray(" L1 1").repeated(3000) + "'/>").repeated(18)),
+       "more than 256 KiB of path data drawn"},
+      {"too long a path", Svg("<path d='M0 0" + QByteArray(" L1 1").repeated(3300) + "'/>"),
+       "a path longer than 16 KiB"},
       {"embedded picture too large",
        Svg("<image width='9' height='9' href='data:image/png;base64," +
            QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x10\0\0\0\x10\0", 24).toBase64() +

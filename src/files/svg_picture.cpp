@@ -494,7 +494,11 @@ MarkupCounts ScanMarkup(View s, bool rootOnly) {
       }
       if (!rootOnly) counts.References += s.sliced(lt, end - lt).count('&');
       next = end + 1;
-      if (name.isEmpty()) continue;  // not markup: librsvg reports it
+      // Not an element (an unknown declaration, a stray '<'): librsvg judges it.
+      if (name.isEmpty()) {
+        i = next;
+        continue;
+      }
       const View local = LocalName(name);
       if (counts.Root.isEmpty()) {
         counts.Root = local.toByteArray();

@@ -324,6 +324,7 @@ TEST(SvgPicture, RecognisedByContent) {
       {"prefixed root", "<svg:svg xmlns:svg='http://www.w3.org/2000/svg'/>", true},
       {"compressed", Gzip(svg), true},
       {"compressed start only", Gzip(svg + QByteArray(200000, ' ')).left(300), true},
+      {"unknown declaration before the root", "<!X><svg/>", true},
       {"other root", "<?xml version='1.0'?><html/>", false},
       {"text before the root", "hello <svg/>", false},
       {"compressed other", Gzip("<html/>"), false},

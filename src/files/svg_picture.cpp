@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <QByteArrayView>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -675,9 +676,7 @@ bool LooksLikeSvg(const QByteArray& head) {
 
 FileResultOr<SvgPicture> SvgPicture::Read(const QByteArray& bytes) {
   if (bytes.size() > svg_limits::kMaxFileBytes) {
-    return FileResult::Failure(
-        QString(),
-        QStringLiteral("The SVG file is larger than %1 MiB.").arg(svg_limits::kMaxFileBytes >> 20));
+    return FileResult::Failure(QString(), kSvgTooLargeFileMessage);
   }
   QByteArray xml = bytes;
   if (IsGzip(bytes)) {
@@ -774,6 +773,10 @@ QSize SvgFitSize(QSizeF intrinsic, QSize page) {
 }
 
 FileResultOr<QImage> ReadSvgFile(const QString& path, QSize fitInto, int maxSide) {
+  // The size first, so that an oversized file is named as an SVG that is too large.
+  if (NotARegularFileReason(path).Ok() && QFileInfo(path).size() > svg_limits::kMaxFileBytes) {
+    return FileResult::Failure(path, kSvgTooLargeFileMessage);
+  }
   const FileResultOr<QByteArray> bytes = ReadWholeFile(path, svg_limits::kMaxFileBytes);
   if (!bytes) return bytes.Status().About(path);
   const FileResultOr<SvgPicture> svg = SvgPicture::Read(*bytes);

@@ -79,5 +79,7 @@ QSize SvgFitSize(QSizeF intrinsic, QSize page);
 // SvgOpenSize with `maxSide`. Failures concern `path`.
 FileResultOr<QImage> ReadSvgFile(const QString& path, QSize fitInto, int maxSide);
 
+inline const QString kSvgTooLargeFileMessage =
+    QStringLiteral("The SVG file is larger than %1 MiB.").arg(svg_limits::kMaxFileBytes >> 20);
 inline const QString kSvgTooComplexMessage =
     QStringLiteral("The SVG drawing is too complex to open.");

@@ -387,4 +387,11 @@ TEST(SvgPicture, OpenMakesAPageOfTheDrawingsSizeAndImportFitsThePage) {
   EXPECT_FALSE(refused.Ok());
   EXPECT_EQ(refused.File(), broken);
   EXPECT_EQ(small.LayerCount(), 2);
+
+  // So does a file past the size bound, whatever its drawing.
+  const QByteArray padded = Svg("<!--" + QByteArray(svg_limits::kMaxFileBytes, ' ') + "-->");
+  const FileResult tooLarge =
+      OpenOrImport(small, WriteFile(dir, QStringLiteral("l.svg"), padded), true);
+  EXPECT_EQ(tooLarge.Message(), kSvgTooLargeFileMessage);
+  EXPECT_EQ(small.LayerCount(), 2);
 }

@@ -15,7 +15,7 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
     -DCMAKE_CXX_COMPILER="$clangxx" \
     -DGLYPH_FUZZ=ON -DGLYPH_BENCH=OFF >/dev/null
 fi
-harnesses=(lumx ico picture)
+harnesses=(lumx ico picture svg)
 cmake --build "$build" -j2 --target "${harnesses[@]/#/fuzz_}" >/dev/null
 
 work="$(mktemp -d)"
@@ -26,7 +26,9 @@ for h in "${harnesses[@]}"; do
   mkdir -p "$work/$h"
   cp "$root/fuzz/files/corpus/$h/"* "$work/$h/"
   # Inputs stay small (-max_len) so that each run is quick; large cases live in regress/.
-  if ! (cd "$work" && QT_QPA_PLATFORM=offscreen "$build/fuzz/files/fuzz_$h" "$work/$h" \
+  # The system libraries' own lifetime allocations (fonts) are not leaks of ours.
+  if ! (cd "$work" && QT_QPA_PLATFORM=offscreen LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
+        "$build/fuzz/files/fuzz_$h" "$work/$h" \
         -max_total_time="$seconds" -max_len=2048 -malloc_limit_mb=512 -rss_limit_mb=2048 \
         -timeout=5 -close_fd_mask=2 -print_final_stats=1 >"$work/$h.log" 2>&1); then
     echo "fuzz_$h found a problem:" >&2

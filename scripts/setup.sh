@@ -3,7 +3,7 @@
 set -euo pipefail
 
 GLYPH_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev
-  libgmock-dev libbenchmark-dev libgif-dev fonts-dejavu-core xvfb xauth
+  libgmock-dev libbenchmark-dev libgif-dev librsvg2-dev librsvg2-bin zlib1g-dev fonts-dejavu-core xvfb xauth
   clang libclang-rt-14-dev imagemagick icoutils
   desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl)
 

@@ -10,6 +10,7 @@
 #include "files/icon_file_reader.h"
 #include "files/png_codec.h"
 #include "files/safe_write.h"
+#include "files/svg_picture.h"
 #include "imaging/bitmap_copy.h"
 #include "imaging/rounding.h"
 #include "imaging/shape_builders.h"
@@ -50,7 +51,7 @@ FileResultOr<FileKind> RecognizeFile(const QString& path) {
   return FileKind::Picture;
 }
 
-PictureFile ReadPictureFile(const QString& path, std::optional<int> iconIndex) {
+PictureFile ReadPictureFile(const QString& path, std::optional<int> iconIndex, QSize svgFitInto) {
   PictureFile result;
   const FileResultOr<FileKind> kind = RecognizeFile(path);
   if (!kind) {
@@ -77,6 +78,14 @@ PictureFile ReadPictureFile(const QString& path, std::optional<int> iconIndex) {
                     ? kNoIconImageMessage
                     : QStringLiteral("The icon file offers no image %1.").arg(chosen));
     }
+    return result;
+  }
+  // An SVG, plain or compressed, is drawn at the size it is wanted at rather than decoded.
+  if (const FileResultOr<QByteArray> head = ReadFileHead(path, svg_limits::kSniffBytes);
+      head && LooksLikeSvg(*head)) {
+    FileResultOr<QImage> svg = ReadSvgFile(path, svgFitInto, IconDocument::kMaxPageSide);
+    if (svg) result.Image = std::move(*svg);
+    result.Status = svg.Status();
     return result;
   }
   const FileResultOr<QByteArray> bytes = ReadWholeFile(path, kMaxPictureFileBytes);
@@ -201,7 +210,9 @@ FileResult OpenOrImport(IconDocument& doc, const QString& path, bool isImport,
   const FileResultOr<FileKind> kind = RecognizeFile(path);
   if (!kind) return kind.Status();
   if (*kind == FileKind::Document) return LoadDocumentIntoEditor(doc, path);
-  const PictureFile picture = ReadPictureFile(path, iconIndex);
+  const QSize page =
+      doc.SceneExists ? QSize(doc.Model.PageWidth(), doc.Model.PageHeight()) : QSize();
+  const PictureFile picture = ReadPictureFile(path, iconIndex, page);
   if (picture.Image.isNull()) return picture.Status;
   const QString refusal = PictureRefusal(doc, picture.Image);
   if (!refusal.isEmpty()) return FileResult::Failure(path, refusal);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -50,8 +51,11 @@ struct PictureFile {
 
 // Reads a picture (PNG, GIF, JPEG, BMP through Qt) or, for an icon or cursor file (by content),
 // the offered image at `iconIndex` (the preselected one when not given). Status has the system's
-// reason when the file cannot be read, "Invalid File" when its content is no picture.
-PictureFile ReadPictureFile(const QString& path, std::optional<int> iconIndex);
+// reason when the file cannot be read, "Invalid File" when its content is no picture. An SVG (by
+// content) is drawn fitted into `svgFitInto` when that is valid (Import into a page), otherwise at
+// its own size, no side longer than IconDocument::kMaxPageSide (Open).
+PictureFile ReadPictureFile(const QString& path, std::optional<int> iconIndex,
+                            QSize svgFitInto = QSize());
 
 // Puts a picture into the document as Open and Import do: a new one-layer document of the
 // picture's size when no document exists yet (SceneExists false), otherwise a snapshot and

@@ -315,10 +315,14 @@ std::optional<QImage> FileCommands::ReadPicture(const QString& path, bool isIcon
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return chosen->Image;
   }
+  // An import into a page draws a vector picture at the size that fits the page.
+  const QSize fit = !whole && doc.SceneExists
+                        ? QSize(doc.Model.PageWidth(), doc.Model.PageHeight())
+                        : QSize();
   PictureFile picture;
   {
     BusyScope busy(doc);
-    picture = RunAside(working_, [path] { return ReadPictureFile(path, std::nullopt); });
+    picture = RunAside(working_, [path, fit] { return ReadPictureFile(path, std::nullopt, fit); });
   }
   if (picture.Image.isNull()) {
     ShowRefusal(picture.Status);

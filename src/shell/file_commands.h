@@ -24,13 +24,15 @@ struct IconFileContents;
 
 // Chooser filters, as "Description|patterns" pairs.
 inline const QString kOpenFilter = QStringLiteral(
-    "All Supported Formats|*.lumx;*.ico;*.png;*.gif;*.jpg;*.jpeg;*.bmp"
+    "All Supported Formats|*.lumx;*.ico;*.png;*.gif;*.jpg;*.jpeg;*.bmp;*.svg;*.svgz"
     "|Vorkel Glyphsmithy Files (*.LUMX)|*.lumx|ICO Files (*.ICO)|*.ico|PNG Files (*.PNG)|*.png"
-    "|GIF Files (*.GIF)|*.gif|JPEG Files (*.JPG;*.JPEG)|*.jpg;*.jpeg|BMP Files (*.BMP)|*.bmp");
+    "|GIF Files (*.GIF)|*.gif|JPEG Files (*.JPG;*.JPEG)|*.jpg;*.jpeg|BMP Files (*.BMP)|*.bmp"
+    "|SVG Files (*.SVG;*.SVGZ)|*.svg;*.svgz");
 inline const QString kImportFilter = QStringLiteral(
-    "All Supported Formats|*.ico;*.png;*.gif;*.jpg;*.jpeg;*.bmp"
+    "All Supported Formats|*.ico;*.png;*.gif;*.jpg;*.jpeg;*.bmp;*.svg;*.svgz"
     "|ICO Files (*.ICO)|*.ico|PNG Files (*.PNG)|*.png|GIF Files (*.GIF)|*.gif"
-    "|JPEG Files (*.JPG;*.JPEG)|*.jpg;*.jpeg|BMP Files (*.BMP)|*.bmp");
+    "|JPEG Files (*.JPG;*.JPEG)|*.jpg;*.jpeg|BMP Files (*.BMP)|*.bmp"
+    "|SVG Files (*.SVG;*.SVGZ)|*.svg;*.svgz");
 inline const QString kSaveFilter = QStringLiteral("Vorkel Glyphsmithy File(*.LUMX)|*.lumx");
 inline const QString kOverwriteQuestion = QStringLiteral("Image already exists, overwrite it?");
 

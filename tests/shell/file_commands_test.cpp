@@ -199,10 +199,12 @@ TEST(FileChooser, FiltersBecomeNameFiltersWithTheirPatterns) {
   EXPECT_EQ(FileDialogNameFilters(kSaveFilter),
             QStringList{"Vorkel Glyphsmithy File(*.LUMX) (*.lumx)"});
   const QStringList open = FileDialogNameFilters(kOpenFilter);
-  ASSERT_EQ(open.size(), 7);
-  EXPECT_EQ(open[0], "All Supported Formats (*.lumx *.ico *.png *.gif *.jpg *.jpeg *.bmp)");
+  ASSERT_EQ(open.size(), 8);
+  EXPECT_EQ(open[0],
+            "All Supported Formats (*.lumx *.ico *.png *.gif *.jpg *.jpeg *.bmp *.svg *.svgz)");
   EXPECT_EQ(open[5], "JPEG Files (*.JPG;*.JPEG) (*.jpg *.jpeg)");
-  EXPECT_EQ(FileDialogNameFilters(kImportFilter).size(), 6);
+  EXPECT_EQ(open[7], "SVG Files (*.SVG;*.SVGZ) (*.svg *.svgz)");
+  EXPECT_EQ(FileDialogNameFilters(kImportFilter).size(), 7);
   EXPECT_EQ(FileDialogNameFilters("Dangling|*.x|Description only").size(), 1);
 }
 
@@ -536,6 +538,30 @@ TEST_F(FileCommandsTest, RefusedFilesAreReportedAndChangeNothing) {
   EXPECT_EQ(script.iconAsks, 0);
   EXPECT_EQ(Doc().LayerCount(), 3);
   EXPECT_TRUE(Doc().SceneExists);
+}
+
+TEST_F(FileCommandsTest, AnSvgImportIsDrawnAtTheSizeThatFitsThePageAndOpensAtItsOwnSize) {
+  // A 64 x 32 drawing: opened, a page of its own size; imported into a 32 x 32 page, drawn at
+  // 32 x 16, not drawn at 64 x 32 and placed past the page's edges.
+  const QString svg = Path("wide.svg");
+  QFile file(svg);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("<svg xmlns='http://www.w3.org/2000/svg' width='64' height='32'>"
+             "<rect width='64' height='32' fill='#ff0000'/></svg>");
+  file.close();
+  script.paths = {svg};
+  Files().OpenCommand();
+  EXPECT_EQ(Doc().Model.PageWidth(), 64);
+  EXPECT_EQ(Doc().Model.PageHeight(), 32);
+  ThreeLayers();
+  script.paths = {svg};
+  Files().ImportCommand();
+  ASSERT_EQ(Doc().LayerCount(), 4);
+  const IconLayer* layer = Doc().Selected();
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->Image.size(), QSize(32, 16));
+  EXPECT_EQ(layer->Bounds, (LayerBounds{0, 8, 32, 16}));
+  EXPECT_EQ(layer->Image.pixel(16, 8), 0xFFFF0000u);
 }
 
 TEST_F(FileCommandsTest, ImportOfADocumentAsksToSaveFirst) {

@@ -71,6 +71,8 @@ class ClsStore {
   static constexpr char kSizesTag[5] = "SIZE";
   static constexpr int16_t kSizesVersion = 1;
   static constexpr int kMaxOriginals = 64;  // per page
+  static constexpr uint32_t kSizeFlagChangedSince = 1;
+  static constexpr uint32_t kSizeFlagOriginals = 2;
   static inline const QString kDamagedSizes = QStringLiteral(
       "The sizes drawn by hand in this file are damaged; the main page was opened without them.");
 

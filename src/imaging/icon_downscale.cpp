@@ -288,12 +288,14 @@ class FootprintRange {
 };
 
 // The taps of one axis, kept for the sizes last asked for: remaking part of an icon after every
-// step of a drag would otherwise spend more on the sines than on the pixels.
-const std::vector<Taps>& CachedTaps(bool sinc, int src, int dst) {
+// step of a drag would otherwise spend more on the sines than on the pixels. Shared, so taps a
+// caller holds stay valid while later calls add to the cache or drop from it.
+using SharedTaps = std::shared_ptr<const std::vector<Taps>>;
+SharedTaps CachedTaps(bool sinc, int src, int dst) {
   struct Entry {
     bool sinc;
     int src, dst;
-    std::vector<Taps> taps;
+    SharedTaps taps;
   };
   constexpr size_t kKept = 64;
   thread_local std::vector<Entry> kept;
@@ -301,15 +303,17 @@ const std::vector<Taps>& CachedTaps(bool sinc, int src, int dst) {
     if (e.sinc == sinc && e.src == src && e.dst == dst) return e.taps;
   }
   if (kept.size() >= kKept) kept.erase(kept.begin());
-  kept.push_back(Entry{sinc, src, dst, sinc ? SincTaps(src, dst) : AreaTaps(src, dst)});
+  kept.push_back(Entry{sinc, src, dst,
+                       std::make_shared<const std::vector<Taps>>(sinc ? SincTaps(src, dst)
+                                                                      : AreaTaps(src, dst))});
   return kept.back().taps;
 }
 
 // The taps of one axis for a part of the result.
 std::vector<Taps> PartTaps(bool sinc, int src, int dst, int from, int count) {
   if (from == 0 && count == dst) return sinc ? SincTaps(src, dst) : AreaTaps(src, dst);
-  const std::vector<Taps>& all = CachedTaps(sinc, src, dst);
-  return std::vector<Taps>(all.begin() + from, all.begin() + from + count);
+  const SharedTaps all = CachedTaps(sinc, src, dst);
+  return std::vector<Taps>(all->begin() + from, all->begin() + from + count);
 }
 
 // One result size (or a part of one) being made from the rows of the page.
@@ -439,8 +443,10 @@ QImage RunJob(const QImage& src, int width, int height, bool crisp) {
 // a size uses, and the source pixels those results read; false when none is reached.
 bool ReachedSpan(int src, int dst, bool crisp, int a0, int a1, int& first, int& last,
                  int& readFirst, int& readLast) {
-  const std::vector<Taps>& area = CachedTaps(false, src, dst);
-  const std::vector<Taps>& sinc = CachedTaps(crisp, src, dst);
+  const SharedTaps areaTaps = CachedTaps(false, src, dst);
+  const SharedTaps sincTaps = CachedTaps(crisp, src, dst);
+  const std::vector<Taps>& area = *areaTaps;
+  const std::vector<Taps>& sinc = *sincTaps;
   first = dst;
   last = -1;
   readFirst = src;

@@ -5,7 +5,7 @@
 #include <climits>
 #include <optional>
 
-#include "files/svg_picture.h"
+#include "files/svg_limits.h"
 #include "files/svg_xml_text.h"
 
 namespace svg_scan {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "files/svg_picture.h"
+#include "files/svg_limits.h"
 #include "files/svg_xml_text.h"
 
 namespace svg_scan {

@@ -1,9 +1,10 @@
 // The Sizes section's images after each pointer move of a stroke preview on a 512 x 512 page of
 // 100 layers, timed in the same run as the move itself. "step_ms" is the move (restore the
 // layer, draw, recomposite the changed area, render that part of the canvas), "sizes_ms" the
-// previews brought up to date from the cached page plus their conversion for painting, and
-// "sizes_over_step" their ratio; each the mean over the run. "area" 0 makes every preview whole
-// on each step instead, for comparison.
+// previews brought up to date from the cached page plus their conversion for painting,
+// "update_ms" the bringing up to date alone and "sizes_over_step" the ratio of sizes to step;
+// each the mean over the run. "area" 0 makes every preview whole on each step instead, for
+// comparison.
 #include <benchmark/benchmark.h>
 
 #include <QPainter>
@@ -55,7 +56,7 @@ void BM_SizesAfterStrokeStep(benchmark::State& state) {
 
   tools.SelectTool(FilledRectangleTool);
   tools.PointerDown(1, 0, 40, 40);
-  double step = 0, sizes = 0;
+  double step = 0, sizes = 0, update = 0;
   int n = 0;
   for (auto _ : state) {
     const float d = float(n++ % 16);
@@ -66,6 +67,7 @@ void BM_SizesAfterStrokeStep(benchmark::State& state) {
     t0 = std::chrono::steady_clock::now();
     if (state.range(2) == 0) previews.Clear();
     previews.Update(doc);
+    update += Seconds(t0);
     for (const SizePreview& p : previews.Previews()) {
       const QImage shown = p.Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
       benchmark::DoNotOptimize(shown.constBits());
@@ -76,6 +78,7 @@ void BM_SizesAfterStrokeStep(benchmark::State& state) {
   state.counters["step_ms"] = step * 1000 / n;
   state.counters["sizes_ms"] = sizes * 1000 / n;
   state.counters["sizes_over_step"] = sizes / step;
+  state.counters["update_ms"] = update * 1000 / n;
 }
 BENCHMARK(BM_SizesAfterStrokeStep)
     ->ArgsProduct({{100, 1}, {0, 1}, {1, 0}})

@@ -10,6 +10,7 @@ void SizePreviews::Clear() {
   previews_.clear();
   drawnKeys_.clear();
   mainKey_ = 0;
+  updater_.Forget();
 }
 
 const SizePreview* SizePreviews::Find(int size) const {
@@ -58,13 +59,14 @@ void SizePreviews::UpdateDerived(IconDocument& doc) {
         icons.push_back(&previews_[i].Image);
         sizes.push_back(previews_[i].Size);
       }
-      IconDownscaler(page).UpdateIcons(icons, sizes, changed);
+      updater_.UpdateIcons(page, icons, sizes, changed);
       mainKey_ = page.cacheKey();
       return;
     }
   }
   const QImage& page = doc.MainComposite();
   if (page.cacheKey() == mainKey_) return;
+  updater_.Forget();
   std::vector<int> sizes;
   for (size_t i : derived) sizes.push_back(previews_[i].Size);
   std::vector<QImage> images = IconDownscaler(page).RenderIcons(sizes);

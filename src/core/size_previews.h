@@ -3,6 +3,8 @@
 #include <QImage>
 #include <vector>
 
+#include "imaging/icon_downscale.h"
+
 class IconDocument;
 
 // One size as the Sizes section shows it.
@@ -37,5 +39,7 @@ class SizePreviews {
   // What each preview was made from: the main page's flattened image, and for each hand-drawn
   // size its page's revision or, for the size being edited, its flattened image.
   qint64 mainKey_ = 0;
+  // What following a drag on the main page keeps between its steps.
+  IconUpdater updater_;
   std::vector<qint64> drawnKeys_;  // by preview index; 0 for a derived size
 };

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <memory>
 #include <vector>
 
 // Shrinking the page for icon images. Every filter here works on premultiplied pixels, so the
@@ -63,6 +64,33 @@ class IconDownscaler {
 
  private:
   QImage page_;
+};
+
+// IconDownscaler::UpdateIcons for a page that changes a little at a time (the steps of a drag),
+// with the same bits. Between calls it keeps the page as last seen and, for every size, each page
+// row already filtered across, so a call compares the changed area with the page it kept, filters
+// across again only the changed run of each changed row, and remakes only the result pixels those
+// runs reach. Not for use from several threads at once.
+class IconUpdater {
+ public:
+  IconUpdater();
+  ~IconUpdater();
+  IconUpdater(IconUpdater&&) noexcept;
+  IconUpdater& operator=(IconUpdater&&) noexcept;
+
+  // Brings `icons` (icons[i] of sizes[i]), up to date with the page of the last call, up to
+  // date with `page`, which differs from it only inside `pageArea`. Without a page kept from before
+  // (the first call, after Forget, or when the page's size or the sizes differ), the icons must
+  // be up to date with a page that differed from `page` only inside `pageArea`, and everything is
+  // kept anew from `page`. An icon of another size or format is made whole.
+  void UpdateIcons(const QImage& page, const std::vector<QImage*>& icons,
+                   const std::vector<int>& sizes, const QRect& pageArea);
+  // Drops what is kept: the next call keeps everything anew.
+  void Forget();
+
+ private:
+  struct Kept;
+  std::unique_ptr<Kept> kept_;
 };
 
 namespace icon_downscale {

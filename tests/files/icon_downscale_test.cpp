@@ -342,6 +342,100 @@ TEST(IconDownscale, OnePassForManySizesGivesWhatEachSizeGivesAlone) {
   }
 }
 
+namespace {
+
+// Writes seeded noise over `area` of `page`.
+void Scribble(QImage& page, const QRect& area, uint32_t seed) {
+  const QImage noise = RandomImage(area.width(), area.height(), seed);
+  for (int y = 0; y < area.height(); ++y) {
+    for (int x = 0; x < area.width(); ++x) {
+      page.setPixel(area.x() + x, area.y() + y, noise.pixel(x, y));
+    }
+  }
+}
+
+std::vector<QImage*> Pointers(std::vector<QImage>& icons) {
+  std::vector<QImage*> out;
+  for (QImage& icon : icons) out.push_back(&icon);
+  return out;
+}
+
+void ExpectWhole(const QImage& page, const std::vector<QImage>& icons,
+                 const std::vector<int>& sizes) {
+  const IconDownscaler whole(page);
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    EXPECT_EQ(icons[i], whole.RenderIcon(sizes[i])) << "size " << sizes[i];
+  }
+}
+
+}  // namespace
+
+TEST(IconUpdater, FollowsEachChangeWithTheBitsOfAWholeRender) {
+  // What a step changes, and the area it is reported as (a drag reports more than it changes).
+  const struct {
+    QRect changed, told;
+  } steps[] = {
+      {{40, 30, 3, 3}, {40, 30, 3, 3}},         // a dot
+      {{75, 0, 1, 100}, {60, 0, 30, 100}},      // a column, reported wider
+      {{0, 55, 160, 1}, {0, 50, 160, 10}},      // a whole row
+      {{0, 0, 1, 1}, {0, 0, 20, 20}},           // the corners
+      {{159, 99, 1, 1}, {150, 90, 10, 10}},     //
+      {{20, 10, 90, 70}, {20, 10, 90, 70}},     // most of the page
+      {{100, 40, 2, 2}, {-50, -50, 400, 400}},  // reported beyond the page
+      {{}, {30, 30, 40, 40}},                   // reported, nothing changed
+  };
+  // Area-averaged, crisp and whole sizes, a size with no pixels, one entry twice.
+  const std::vector<int> sizes = {160, 128, 100, 64, 48, 40, 33, 16, 3, 1, 0, 16};
+  QImage page = RandomImage(160, 100, 3);
+  std::vector<QImage> icons = IconDownscaler(page).RenderIcons(sizes);
+  IconUpdater updater;
+  uint32_t seed = 10;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(testing::Message() << step.changed.x() << "," << step.changed.y() << " "
+                                    << step.changed.width() << "x" << step.changed.height());
+    if (!step.changed.isEmpty()) Scribble(page, step.changed, ++seed);
+    updater.UpdateIcons(page, Pointers(icons), sizes, step.told);
+    ExpectWhole(page, icons, sizes);
+  }
+}
+
+TEST(IconUpdater, KeepsAnewWhenForgottenOrWhenThePageOrTheSizesChange) {
+  std::vector<int> sizes = {64, 48, 16};
+  QImage page = RandomImage(120, 90, 4);
+  std::vector<QImage> icons = IconDownscaler(page).RenderIcons(sizes);
+  IconUpdater updater;
+  Scribble(page, QRect(30, 30, 4, 4), 5);
+  updater.UpdateIcons(page, Pointers(icons), sizes, QRect(30, 30, 4, 4));
+  ExpectWhole(page, icons, sizes);
+
+  // A change made elsewhere (the icons made whole again), then forgotten: the next step must not
+  // read the page as it was kept before.
+  Scribble(page, QRect(36, 30, 6, 6), 6);
+  icons = IconDownscaler(page).RenderIcons(sizes);
+  updater.Forget();
+  Scribble(page, QRect(33, 33, 2, 2), 7);
+  updater.UpdateIcons(page, Pointers(icons), sizes, QRect(33, 33, 2, 2));
+  ExpectWhole(page, icons, sizes);
+
+  // Another list of sizes; icons of a wrong size or format are made whole.
+  sizes = {100, 40, 24, 16};
+  icons = IconDownscaler(page).RenderIcons(sizes);
+  icons[1] = QImage();
+  icons[2] = icons[2].convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  Scribble(page, QRect(80, 10, 3, 50), 8);
+  updater.UpdateIcons(page, Pointers(icons), sizes, QRect(80, 10, 3, 50));
+  ExpectWhole(page, icons, sizes);
+
+  // Another page size.
+  page = RandomImage(70, 140, 9);
+  icons.assign(sizes.size(), QImage());
+  updater.UpdateIcons(page, Pointers(icons), sizes, page.rect());
+  ExpectWhole(page, icons, sizes);
+  Scribble(page, QRect(10, 100, 50, 1), 10);
+  updater.UpdateIcons(page, Pointers(icons), sizes, QRect(10, 100, 50, 1));
+  ExpectWhole(page, icons, sizes);
+}
+
 TEST(FitRectangle, ShrinksKeepingProportionsAndCentres) {
   struct Row {
     float sw, sh, box;

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "imaging/icon_filter_taps.h"
+
 // Shrinking the page for icon images. Every filter here works on premultiplied pixels, so the
 // colour of a fully transparent surrounding never bleeds into an edge as a dark fringe. Inputs and
 // outputs are straight (not premultiplied) ARGB32.
@@ -92,16 +94,3 @@ class IconUpdater {
   struct Kept;
   std::unique_ptr<Kept> kept_;
 };
-
-namespace icon_downscale {
-
-// The filter along one axis: result pixel i is the sum over k of source pixel first + k times
-// weights[k]. Exposed so tests can evaluate the filters literally.
-struct Taps {
-  int first = 0;
-  std::vector<float> weights;
-};
-std::vector<Taps> AreaTaps(int src, int dst);
-std::vector<Taps> SincTaps(int src, int dst);
-
-}  // namespace icon_downscale

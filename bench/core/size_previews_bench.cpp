@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <chrono>
 
+#include "bench_document.h"
 #include "bench_support.h"
 #include "core/icon_document.h"
 #include "core/size_previews.h"
@@ -35,15 +36,7 @@ void BM_SizesAfterStrokeStep(benchmark::State& state) {
   doc.View.SceneWidth = canvas.width();
   doc.View.SceneHeight = canvas.height();
   if (state.range(1) != 0) doc.IcoSizeList = icon_sizes::WindowsAllIcoSizes();
-  for (int i = 0; i < layers; ++i) {
-    IconLayer layer;
-    layer.SetImage(MixedAlphaImage(kSide, i + 1));
-    layer.Bounds = {0, 0, float(kSide), float(kSide)};
-    layer.HitRegion = QRegion(0, 0, kSide, kSide);
-    doc.Model.Layers().push_back(layer);
-  }
-  doc.Model.Select(layers - 1);
-  doc.RebuildComposite(false);
+  FillWithMixedLayers(doc, kSide, layers);
   // The window repaints only the changed part of the canvas.
   doc.Hooks.CanvasAreaChanged = [&](const QRect& area) {
     QPainter p(&canvas);

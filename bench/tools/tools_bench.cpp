@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_document.h"
 #include "bench_support.h"
 #include "core/icon_document.h"
 #include "tools/tool_engine.h"
@@ -39,15 +40,7 @@ struct Scene {
     doc.View.Zoom = 1.0;
     doc.View.SceneWidth = canvas.width();
     doc.View.SceneHeight = canvas.height();
-    for (int i = 0; i < count; ++i) {
-      IconLayer layer;
-      layer.SetImage(MixedAlphaImage(kSide, i + 1));
-      layer.Bounds = {0, 0, float(kSide), float(kSide)};
-      layer.HitRegion = QRegion(0, 0, kSide, kSide);
-      doc.Model.Layers().push_back(layer);
-    }
-    doc.Model.Select(count - 1);
-    doc.RebuildComposite(false);
+    FillWithMixedLayers(doc, kSide, count);
     doc.Hooks.CanvasChanged = [this](bool) {
       QPainter p(&canvas);
       doc.View.RenderCanvas(p, doc.Pages.Shown(), doc.Model.Background(), doc.Selected(), 1.0f,

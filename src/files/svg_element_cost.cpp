@@ -2,6 +2,7 @@
 
 #include <QSize>
 #include <algorithm>
+#include <cmath>
 #include <climits>
 #include <optional>
 
@@ -73,7 +74,10 @@ double StepWeight(View local, View tag) {
     double octaves = 1;
     ForEachAttribute(tag, [&](View name, View value) {
       if (name == "numOctaves") {
-        octaves = std::clamp(QByteArray(value.trimmed().toByteArray()).toDouble(), 1.0, 1.0e6);
+        // Not a number: librsvg takes its default of one octave.
+        bool ok = false;
+        const double given = value.trimmed().toByteArray().toDouble(&ok);
+        octaves = ok && !std::isnan(given) ? std::clamp(given, 1.0, 1.0e6) : 1.0;
       }
     });
     return 1 + octaves;

@@ -112,7 +112,12 @@ class MarkupScanner {
   const View s_;
   const bool rootOnly_;
   MarkupCounts counts_;
-  std::vector<std::pair<Cost, QByteArray>> open_;  // the elements not yet closed, with their ids
+  // An element not yet closed: what it and its subtree cost so far, and its id.
+  struct OpenElement {
+    Cost cost;
+    QByteArray id;
+  };
+  std::vector<OpenElement> open_;
   double filterSteps_ = -1;  // what the steps of the filter being read weigh; -1 outside one
   int hidden_ = 0;  // open elements whose text is never drawn (metadata, title, style, ...)
 };
@@ -246,13 +251,13 @@ void MarkupScanner::Text(View data) {
   if (rootOnly_ || open_.empty() || hidden_ > 0) return;
   double bytes = 0;
   for (char c : data) bytes += !QChar::isSpace(uchar(c));
-  open_.back().first.TextBytes += bytes;
+  open_.back().cost.TextBytes += bytes;
   counts_.LongestText = std::max(counts_.LongestText, bytes);
 }
 
 void MarkupScanner::Close(Cost cost, const QByteArray& id) {
   if (!id.isEmpty()) counts_.ById.insert(id, cost);
-  (open_.empty() ? counts_.Total : open_.back().first).Add(cost);
+  (open_.empty() ? counts_.Total : open_.back().cost).Add(cost);
 }
 
 void MarkupScanner::CloseInnermost() {

@@ -36,7 +36,7 @@ TEST(ScenePointer, EveryDevicePixelPicksThePagePixelDrawnOnIt) {
   scene.resize(37, 29);
   scene.show();
   const double ratio = scene.devicePixelRatioF();
-  ASSERT_EQ(ratio, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+  ASSERT_EQ(ratio, QByteArray(GLYPH_SCENE_SCALE).toDouble());
   for (int zoom = 1; zoom <= 4; ++zoom) {
     doc.View.Zoom = zoom;
     doc.RenderCanvas(true);

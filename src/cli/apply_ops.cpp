@@ -342,7 +342,7 @@ bool RunSizeOp(IconDocument& doc, ApplyTarget& target, const QString& name, cons
     if (doc.DetachSize(target.size)) return true;
     return Refuse(error, refused,
                   doc.Model.Drawn().size() >= size_t(icon_sizes::kMaxDrawn)
-                      ? QStringLiteral("the document holds the most hand-drawn sizes it can")
+                      ? icon_sizes::kTooManyDrawnMessage
                       : document_limits::kTooLargeMessage);
   }
   if (!IsDrawn(doc, target.size)) {

@@ -44,7 +44,10 @@ void IconDocument::ShowEditedPage(int previousSize) {
 bool IconDocument::DetachSize(int size) {
   if (size < icon_sizes::kMinSide || size > icon_sizes::kMaxSide) return false;
   if (Model.DrawnAt(size)) return false;
-  if (static_cast<int>(Model.Drawn().size()) >= icon_sizes::kMaxDrawn) return false;
+  if (static_cast<int>(Model.Drawn().size()) >= icon_sizes::kMaxDrawn) {
+    if (Hooks.Refused) Hooks.Refused(icon_sizes::kTooManyDrawnMessage);
+    return false;
+  }
   if (!HasRoomForPixels(qint64(size) * size)) return false;
 
   const QImage pixels = IconDownscaler(MainComposite()).RenderIcon(size);

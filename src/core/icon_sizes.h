@@ -65,6 +65,8 @@ namespace icon_sizes {
 constexpr int kMinSide = 1;
 constexpr int kMaxSide = 1024;
 constexpr int kMaxDrawn = 64;
+inline const QString kTooManyDrawnMessage = QStringLiteral(
+    "The document holds 64 sizes drawn by hand, the most it can; nothing was changed.");
 // An ICO entry is at most 256 pixels a side.
 constexpr int kMaxIcoSide = 256;
 constexpr int kMaxIcoSizes = 32;

@@ -240,6 +240,19 @@ TEST(DrawnSizes, TheDocumentLimitCountsEveryPage) {
   EXPECT_FALSE(refused.isEmpty());
 }
 
+TEST(DrawnSizes, OneSizeMoreThanTheDocumentHoldsIsRefusedWithAReason) {
+  IconDocument doc;
+  NewRedPage(doc);
+  for (int size = 1; size <= icon_sizes::kMaxDrawn; ++size) ASSERT_TRUE(doc.DetachSize(size));
+  QString refused;
+  doc.Hooks.Refused = [&](const QString& message) { refused = message; };
+  const int edited = doc.EditedSize();
+  EXPECT_FALSE(doc.DetachSize(icon_sizes::kMaxDrawn + 1));
+  EXPECT_EQ(refused, icon_sizes::kTooManyDrawnMessage);
+  EXPECT_EQ(doc.Model.Drawn().size(), size_t(icon_sizes::kMaxDrawn));
+  EXPECT_EQ(doc.EditedSize(), edited);
+}
+
 TEST(DrawnSizes, NewDocumentDropsTheSizes) {
   IconDocument doc;
   NewRedPage(doc);

@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
+#include <QPainter>
+#include <QRadialGradient>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +30,31 @@ inline QImage MixedAlphaImage(int side, unsigned seed) {
     }
   }
   return img;
+}
+
+// Icon-like artwork: a soft disc with a gradient, a frame, faint noise, transparent corners.
+inline QImage IconArtwork(int size, uint32_t seed) {
+  QImage image(size, size, QImage::Format_ARGB32);
+  image.fill(0);
+  {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient g(size * 0.4, size * 0.35, size * 0.6);
+    g.setColorAt(0, QColor::fromHsv(int(seed * 37 % 360), 180, 255));
+    g.setColorAt(1, QColor::fromHsv(int(seed * 37 % 360), 255, 90, 230));
+    p.setBrush(g);
+    p.setPen(QPen(QColor(20, 20, 20, 200), size / 40.0));
+    p.drawEllipse(QRectF(size * 0.06, size * 0.06, size * 0.88, size * 0.88));
+  }
+  std::mt19937 rng(seed);
+  for (int y = 0; y < size; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+    for (int x = 0; x < size; ++x) {
+      if ((row[x] >> 24) == 0) continue;
+      row[x] ^= rng() & 0x00030303u;  // faint noise, as in photographs and filters
+    }
+  }
+  return image;
 }
 
 // The fastest of `runs` memcpys of `bytes`, in seconds.

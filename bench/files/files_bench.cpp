@@ -13,6 +13,7 @@
 #include <ctime>
 #include <random>
 
+#include "bench_support.h"
 #include "files/cls_store.h"
 #include "imaging/icon_downscale.h"
 #include "files/icon_set_export.h"
@@ -21,36 +22,11 @@
 
 namespace {
 
-// Icon-like artwork: a soft disc with a gradient, a frame, faint noise, transparent corners.
-QImage Artwork(int size, uint32_t seed) {
-  QImage image(size, size, QImage::Format_ARGB32);
-  image.fill(0);
-  {
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QRadialGradient g(size * 0.4, size * 0.35, size * 0.6);
-    g.setColorAt(0, QColor::fromHsv(int(seed * 37 % 360), 180, 255));
-    g.setColorAt(1, QColor::fromHsv(int(seed * 37 % 360), 255, 90, 230));
-    p.setBrush(g);
-    p.setPen(QPen(QColor(20, 20, 20, 200), size / 40.0));
-    p.drawEllipse(QRectF(size * 0.06, size * 0.06, size * 0.88, size * 0.88));
-  }
-  std::mt19937 rng(seed);
-  for (int y = 0; y < size; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
-    for (int x = 0; x < size; ++x) {
-      if ((row[x] >> 24) == 0) continue;
-      row[x] ^= rng() & 0x00030303u;  // faint noise, as in photographs and filters
-    }
-  }
-  return image;
-}
-
 std::vector<IconLayer> Layers(int count) {
   std::vector<IconLayer> layers;
   for (int i = 0; i < count; ++i) {
     IconLayer l;
-    l.SetImage(Artwork(512, uint32_t(i + 1)));
+    l.SetImage(IconArtwork(512, uint32_t(i + 1)));
     l.Bounds = {0, 0, 512, 512};
     l.BaseBounds = l.Bounds;
     layers.push_back(std::move(l));
@@ -156,7 +132,7 @@ struct EverySizeDrawn {
     main.Height = 512;
     main.Layers = Layers(20);
     for (int side : icon_sizes::WindowsAllIcoSizes()) {
-      const QImage pixels = DownscaleForIcon(Artwork(512, uint32_t(side)), side, side);
+      const QImage pixels = DownscaleForIcon(IconArtwork(512, uint32_t(side)), side, side);
       DrawnSize size;
       size.Page.Width = side;
       size.Page.Height = side;
@@ -234,7 +210,7 @@ BENCHMARK(BM_LoadEverySizeDrawn)->Unit(benchmark::kMillisecond)->UseRealTime()->
 
 void BM_Export(benchmark::State& state) {
   const ExportType type = ExportType(state.range(0));
-  const QImage page = Artwork(512, 7);
+  const QImage page = IconArtwork(512, 7);
   double ours = 0, qt = 0;
   for (auto _ : state) {
     ours = Millis([&] { benchmark::DoNotOptimize(EncodeExport(page, 0, type, 130)); });
@@ -247,7 +223,7 @@ BENCHMARK(BM_Export)->Arg(int(ExportType::ICO))->Arg(int(ExportType::GIF))->Unit
 // Every platform's icon files of a 512 page, built and written to a folder, beside one Qt PNG
 // encode of the page. The whole set should take under 150 ms.
 void BM_ExportSet(benchmark::State& state) {
-  const QImage page = Artwork(512, 9);
+  const QImage page = IconArtwork(512, 9);
   QTemporaryDir dir;
   // Means over the iterations: the machine this runs on is shared, single runs are noisy. The
   // processor time of all threads shows the work itself, whatever else the machine is doing.
@@ -278,7 +254,7 @@ BENCHMARK(BM_ExportSet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 // The small-size downscale of a 512 page (argument: target side), beside Qt's smooth scaling.
 void BM_SmallSizeDownscale(benchmark::State& state) {
   const int size = int(state.range(0));
-  const QImage page = Artwork(512, 5);
+  const QImage page = IconArtwork(512, 5);
   double ours = 0, qt = 0;
   for (auto _ : state) {
     ours += Millis([&] { benchmark::DoNotOptimize(DownscaleForIcon(page, size, size)); });

@@ -5,17 +5,13 @@
 // canvas, the last two only where the page changed. "cache" 1 uses the flattened layers below the edited one, 0 the full pass every move.
 #include <benchmark/benchmark.h>
 
-#include <QPainter>
-
 #include <chrono>
 #include <cstring>
 #include <random>
 #include <vector>
 
-#include "bench_document.h"
 #include "bench_support.h"
-#include "core/icon_document.h"
-#include "tools/tool_engine.h"
+#include "drawing_scene.h"
 
 namespace {
 
@@ -26,34 +22,9 @@ double MemcpyOfOnePage() {
   return seconds;
 }
 
-// A page of `count` visible layers, the top one selected, shown at zoom 1 on a canvas that
-// renders into an image on every canvas change, as the window's paint would.
-struct Scene {
-  IconDocument doc;
-  DrawingColors colors{{0xFFFF0000u, 0x800000FFu}, 0};
-  ToolEngine tools{doc, colors};
-  QImage canvas{kSide + 40, kSide + 40, QImage::Format_ARGB32_Premultiplied};
-
-  explicit Scene(int count) {
-    doc.InitDocument(kSide, kSide, false);
-    doc.View.Animating = false;
-    doc.View.Zoom = 1.0;
-    doc.View.SceneWidth = canvas.width();
-    doc.View.SceneHeight = canvas.height();
-    FillWithMixedLayers(doc, kSide, count);
-    doc.Hooks.CanvasChanged = [this](bool) {
-      QPainter p(&canvas);
-      doc.View.RenderCanvas(p, doc.Pages.Shown(), doc.Model.Background(), doc.Selected(), 1.0f,
-                            &doc.Edit.Crop());
-    };
-    // The window repaints only the changed part of the canvas: its paint is clipped to it.
-    doc.Hooks.CanvasAreaChanged = [this](const QRect& area) {
-      QPainter p(&canvas);
-      p.setClipRect(area);
-      doc.View.RenderCanvas(p, doc.Pages.Shown(), doc.Model.Background(), doc.Selected(), 1.0f,
-                            &doc.Edit.Crop());
-    };
-  }
+// The page every step here is timed on.
+struct Scene : DrawingScene {
+  explicit Scene(int count) : DrawingScene(kSide, count) {}
 };
 
 void Run(benchmark::State& state, Scene& scene, bool cache, float baseX, float baseY) {

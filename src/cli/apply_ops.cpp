@@ -176,7 +176,7 @@ bool ParseColor(const QString& text, ARGB* value) {
 }
 
 bool ParsePage(const QString& text, int* width, int* height) {
-  static const QRegularExpression size(QStringLiteral("^([0-9]{1,3})x([0-9]{1,3})$"));
+  static const QRegularExpression size(QStringLiteral("^([0-9]{1,4})x([0-9]{1,4})$"));
   const QRegularExpressionMatch m = size.match(text);
   if (!m.hasMatch()) return false;
   *width = m.captured(1).toInt();
@@ -255,7 +255,8 @@ bool RunValued(IconDocument& doc, DrawingColors& colors, const QString& name, co
   if (name == "page") {
     int width = 0, height = 0;
     if (!ParsePage(value, &width, &height)) {
-      return Fail(error, QStringLiteral("expects WxH with each side from 1 to 512"));
+      return Fail(error, QStringLiteral("expects WxH with each side from 1 to %1")
+                                .arg(IconDocument::kMaxPageSide));
     }
     doc.SetPageWidth(width);
     doc.SetPageHeight(height);

@@ -1,6 +1,7 @@
 #include "cli_options.h"
 
 #include "cli/thumbnail.h"
+#include "core/icon_document.h"
 #include "core/icon_sizes.h"
 #include "files/file_names.h"
 
@@ -106,8 +107,9 @@ std::optional<QString> TakePositional(const QString& verb, const QStringList& po
     if (!need(3)) return QStringLiteral("new takes WIDTH HEIGHT OUT");
     const std::optional<int> w = ParseInt(positional[0]);
     const std::optional<int> h = ParseInt(positional[1]);
-    if (!w || !h || *w < 1 || *w > 512 || *h < 1 || *h > 512) {
-      return QStringLiteral("Please input a integer from 1 to 512.");
+    constexpr int most = IconDocument::kMaxPageSide;
+    if (!w || !h || *w < 1 || *w > most || *h < 1 || *h > most) {
+      return IconDocument::PageSideRefusal();
     }
     o.width = *w;
     o.height = *h;

@@ -199,8 +199,9 @@ void IconDocument::LoadState(const UndoSnapshot& state) {
   main.Originals = present.Originals;
   main.OriginalRevision = present.OriginalRevision;
   if (state.RestoresPage && state.PageWidth > 0 && state.PageHeight > 0) {
-    main.Width = std::min(state.PageWidth, kMaxPageSide);
-    main.Height = std::min(state.PageHeight, kMaxPageSide);
+    // Any size a step stored was a page once (an opened picture may be larger than the boxes allow).
+    main.Width = state.PageWidth;
+    main.Height = state.PageHeight;
     View.PageWidthChanged = true;
   }
   main.Layers = state.Layers;
@@ -300,6 +301,10 @@ bool IconDocument::ZoomAnimationTick() {
 void IconDocument::ResizeCanvas(int sceneWidth, int sceneHeight) {
   View.Resize(sceneWidth, sceneHeight, Model.PageWidth(), Model.PageHeight());
   RenderCanvas(true);
+}
+
+QString IconDocument::PageSideRefusal() {
+  return QStringLiteral("Please input a integer from 1 to %1.").arg(kMaxPageSide);
 }
 
 void IconDocument::SetPageWidth(int width) {

@@ -35,7 +35,11 @@ struct DocumentHooks {
 class IconDocument {
  public:
   static constexpr int kMaxLayers = DocumentModel::kMaxLayers;
-  static constexpr int kMaxPageSide = 512;
+  // The longest page side the New dialog, the Properties panel and the command line accept; an
+  // SVG opened as a page is fitted into it.
+  static constexpr int kMaxPageSide = 1024;
+  // Their answer to a side outside 1..kMaxPageSide.
+  static QString PageSideRefusal();
 
   DocumentModel Model;
   CanvasView View;
@@ -121,7 +125,7 @@ class IconDocument {
   bool ZoomAnimationTick();
   void ResizeCanvas(int sceneWidth, int sceneHeight);
 
-  // The Properties panel's page size boxes: clamped to 1..512; ignored while
+  // The Properties panel's page size boxes: clamped to 1..kMaxPageSide; ignored while
   // SuppressPageSizeEvents is set.
   void SetPageWidth(int width);
   void SetPageHeight(int height);

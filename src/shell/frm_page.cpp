@@ -5,12 +5,11 @@
 #include <QMessageBox>
 #include <QPainter>
 
+#include "core/icon_document.h"
 #include "imaging/argb.h"
 #include "imaging/caption_text.h"
 #include "imaging/separator_lines.h"
 #include "shell/settings_store.h"
-
-const char* const FrmPage::kRefusal = "Please input a integer from 1 to 512.";
 
 namespace {
 constexpr int kDialogWidth = 320;
@@ -44,7 +43,7 @@ FrmPage::FrmPage(SettingsStore& settings, QWidget* parent)
   // Never stored (a first start), or no size the dialog accepts: offer one it does.
   auto stored = [this](const char* name) {
     const int32_t value = settings_.ReadRegistryNumber(QString::fromLatin1(name));
-    return value >= 1 && value <= kMaxSide ? value : kFirstSide;
+    return value >= 1 && value <= IconDocument::kMaxPageSide ? value : kFirstSide;
   };
   width_ = stored("Width");
   height_ = stored("Height");
@@ -65,8 +64,9 @@ FrmPage::FrmPage(SettingsStore& settings, QWidget* parent)
 }
 
 void FrmPage::PressOk() {
-  if (width_ < 1 || width_ > kMaxSide || height_ < 1 || height_ > kMaxSide) {
-    ShowMessage(QString::fromLatin1(kRefusal));
+  constexpr int most = IconDocument::kMaxPageSide;
+  if (width_ < 1 || width_ > most || height_ < 1 || height_ > most) {
+    ShowMessage(IconDocument::PageSideRefusal());
     return;
   }
   cancel_ = false;

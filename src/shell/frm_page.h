@@ -10,7 +10,7 @@
 class SettingsStore;
 
 // The New dialog: asks for the page width and height, remembers them in the settings ("Width",
-// "Height") and refuses sizes outside 1..512. It offers the stored size, or 256 x 256 when none
+// "Height") and refuses sizes outside 1..IconDocument::kMaxPageSide. It offers the stored size, or 256 x 256 when none
 // is stored. Enter and Esc both press "&Ok".
 class FrmPage : public QDialog {
   Q_OBJECT
@@ -30,8 +30,6 @@ class FrmPage : public QDialog {
   // How refusals are shown; a message box unless replaced (tests record the text instead).
   std::function<void(const QString&)> ShowMessage;
 
-  static const char* const kRefusal;
-  static constexpr int kMaxSide = 512;
   static constexpr int kFirstSide = 256;  // offered when no accepted size is stored
 
  protected:

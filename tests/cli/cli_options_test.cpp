@@ -33,12 +33,33 @@ TEST(CliOptions, AcceptsEachVerb) {
   EXPECT_EQ(Parse("--help").options->verb, CliOptions::Verb::Help);
 }
 
+TEST(CliOptions, NewTakesPageSidesFrom1To1024) {
+  const struct {
+    const char* Line;
+    bool Accepted;
+  } cases[] = {
+      {"new 1 1 a.lumx", true},       {"new 1024 1024 a.lumx", true},
+      {"new 1 1024 a.lumx", true},    {"new 0 16 a.lumx", false},
+      {"new 16 0 a.lumx", false},     {"new 1025 16 a.lumx", false},
+      {"new 16 1025 a.lumx", false},  {"new -5 16 a.lumx", false},
+  };
+  for (const auto& c : cases) {
+    const CliParseResult r = Parse(QString::fromLatin1(c.Line));
+    EXPECT_EQ(r.options.has_value(), c.Accepted) << c.Line;
+    if (c.Accepted) continue;
+    EXPECT_EQ(r.error, "Please input a integer from 1 to 1024.") << c.Line;
+  }
+  const CliParseResult big = Parse("new 1024 640 a.lumx");
+  ASSERT_TRUE(big.options);
+  EXPECT_EQ(big.options->width, 1024);
+  EXPECT_EQ(big.options->height, 640);
+}
+
 TEST(CliOptions, RefusesMalformedLines) {
   const char* const bad[] = {
       "",
       "frobnicate a b",
       "new 0 16 out.lumx",
-      "new 513 16 out.lumx",
       "new 12x 16 out.lumx",
       "new 16 16",
       "info",

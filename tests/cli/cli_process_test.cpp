@@ -82,7 +82,7 @@ TEST_F(CliProcess, ExitStatusesNameTheFault) {
     int status;
   } cases[] = {
       {{"frobnicate"}, 1},
-      {{"new", "513", "5", "x.lumx"}, 1},
+      {{"new", "1025", "5", "x.lumx"}, 1},
       {{"info", "bad.lumx"}, 2},
       {{"info", "missing.png"}, 2},
       {{"new", "8", "8", "no/such/folder/x.lumx"}, 3},

@@ -169,17 +169,25 @@ TEST(Snapshots, StayIndependentOfLaterEdits) {
 }
 
 TEST(PageSize, BoxesClampAndMarkTheChange) {
+  const struct {
+    int Typed;
+    int Kept;
+  } cases[] = {{-7, 1}, {0, 1}, {1, 1}, {600, 600}, {1024, 1024}, {1025, 1024}, {99999, 1024}};
+  for (const auto& c : cases) {
+    IconDocument doc;
+    doc.InitDocument(32, 32, true);
+    doc.SetPageWidth(c.Typed);
+    doc.SetPageHeight(c.Typed);
+    EXPECT_EQ(doc.Model.PageWidth(), c.Kept) << c.Typed;
+    EXPECT_EQ(doc.Model.PageHeight(), c.Kept) << c.Typed;
+    EXPECT_TRUE(doc.View.PageWidthChanged);
+    EXPECT_EQ(doc.Pages.LastComposite().size(), QSize(c.Kept, c.Kept)) << c.Typed;
+  }
   IconDocument doc;
   doc.InitDocument(32, 32, true);
-  doc.SetPageWidth(600);
-  EXPECT_EQ(doc.Model.PageWidth(), 512);
-  EXPECT_TRUE(doc.View.PageWidthChanged);
-  doc.SetPageHeight(0);
-  EXPECT_EQ(doc.Model.PageHeight(), 1);
-  EXPECT_EQ(doc.Pages.LastComposite().size(), QSize(512, 1));
   doc.SuppressPageSizeEvents = true;
   doc.SetPageWidth(10);
-  EXPECT_EQ(doc.Model.PageWidth(), 512);
+  EXPECT_EQ(doc.Model.PageWidth(), 32);
 }
 
 // A document nobody shows leaves the page unmade through every change and flattens it when read,
@@ -285,9 +293,9 @@ TEST(DocumentModel, PageSidesAreAtLeastOnePixel) {
   model.SetPageWidth(0);
   model.SetPageHeight(-4);
   EXPECT_EQ(QSize(model.PageWidth(), model.PageHeight()), QSize(1, 1));
-  // Only the page boxes stop at 512; a picture opened as a page keeps its size.
-  model.SetPageWidth(900);
-  EXPECT_EQ(model.PageWidth(), 900);
+  // Only the page boxes stop at kMaxPageSide; a picture opened as a page keeps its size.
+  model.SetPageWidth(IconDocument::kMaxPageSide + 300);
+  EXPECT_EQ(model.PageWidth(), IconDocument::kMaxPageSide + 300);
 }
 
 }  // namespace

@@ -333,6 +333,27 @@ TEST(SaveDocument, APageLargerThanItsLayersOpensAgain) {
             doc.Pages.LastComposite().pixel(746, 596));
 }
 
+TEST(SaveDocument, APageOfTheLargestBoxSizeOpensWhole) {
+  QTemporaryDir dir;
+  IconDocument doc;
+  doc.InitDocument(IconDocument::kMaxPageSide, IconDocument::kMaxPageSide, false);
+  doc.SceneExists = true;
+  ASSERT_TRUE(PlacePicture(doc, RandomImage(1024, 1024, 8), true));
+  ASSERT_TRUE(PlacePicture(doc, RandomImage(300, 700, 9), true));
+  const QString path = dir.filePath("page1024.lumx");
+  ASSERT_TRUE(Succeeded(SaveDocument(doc, path)));
+
+  IconDocument reopened;
+  ASSERT_TRUE(Succeeded(LoadDocumentIntoEditor(reopened, path)));
+  EXPECT_EQ(QSize(reopened.Model.PageWidth(), reopened.Model.PageHeight()), QSize(1024, 1024));
+  ASSERT_EQ(reopened.LayerCount(), 2);
+  EXPECT_EQ(reopened.Model.Layers()[0].Image, doc.Model.Layers()[0].Image);
+  EXPECT_EQ(reopened.Pages.LastComposite(), doc.Pages.LastComposite());
+  const WindowState state = ComputeWindowState(reopened);
+  EXPECT_EQ(state.PageWidthBox.Value, 1024);
+  EXPECT_EQ(state.PageHeightBox.Value, 1024);
+}
+
 namespace {
 
 // A document whose layers hold exactly the document limit, all sharing one blank image.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "file_result_support.h"
+#include "files/icon_sizes_io.h"
 #include "files/picture_export.h"
 #include "files/png_codec.h"
 #include "icns_test_reader.h"
@@ -72,6 +73,36 @@ TEST(IcnsWriter, RoundTripGivesEveryElementOurDownscaleOfThePage) {
       EXPECT_EQ(image, RenderIconImage(page, types[i].Pixels)) << types[i].Code;
     }
   }
+}
+
+TEST(IcnsWriter, ADocumentOfTheLargestPageWritesEveryElementType) {
+  IconDocument doc;
+  doc.InitDocument(IconDocument::kMaxPageSide, IconDocument::kMaxPageSide, true);
+  IconLayer& layer = doc.Model.Layers()[0];
+  layer.SetImage(RandomImage(1024, 1024, 12));
+  layer.Bounds = {0, 0, 1024, 1024};
+  doc.RebuildComposite(false);
+  const IconSizeSource source = CaptureIconSizes(doc);
+  ASSERT_EQ(source.Main.size(), QSize(1024, 1024));
+  const FileResultOr<QByteArray> file = EncodeIcns(source);
+  ASSERT_TRUE(Succeeded(file));
+  const auto elements = ReadIcns(*file);
+  ASSERT_TRUE(elements);
+  const std::pair<QByteArray, int> expected[] = {
+      {"icp4", 16},  {"icp5", 32}, {"icp6", 64}, {"ic07", 128}, {"ic08", 256},  {"ic09", 512},
+      {"ic11", 32},  {"ic12", 64}, {"ic13", 256}, {"ic14", 512}, {"ic10", 1024},
+  };
+  ASSERT_EQ(elements->size(), std::size(expected) + 1);  // after the table of contents
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const auto& [code, pixels] = expected[i];
+    const IcnsElement& e = (*elements)[i + 1];
+    EXPECT_EQ(e.Code, code);
+    const QImage image = DecodePng(e.Data);
+    EXPECT_EQ(image.size(), QSize(pixels, pixels)) << code.constData();
+    EXPECT_EQ(image, RenderIconImage(source.Main, pixels)) << code.constData();
+  }
+  // The 512@2x element is the page itself, not a copy scaled up from a smaller size.
+  EXPECT_EQ(DecodePng(elements->back().Data), source.Main);
 }
 
 TEST(IcnsWriter, APageBelowSixteenPixelsIsRefused) {

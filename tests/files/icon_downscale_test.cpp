@@ -311,6 +311,7 @@ TEST(IconDownscale, EachSizeIsItsFilterEvaluatedPixelByPixel) {
   const struct {
     QSize page, result;
   } cases[] = {
+      {{1024, 1024}, {256, 256}}, {{1024, 1024}, {32, 32}}, {{1024, 600}, {48, 28}},
       {{512, 512}, {256, 256}}, {{512, 512}, {64, 64}},  {{512, 512}, {48, 48}},
       {{512, 512}, {16, 16}},   {{300, 200}, {128, 85}}, {{300, 200}, {48, 32}},
       {{37, 23}, {16, 10}},     {{16, 40}, {6, 16}},     {{40, 16}, {40, 7}},
@@ -329,10 +330,10 @@ TEST(IconDownscale, EachSizeIsItsFilterEvaluatedPixelByPixel) {
 }
 
 TEST(IconDownscale, OnePassForManySizesGivesWhatEachSizeGivesAlone) {
-  for (const QSize pageSize : {QSize(512, 512), QSize(300, 140), QSize(20, 45)}) {
+  for (const QSize pageSize : {QSize(1024, 1024), QSize(512, 512), QSize(300, 140), QSize(20, 45)}) {
     const QImage page = RandomImage(pageSize.width(), pageSize.height(), 7);
     const IconDownscaler downscaler(page);
-    const std::vector<int> sizes = {256, 180, 48, 16, 32, 20, 512};
+    const std::vector<int> sizes = {256, 180, 48, 16, 32, 20, 512, 1024};
     const std::vector<QImage> icons = downscaler.RenderIcons(sizes);
     ASSERT_EQ(icons.size(), sizes.size());
     for (size_t i = 0; i < sizes.size(); ++i) {

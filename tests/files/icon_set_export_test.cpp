@@ -71,6 +71,12 @@ TEST(IconSetExport, FilesPerPageSize) {
     V files;
     std::vector<int> ico, favicon;
   } rows[] = {
+      {{1024, 1024},
+       concat({head, hicolor({16, 22, 24, 32, 48, 64, 128, 256, 512}),
+               {"favicon/favicon.ico", "favicon/apple-touch-icon.png", "favicon/icon-192.png",
+                "favicon/icon-512.png", "favicon/site.webmanifest"}}),
+       {256, 128, 64, 48, 32, 24, 16},
+       {48, 32, 16}},
       {{512, 512},
        concat({head, hicolor({16, 22, 24, 32, 48, 64, 128, 256, 512}),
                {"favicon/favicon.ico", "favicon/apple-touch-icon.png", "favicon/icon-192.png",

@@ -36,6 +36,7 @@ QByteArray ReadAll(const QString& path) {
 
 TEST(IconSizes, EverySizeNotLargerThanTheLargerSide) {
   using V = std::vector<int>;
+  EXPECT_EQ(IconSizes(1024, 1024), (V{256, 128, 64, 48, 32, 24, 16}));
   EXPECT_EQ(IconSizes(512, 512), (V{256, 128, 64, 48, 32, 24, 16}));
   EXPECT_EQ(IconSizes(256, 10), (V{256, 128, 64, 48, 32, 24, 16}));
   EXPECT_EQ(IconSizes(255, 255), (V{128, 64, 48, 32, 24, 16}));

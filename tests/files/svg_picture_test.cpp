@@ -337,7 +337,7 @@ TEST(SvgPicture, RecognisedByContent) {
 TEST(SvgPicture, SizesKeepProportions) {
   const struct {
     QSizeF Intrinsic;
-    QSize Open;          // longer side at most 512
+    QSize Open;          // longer side at most 512 here
     QSize FitInto32x64;  // Import into a 32 x 64 page
   } cases[] = {
       {{48, 48}, {48, 48}, {32, 32}},   {{1000, 500}, {512, 256}, {32, 16}},
@@ -352,18 +352,24 @@ TEST(SvgPicture, SizesKeepProportions) {
 
 TEST(SvgPicture, OpenMakesAPageOfTheDrawingsSizeAndImportFitsThePage) {
   QTemporaryDir dir;
-  // No width and height: the viewBox (1000 x 500) gives the size, scaled to the page limit.
-  const QByteArray wide =
-      "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 1000 500'>"
-      "<rect width='1000' height='500' fill='#00f'/></svg>";
+  // No width and height: the viewBox (1500 x 3000) gives the size, scaled to the page limit of
+  // 1024 on the longer side.
+  const QByteArray tall =
+      "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 1500 3000'>"
+      "<rect width='1500' height='3000' fill='#00f'/>"
+      "<rect y='2990' width='1500' height='10' fill='#f00'/></svg>";
   // The name says nothing: the content is what counts.
-  const QString path = WriteFile(dir, QStringLiteral("drawing.png"), Gzip(wide));
+  const QString path = WriteFile(dir, QStringLiteral("drawing.png"), Gzip(tall));
   IconDocument doc;
   ASSERT_TRUE(Succeeded(OpenFile(doc, path)));
-  EXPECT_EQ(doc.Model.PageWidth(), IconDocument::kMaxPageSide);
-  EXPECT_EQ(doc.Model.PageHeight(), IconDocument::kMaxPageSide / 2);
+  EXPECT_EQ(doc.Model.PageWidth(), 512);
+  EXPECT_EQ(doc.Model.PageHeight(), 1024);
   ASSERT_EQ(doc.LayerCount(), 1);
-  EXPECT_EQ(doc.Model.Layers()[0].Image.pixel(3, 3), qRgb(0, 0, 255));
+  const QImage& drawn = doc.Model.Layers()[0].Image;
+  ASSERT_EQ(drawn.size(), QSize(512, 1024));
+  EXPECT_EQ(drawn.pixel(3, 3), qRgb(0, 0, 255));
+  // The whole drawing is on the page: its bottom strip is the last rows.
+  EXPECT_EQ(drawn.pixel(500, 1022), qRgb(255, 0, 0));
 
   IconDocument small;
   ASSERT_TRUE(Succeeded(OpenFile(small, WriteFile(dir, QStringLiteral("s.svg"),
@@ -372,14 +378,14 @@ TEST(SvgPicture, OpenMakesAPageOfTheDrawingsSizeAndImportFitsThePage) {
   EXPECT_EQ(small.Model.PageWidth(), 20);
   EXPECT_EQ(small.Model.PageHeight(), 12);
 
-  // Imported into the 20 x 12 page, the 2:1 drawing is drawn at 20 x 10, centred.
+  // Imported into the 20 x 12 page, the 1:2 drawing is drawn at 6 x 12, centred.
   ASSERT_TRUE(Succeeded(OpenOrImport(small, path, true)));
   ASSERT_EQ(small.LayerCount(), 2);
   const IconLayer& imported = small.Model.Layers()[1];
-  EXPECT_EQ(imported.Image.size(), QSize(20, 10));
-  EXPECT_EQ(imported.Bounds.X, 0);
-  EXPECT_EQ(imported.Bounds.Y, 1);
-  EXPECT_EQ(imported.Image.pixel(19, 9), qRgb(0, 0, 255));
+  EXPECT_EQ(imported.Image.size(), QSize(6, 12));
+  EXPECT_EQ(imported.Bounds.X, 7);
+  EXPECT_EQ(imported.Bounds.Y, 0);
+  EXPECT_EQ(imported.Image.pixel(5, 5), qRgb(0, 0, 255));
 
   // A refused drawing leaves the document as it was and names the file.
   const QString broken = WriteFile(dir, QStringLiteral("b.svg"), Svg("", "width='0' height='5'"));

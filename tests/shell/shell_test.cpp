@@ -41,38 +41,45 @@ class ShellTest : public ::testing::Test {
 };
 
 TEST_F(ShellTest, NewDialogRefusesBadSizesAndRemembersTheAcceptedOne) {
-  QStringList messages;
   {
-    FrmPage page(settings);
-    page.ShowMessage = [&](const QString& m) { messages << m; };
     // First use on a clean account: 256 x 256, which Ok would take.
+    FrmPage page(settings);
     EXPECT_EQ(page.CtlScroll1()->ColorValue(), 256);
     EXPECT_EQ(page.CtlScroll2()->ColorValue(), 256);
     EXPECT_EQ(page.pageWidth(), 256);
-
-    page.CtlScroll1()->ValueCap()->setText("600");  // typed, not range checked while typing
-    page.CtlScroll2()->ValueCap()->setText("48");
-    EXPECT_EQ(page.pageWidth(), 600);
+  }
+  const struct {
+    const char* Width;
+    const char* Height;
+    bool Accepted;
+  } cases[] = {
+      {"0", "48", false},    {"1025", "48", false}, {"48", "0", false}, {"48", "1025", false},
+      {"1", "1", true},      {"1024", "1024", true}, {"600", "1024", true},
+  };
+  for (const auto& c : cases) {
+    QStringList messages;
+    FrmPage page(settings);
+    page.ShowMessage = [&](const QString& m) { messages << m; };
+    page.CtlScroll1()->ValueCap()->setText(c.Width);  // typed, not range checked while typing
+    page.CtlScroll2()->ValueCap()->setText(c.Height);
     page.OkButton()->click();
-    ASSERT_EQ(messages, QStringList{"Please input a integer from 1 to 512."});
-    EXPECT_TRUE(page.Cancel());
-
-    page.CtlScroll1()->ValueCap()->setText("64");
-    page.OkButton()->click();
-    EXPECT_EQ(messages.size(), 1);
-    EXPECT_FALSE(page.Cancel());
-    EXPECT_EQ(page.pageWidth(), 64);
-    EXPECT_EQ(page.pageHeight(), 48);
+    const QStringList expected =
+        c.Accepted ? QStringList{} : QStringList{"Please input a integer from 1 to 1024."};
+    EXPECT_EQ(messages, expected) << c.Width << " x " << c.Height;
+    EXPECT_EQ(page.Cancel(), !c.Accepted) << c.Width << " x " << c.Height;
+    // Refused or not, the dialog keeps the values as typed.
+    EXPECT_EQ(page.pageWidth(), QString(c.Width).toInt());
+    EXPECT_EQ(page.pageHeight(), QString(c.Height).toInt());
   }
   FrmPage again(settings);
-  EXPECT_EQ(again.CtlScroll1()->ColorValue(), 64);
-  EXPECT_EQ(again.CtlScroll2()->ColorValue(), 48);
+  EXPECT_EQ(again.CtlScroll1()->ColorValue(), 600);
+  EXPECT_EQ(again.CtlScroll2()->ColorValue(), 1024);
   // A stored size the dialog would refuse is not offered.
-  for (const int bad : {0, -3, 513}) {
+  for (const int bad : {0, -3, 1025}) {
     settings.WriteRegistryNumber("Width", bad);
     FrmPage page(settings);
     EXPECT_EQ(page.CtlScroll1()->ColorValue(), 256) << bad;
-    EXPECT_EQ(page.CtlScroll2()->ColorValue(), 48) << bad;
+    EXPECT_EQ(page.CtlScroll2()->ColorValue(), 1024) << bad;
   }
 }
 
@@ -236,9 +243,20 @@ TEST_F(ShellTest, TheFrameMirrorsTheDocumentAndTheCommandBarZooms) {
   emit frame->ToolBarvs1->MouseUp(CmdZoomIn, 1, 0, 0, 0);
   EXPECT_DOUBLE_EQ(window.Document().View.Zoom, 3.0);
   EXPECT_FALSE(frame->ToolBarvs1->GetButtonPressState(CmdOriginalSize));
-  // Typing a page width in the Properties panel reaches the document, clamped.
-  frame->PageWidthBox->ValueCap()->setText("600");
-  EXPECT_EQ(window.Document().Model.PageWidth(), 512);
+  // A page side typed in the Properties panel reaches the document clamped to 1..1024, and the
+  // box shows what the page took.
+  const struct {
+    const char* Typed;
+    int Kept;
+  } sides[] = {{"0", 1}, {"1", 1}, {"700", 700}, {"1024", 1024}, {"1025", 1024}, {"5000", 1024}};
+  for (const auto& side : sides) {
+    frame->PageWidthBox->ValueCap()->setText(side.Typed);
+    frame->PageHeightBox->ValueCap()->setText(side.Typed);
+    EXPECT_EQ(window.Document().Model.PageWidth(), side.Kept) << side.Typed;
+    EXPECT_EQ(window.Document().Model.PageHeight(), side.Kept) << side.Typed;
+    EXPECT_EQ(frame->PageWidthBox->ColorValue(), side.Kept) << side.Typed;
+    EXPECT_EQ(frame->PageHeightBox->ColorValue(), side.Kept) << side.Typed;
+  }
 }
 
 TEST_F(ShellTest, DraggingTheOpacitySliderIsOneUndoStep) {

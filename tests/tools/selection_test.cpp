@@ -400,6 +400,24 @@ TEST_F(CropAndTurnTest, CropMakesTheSelectionBoxThePageAsOneStep) {
   EXPECT_EQ(doc.Model.Layers()[0].Bounds.X, -4.0f);
 }
 
+TEST_F(CropAndTurnTest, UndoingACropGivesBackAPageOfAnySize) {
+  // The largest page the boxes allow, and a picture's own larger page: undo restores each whole.
+  for (const QSize page : {QSize(1024, 1024), QSize(1500, 1200)}) {
+    NewPage(doc, page.width(), page.height(), false);
+    AddLayer(doc, Filled(40, 40, 0xFF336699u), page.width() - 60.0f, page.height() - 50.0f);
+    Select(QRect(page.width() - 100, page.height() - 80, 70, 60));
+    ASSERT_TRUE(CropToSelection(doc));
+    EXPECT_EQ(QSize(doc.Model.PageWidth(), doc.Model.PageHeight()), QSize(70, 60));
+    EXPECT_EQ(doc.Pages.LastComposite().pixel(40, 30), 0xFF336699u);
+    doc.Undo();
+    EXPECT_EQ(QSize(doc.Model.PageWidth(), doc.Model.PageHeight()), page);
+    EXPECT_EQ(doc.Pages.LastComposite().size(), page);
+    EXPECT_EQ(doc.Pages.LastComposite().pixel(page.width() - 21, page.height() - 11), 0xFF336699u);
+    doc.Redo();
+    EXPECT_EQ(QSize(doc.Model.PageWidth(), doc.Model.PageHeight()), QSize(70, 60));
+  }
+}
+
 TEST_F(CropAndTurnTest, PageSizeChangedWithoutAStepIsNotUndoneByAnotherStep) {
   AddLayer(doc, Filled(20, 20, 0xFF336699u), 0, 0);
   doc.BeginEdit();

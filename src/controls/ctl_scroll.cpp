@@ -98,7 +98,10 @@ void CtlScroll::SetColorValue(int value) {
 }
 
 void CtlScroll::Step(int delta, QToolButton* button) {
-  const int next = delta > 0 ? std::min(value_ + 1, max_) : std::max(value_ - 1, min_);
+  // A typed value may lie outside the buttons' range: a step never moves it the other way.
+  int next = value_;
+  if (delta > 0 && value_ < max_) next = value_ + 1;
+  if (delta < 0 && value_ > min_) next = value_ - 1;
   value_ = next;
   valueCap_->setText(QString::number(next));
   emit ButtonEvent(1, 0, button->x(), button->y());

@@ -36,7 +36,7 @@ FrmPage::FrmPage(SettingsStore& settings, QWidget* parent)
       {widthBox_, "Width:", 55}, {heightBox_, "Height:", 80}};
   for (const auto& row : rows) {
     row.box->SetMinValue(5);
-    row.box->SetMaxValue(255);
+    row.box->SetMaxValue(IconDocument::kMaxPageSide);
     row.box->SetNormalCaption(QString::fromLatin1(row.label));
     row.box->setGeometry(30, row.y, 150, 21);
   }

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "controls/form_definition.h"
+#include "core/icon_document.h"
 #include "core/window_state.h"
 #include "imaging/caption_text.h"
 #include "shell/app_settings.h"
@@ -285,8 +286,8 @@ void WindowFrame::BuildBottomPanel(const FormDefinition& form) {
     box->setGeometry(x, y, 160, 21);
     return box;
   };
-  PageWidthBox = numeric("CtlScroll1", "Page Width:", 5, 255, 12, 36);
-  PageHeightBox = numeric("CtlScroll2", "Page Height:", 5, 255, 12, 64);
+  PageWidthBox = numeric("CtlScroll1", "Page Width:", 5, IconDocument::kMaxPageSide, 12, 36);
+  PageHeightBox = numeric("CtlScroll2", "Page Height:", 5, IconDocument::kMaxPageSide, 12, 64);
   LineWidth = numeric("LineWidth", "Border Width:", 1, 255, 12, 92);
   LineWidth->SetColorValue(DrawingDefaults::LineWidth);
   LineWidth->SetEnabled(true);

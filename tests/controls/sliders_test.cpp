@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <set>
@@ -145,6 +146,20 @@ TEST(CtlScroll, StoredPropertiesAndTypedValues) {
   QTest::keyClicks(box.ValueCap(), QStringLiteral("600"));
   EXPECT_EQ(box.ColorValue(), 600) << "typing is not range checked";
   EXPECT_GE(change.count(), 3);
+
+  // The buttons step by one within the range; a typed value outside it never jumps to the far
+  // end of the range (600 up stays 600, it does not drop to 255).
+  const struct { int from; bool up; int expected; } steps[] = {
+      {48, true, 49}, {48, false, 47}, {255, true, 255}, {5, false, 5},
+      {600, true, 600}, {600, false, 599}, {2, false, 2}, {2, true, 3}};
+  for (const auto& step : steps) {
+    box.SetColorValue(step.from);
+    const QString name = step.up ? QStringLiteral("Increase") : QStringLiteral("Decrease");
+    for (QToolButton* button : box.findChildren<QToolButton*>()) {
+      if (button->accessibleName() == name) button->click();
+    }
+    EXPECT_EQ(box.ColorValue(), step.expected) << step.from << (step.up ? " up" : " down");
+  }
 
   CtlScroll defaults;
   defaults.ReadProperties(PropertyBag());

@@ -21,6 +21,7 @@ class QMimeData;
 class QWidget;
 class SettingsStore;
 struct IconFileContents;
+struct PictureFile;
 
 // Chooser filters, as "Description|patterns" pairs.
 inline const QString kOpenFilter = QStringLiteral(

@@ -74,8 +74,8 @@ TEST_F(SvgSourceDocument, OpenGivesTheLayerItsSourceAndEverySizeIsTheDrawingAtTh
     SCOPED_TRACE(n);
     const QImage icon = doc.SizeImage(n);
     EXPECT_EQ(icon, Rendered(Drawing(), n));
-    differsFromShrinking = differsFromShrinking ||
-                           icon != IconDownscaler(doc.MainComposite()).RenderIcon(n);
+    differsFromShrinking =
+        differsFromShrinking || icon != IconDownscaler(doc.MainComposite()).RenderIcon(n);
   }
   EXPECT_TRUE(differsFromShrinking);
 }
@@ -253,9 +253,8 @@ TEST_F(SvgSourceDocument, DamagedSourcesOpenThePixelsAndSaySo) {
 }
 
 TEST_F(SvgSourceDocument, EveryCutInsideTheSourcesOpensThePixels) {
-  const QByteArray bytes = ClsStore()
-                               .SerializeDocument(0, doc.Model.MainPage(), {})
-                               .value_or(QByteArray());
+  const QByteArray bytes =
+      ClsStore().SerializeDocument(0, doc.Model.MainPage(), {}).value_or(QByteArray());
   const qsizetype at = bytes.indexOf(ClsStore::kSourcesTag);
   ASSERT_GT(at, 0);
   for (qsizetype n = at + 1; n < bytes.size(); n += 7) {

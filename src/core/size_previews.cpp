@@ -12,6 +12,7 @@ void SizePreviews::Clear() {
   drawnKeys_.clear();
   mainKey_ = 0;
   sourcesKey_ = 0;
+  sources_.reset();
   updater_.Forget();
 }
 
@@ -56,6 +57,7 @@ void SizePreviews::UpdateDerived(IconDocument& doc) {
     // The previews were drawn from sources: none of them is the downscale's to follow.
     for (size_t i : derived) previews_[i].FromSource = false;
     sourcesKey_ = 0;
+    sources_.reset();
     mainKey_ = 0;
   }
   if (doc.EditedSize() == 0 && doc.Pages.Deferred()) {
@@ -87,6 +89,24 @@ void SizePreviews::UpdateDerived(IconDocument& doc) {
 }
 
 void SizePreviews::UpdateFromSources(IconDocument& doc, const std::vector<size_t>& derived) {
+  const PageContent& main = doc.Model.MainPage();
+  const auto show = [&](std::vector<QImage> images, qint64 key) {
+    for (size_t k = 0; k < derived.size(); ++k) {
+      previews_[derived[k]].Image = std::move(images[k]);
+      previews_[derived[k]].FromSource = true;
+    }
+    sourcesKey_ = key;
+  };
+  if (doc.EditedSize() == 0 && doc.Pages.Deferred() && sources_ && sourcesKey_ != 0) {
+    // A drag on the main page: the pieces follow the part of the page it changed.
+    const qint64 before = doc.Pages.LastComposite().cacheKey();
+    const QRect changed = doc.Pages.CatchUpChanged();
+    std::vector<QImage> images;
+    if (before == sourcesKey_ && sources_->Follow(main.Layers, changed, images)) {
+      show(std::move(images), doc.Pages.LastComposite().cacheKey());
+      return;
+    }
+  }
   // Every change to what the sizes are drawn from (pixels, bounds, opacity, visibility, a layer
   // going raster) changes the flattened page too, so its key decides.
   const qint64 key = doc.MainComposite().cacheKey();
@@ -95,14 +115,9 @@ void SizePreviews::UpdateFromSources(IconDocument& doc, const std::vector<size_t
   mainKey_ = 0;
   std::vector<int> sizes;
   for (size_t i : derived) sizes.push_back(previews_[i].Size);
-  const PageContent& main = doc.Model.MainPage();
-  std::vector<QImage> images =
-      SourceSizes(main.Layers, main.Width, main.Height, doc.SourceRenders()).Images(sizes);
-  for (size_t k = 0; k < derived.size(); ++k) {
-    previews_[derived[k]].Image = std::move(images[k]);
-    previews_[derived[k]].FromSource = true;
-  }
-  sourcesKey_ = key;
+  sources_ =
+      std::make_unique<SourceSizes>(main.Layers, main.Width, main.Height, doc.SourceRenders());
+  show(sources_->Keep(sizes), key);
 }
 
 void SizePreviews::UpdateDrawn(IconDocument& doc) {

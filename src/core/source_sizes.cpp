@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/compositor.h"
 #include "imaging/export_resolution.h"
@@ -36,10 +37,15 @@ SourceSizes::SourceSizes(const std::vector<IconLayer>& layers, int pageWidth, in
       height_(std::max(1, pageHeight)),
       renders_(std::move(renders)) {
   if (!Applies(layers)) return;
+  layers_ = layers;
   std::vector<IconLayer> run;
   const auto flush = [&] {
     if (std::any_of(run.begin(), run.end(), Shows)) {
-      pieces_.push_back(Piece{ComposeLayers(run, width_, height_), IconLayer()});
+      Piece piece;
+      piece.premultiplied = ComposeLayersPremultiplied(run, width_, height_);
+      piece.flat = StraightCopy(piece.premultiplied);
+      piece.run = std::move(run);
+      pieces_.push_back(std::move(piece));
     }
     run.clear();
   };
@@ -49,7 +55,9 @@ SourceSizes::SourceSizes(const std::vector<IconLayer>& layers, int pageWidth, in
       continue;
     }
     flush();
-    pieces_.push_back(Piece{QImage(), layer});
+    Piece piece;
+    piece.layer = layer;
+    pieces_.push_back(std::move(piece));
   }
   flush();
 }
@@ -92,23 +100,96 @@ QImage SourceSizes::SourcePiece(const IconLayer& layer, int size) const {
 QImage SourceSizes::Image(int size) const { return Images({size}).front(); }
 
 std::vector<QImage> SourceSizes::Images(const std::vector<int>& sizes) const {
+  std::vector<std::vector<QImage>> runIcons(pieces_.size());
+  for (size_t k = 0; k < pieces_.size(); ++k) {
+    if (!pieces_[k].run.empty()) runIcons[k] = IconDownscaler(pieces_[k].flat).RenderIcons(sizes);
+  }
+  return Lay(sizes, runIcons);
+}
+
+std::vector<QImage> SourceSizes::Keep(const std::vector<int>& sizes) {
+  keptSizes_ = sizes;
+  std::vector<std::vector<QImage>> runIcons(pieces_.size());
+  for (size_t k = 0; k < pieces_.size(); ++k) {
+    Piece& piece = pieces_[k];
+    if (piece.run.empty()) continue;
+    piece.kept = IconDownscaler(piece.flat).RenderIcons(sizes);
+    piece.updater.Forget();
+    runIcons[k] = piece.kept;
+  }
+  return Lay(sizes, runIcons);
+}
+
+bool SourceSizes::SameButPixels(const std::vector<IconLayer>& layers) const {
+  if (layers.size() != layers_.size()) return false;
+  for (size_t i = 0; i < layers.size(); ++i) {
+    const IconLayer& a = layers[i];
+    const IconLayer& b = layers_[i];
+    const bool same = a.Visible == b.Visible && a.Opacity == b.Opacity && a.Bounds == b.Bounds &&
+                      a.ClipAbove == b.ClipAbove && a.ImageWidth == b.ImageWidth &&
+                      a.ImageHeight == b.ImageHeight && Drawn(a) == Drawn(b) &&
+                      (!Drawn(a) || (a.Source == b.Source && a.SourceKey == b.SourceKey));
+    if (!same) return false;
+  }
+  return true;
+}
+
+bool SourceSizes::Follow(const std::vector<IconLayer>& layers, const QRect& pageArea,
+                         std::vector<QImage>& icons) {
+  if (keptSizes_.empty() || !SameButPixels(layers)) return false;
+  const QRect area = pageArea & QRect(0, 0, width_, height_);
+  size_t next = 0;  // the first layer of the piece at hand
+  std::vector<std::vector<QImage>> runIcons(pieces_.size());
+  for (size_t k = 0; k < pieces_.size(); ++k) {
+    Piece& piece = pieces_[k];
+    // Runs of hidden layers made no piece: skip to this piece's first layer.
+    const auto first = [&](const IconLayer& l) {
+      return piece.run.empty() ? Drawn(l) : !Drawn(l);
+    };
+    while (next < layers.size() && !first(layers[next])) ++next;
+    if (piece.run.empty()) {
+      ++next;
+      continue;
+    }
+    bool changed = false;
+    for (IconLayer& kept : piece.run) {
+      changed = changed || kept.Image.cacheKey() != layers[next].Image.cacheKey();
+      kept = layers[next++];
+    }
+    if (changed && !area.isEmpty()) {
+      ComposeLayersArea(piece.premultiplied, piece.run, area);
+      const QImage part = StraightCopy(piece.premultiplied.copy(area));
+      for (int y = 0; y < area.height(); ++y) {
+        std::memcpy(piece.flat.scanLine(area.top() + y) + qsizetype(area.left()) * 4,
+                    part.constScanLine(y), size_t(area.width()) * 4);
+      }
+      std::vector<QImage*> targets;
+      for (QImage& icon : piece.kept) targets.push_back(&icon);
+      piece.updater.UpdateIcons(piece.flat, targets, keptSizes_, area);
+    }
+    runIcons[k] = piece.kept;
+  }
+  layers_ = layers;
+  icons = Lay(keptSizes_, runIcons);
+  return true;
+}
+
+std::vector<QImage> SourceSizes::Lay(const std::vector<int>& sizes,
+                                     const std::vector<std::vector<QImage>>& runIcons) const {
   std::vector<QImage> icons;
   for (int size : sizes) {
     QImage icon(std::max(1, size), std::max(1, size), QImage::Format_ARGB32_Premultiplied);
     icon.fill(Qt::transparent);
     icons.push_back(icon);
   }
-  for (const Piece& piece : pieces_) {
-    std::vector<QImage> made;
-    if (!piece.flat.isNull()) {
-      made = IconDownscaler(piece.flat).RenderIcons(sizes);
-    } else {
-      for (int size : sizes) made.push_back(SourcePiece(piece.layer, size));
-    }
+  for (size_t k = 0; k < pieces_.size(); ++k) {
+    const Piece& piece = pieces_[k];
     for (size_t i = 0; i < sizes.size(); ++i) {
-      if (made[i].isNull()) continue;
+      const QImage made =
+          piece.run.empty() ? SourcePiece(piece.layer, sizes[i]) : runIcons[k][i];
+      if (made.isNull()) continue;
       QPainter p(&icons[i]);
-      p.drawImage(0, 0, Premultiplied(made[i]));
+      p.drawImage(0, 0, Premultiplied(made));
     }
   }
   for (QImage& icon : icons) {

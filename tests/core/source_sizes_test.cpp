@@ -253,19 +253,51 @@ TEST(SourceSizes, TheSizesSectionShowsTheRendersAndSaysWhichAreFromTheSource) {
   doc.Undo();
   expect(true);
 
-  // A drag on the raster layer below: each step shows the sizes as exported.
-  doc.Model.Select(0);
-  doc.BeginEdit();
-  doc.BeginFastEdit();
-  for (const QRect& area : {QRect(0, 0, 40, 40), QRect(300, 200, 64, 8)}) {
-    QImage image = doc.Selected()->Image;
-    QPainter(&image).fillRect(area, kYellow);
-    doc.Selected()->SetImage(image);
-    doc.RebuildCompositeArea(area);
-    expect(true);
+}
+
+TEST(SourceSizes, TheSizesSectionFollowsADragOnARasterLayerBesideSources) {
+  auto source = std::make_shared<CheckerSource>();
+  const struct {
+    const char* name;
+    std::vector<IconLayer> layers;
+    int edited;
+  } cases[] = {
+      {"below the source",
+       {RasterLayer(Filled(kPage, kPage, kRed), QRect(0, 0, kPage, kPage)),
+        SourceLayer(source, QRect(kPage / 2, 0, kPage / 2, kPage))},
+       0},
+      {"above the source, another run below",
+       {RasterLayer(Filled(kPage, kPage, kRed), QRect(0, 0, kPage, kPage)),
+        SourceLayer(source, QRect(kPage / 4, 0, kPage / 2, kPage)),
+        RasterLayer(Filled(kPage, kPage, 0), QRect(0, 0, kPage, kPage))},
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IconDocument doc;
+    MakeDocument(doc, c.layers);
+    SizePreviews previews;
+    previews.Update(doc);
+    doc.Model.Select(c.edited);
+    doc.BeginEdit();
+    doc.BeginFastEdit();
+    const QRect steps[] = {QRect(0, 0, 40, 40), QRect(300, 200, 64, 8), QRect(100, 0, 3, 512)};
+    for (const QRect& area : steps) {
+      QImage image = doc.Selected()->Image;
+      QPainter(&image).fillRect(area, kYellow);
+      doc.Selected()->SetImage(image);
+      doc.RebuildCompositeArea(area);
+      previews.Update(doc);
+      EXPECT_TRUE(doc.Pages.Deferred());
+      for (const SizePreview& p : previews.Previews()) {
+        EXPECT_EQ(p.Image, doc.SizeImage(p.Size)) << p.Size;
+        EXPECT_TRUE(p.FromSource);
+      }
+    }
+    doc.FinishFastEdit();
+    previews.Update(doc);
+    for (const SizePreview& p : previews.Previews()) EXPECT_EQ(p.Image, doc.SizeImage(p.Size));
   }
-  doc.FinishFastEdit();
-  expect(true);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // previews brought up to date from the cached page plus their conversion for painting,
 // "update_ms" the bringing up to date alone and "sizes_over_step" the ratio of sizes to step;
 // each the mean over the run. "area" 0 makes every preview whole on each step instead, for
-// comparison.
+// comparison. "source" 1 puts a layer drawn from a vector source on top of the stack (the stroke
+// goes on the layer below it), so the previews are made whole from the renders kept.
 #include <benchmark/benchmark.h>
 
 #include <QPainter>
@@ -19,6 +20,27 @@
 namespace {
 
 constexpr int kSide = 512;
+
+// A drawing that costs what a small icon's SVG costs to draw: a few filled shapes.
+class ShapesSource : public VectorSource {
+ public:
+  QImage Render(QSize size) const override {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(40, 90, 200, 220));
+    p.drawEllipse(QRectF(0, 0, size.width(), size.height()).adjusted(4, 4, -4, -4));
+    p.setBrush(QColor(240, 200, 40));
+    p.drawRect(QRectF(size.width() * 0.3, size.height() * 0.3, size.width() * 0.4,
+                      size.height() * 0.2));
+    return image;
+  }
+  const QByteArray& Bytes() const override { return bytes_; }
+
+ private:
+  QByteArray bytes_;
+};
 
 double Seconds(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -37,6 +59,17 @@ void BM_SizesAfterStrokeStep(benchmark::State& state) {
   doc.View.SceneHeight = canvas.height();
   if (state.range(1) != 0) doc.IcoSizeList = icon_sizes::WindowsAllIcoSizes();
   FillWithMixedLayers(doc, kSide, layers);
+  if (state.range(3) != 0) {
+    auto source = std::make_shared<ShapesSource>();
+    IconLayer drawn;
+    drawn.SetImage(source->Render(QSize(kSide, kSide)).convertToFormat(QImage::Format_ARGB32));
+    drawn.Bounds = {0, 0, float(kSide), float(kSide)};
+    drawn.HitRegion = QRegion(0, 0, kSide, kSide);
+    drawn.AttachSource(source);
+    doc.Model.Layers().push_back(drawn);
+    doc.Model.Select(layers - 1);
+    doc.RebuildComposite(false);
+  }
   // The window repaints only the changed part of the canvas.
   doc.Hooks.CanvasAreaChanged = [&](const QRect& area) {
     QPainter p(&canvas);
@@ -74,8 +107,8 @@ void BM_SizesAfterStrokeStep(benchmark::State& state) {
   state.counters["update_ms"] = update * 1000 / n;
 }
 BENCHMARK(BM_SizesAfterStrokeStep)
-    ->ArgsProduct({{100, 1}, {0, 1}, {1, 0}})
-    ->ArgNames({"layers", "windows_all", "area"})
+    ->ArgsProduct({{100, 1}, {0, 1}, {1, 0}, {0, 1}})
+    ->ArgNames({"layers", "windows_all", "area", "source"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -37,6 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       previous = size.Side;
     }
     if (!doc->Sizes.empty() && !doc->SizesProblem.isEmpty()) __builtin_trap();
+    // Sources are given all or none, and only to layers that render from them.
+    for (const IconLayer& layer : doc->Layers) {
+      const bool stale = !layer.Image.isNull() && !layer.RendersFromSource();
+      if (layer.Source && (!doc->SourcesProblem.isEmpty() || stale)) __builtin_trap();
+    }
   }
   return 0;
 }

@@ -12,7 +12,7 @@
 namespace {
 
 QJsonObject LayerJson(const IconLayer& l) {
-  return QJsonObject{
+  QJsonObject o{
       {"bounds", QJsonArray{l.Bounds.X, l.Bounds.Y, l.Bounds.Width, l.Bounds.Height}},
       {"imageWidth", l.ImageWidth},
       {"imageHeight", l.ImageHeight},
@@ -20,6 +20,9 @@ QJsonObject LayerJson(const IconLayer& l) {
       {"visible", l.Visible},
       {"clipAbove", l.ClipAbove},
   };
+  // Only where it applies, so that the output of other documents stays as it was.
+  if (l.RendersFromSource()) o["svgSource"] = true;
+  return o;
 }
 
 QString Number(float v) { return QString::number(static_cast<double>(v), 'g', 9); }
@@ -48,11 +51,14 @@ QString DescribeDocument(const IconDocument& doc, const std::vector<OfferedIcon>
     for (const IconLayer& l : doc.Model.Layers()) layers.append(LayerJson(l));
     o["layers"] = layers;
     QJsonArray sizes;
+    const bool fromSvg = doc.SizesFromSources();
     for (int size : ListedSizes(doc)) {
       const bool drawn = doc.Model.DrawnAt(size) != nullptr;
-      sizes.append(QJsonObject{{"size", size},
-                               {"kind", drawn ? "drawn" : "derived"},
-                               {"changedSince", drawn && doc.Model.ChangedSince(size)}});
+      QJsonObject entry{{"size", size},
+                        {"kind", drawn ? "drawn" : "derived"},
+                        {"changedSince", drawn && doc.Model.ChangedSince(size)}};
+      if (!drawn && fromSvg) entry["fromSvg"] = true;
+      sizes.append(entry);
     }
     o["sizes"] = sizes;
     if (icons) {
@@ -72,7 +78,8 @@ QString DescribeDocument(const IconDocument& doc, const std::vector<OfferedIcon>
   text += QStringLiteral("layers: %1 (bottom first)\n").arg(doc.LayerCount());
   for (int i = 0; i < doc.LayerCount(); ++i) {
     const IconLayer& l = doc.Model.Layers()[i];
-    text += QStringLiteral("  %1%2: bounds (%3, %4, %5, %6), image %7 x %8, opacity %9, %10%11\n")
+    text += QStringLiteral(
+                "  %1%2: bounds (%3, %4, %5, %6), image %7 x %8, opacity %9, %10%11%12\n")
                 .arg(i == doc.Model.SelectedIndex() ? "*" : " ")
                 .arg(i)
                 .arg(Number(l.Bounds.X), Number(l.Bounds.Y), Number(l.Bounds.Width),
@@ -81,16 +88,18 @@ QString DescribeDocument(const IconDocument& doc, const std::vector<OfferedIcon>
                 .arg(l.ImageHeight)
                 .arg(Number(l.Opacity))
                 .arg(l.Visible ? "visible" : "hidden")
-                .arg(l.ClipAbove ? ", clip-above" : "");
+                .arg(l.ClipAbove ? ", clip-above" : "")
+                .arg(l.RendersFromSource() ? ", SVG source" : "");
   }
   text += QStringLiteral("selected: %1\n").arg(doc.Model.SelectedIndex());
   const std::vector<int> sizes = ListedSizes(doc);
   text += QStringLiteral("sizes: %1 (largest first)\n").arg(sizes.size());
+  const bool fromSvg = doc.SizesFromSources();
   for (int size : sizes) {
     const bool drawn = doc.Model.DrawnAt(size) != nullptr;
     text += QStringLiteral("  %1: %2%3\n")
                 .arg(size)
-                .arg(drawn ? "drawn" : "derived")
+                .arg(drawn ? "drawn" : fromSvg ? "derived from SVG" : "derived")
                 .arg(drawn && doc.Model.ChangedSince(size) ? ", changed since" : "");
   }
   if (icons) {

@@ -127,11 +127,16 @@ int CtlSizes::Reduction(int i) const {
   return i >= 0 && i < int(placed_.size()) ? placed_[size_t(i)].Reduction : 1;
 }
 
+QString CtlSizes::KindText(const Item& item) {
+  if (item.Drawn) return QStringLiteral("drawn by hand");
+  return item.FromSource ? QStringLiteral("derived from SVG") : QStringLiteral("derived");
+}
+
 QString CtlSizes::ItemName(int i) const {
   if (i < 0 || i >= ItemCount()) return QString();
   const Item& item = items_[size_t(i)];
   QString name = QStringLiteral("%1 x %1, ").arg(item.Size);
-  name += item.Drawn ? QStringLiteral("drawn by hand") : QStringLiteral("derived");
+  name += KindText(item);
   if (item.ChangedSince) name += QStringLiteral(", changed since");
   return name;
 }
@@ -223,7 +228,7 @@ void CtlSizes::paintEvent(QPaintEvent* event) {
       marksRect.setRight(labelRect.right() - p.fontMetrics().horizontalAdvance(changed));
       p.setPen(palette().color(QPalette::WindowText));
     }
-    QString marks = item.Drawn ? QStringLiteral("drawn by hand") : QStringLiteral("derived");
+    QString marks = KindText(item);
     if (item.ChangedSince) marks += QStringLiteral(" \u2022 ");
     p.drawText(marksRect, Qt::AlignRight | Qt::AlignVCenter, marks);
     const QPixmap pm = PixmapOf(i);

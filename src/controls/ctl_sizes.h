@@ -21,9 +21,13 @@ class CtlSizes : public QWidget {
     QImage Image;               // straight ARGB32
     bool Drawn = false;         // drawn by hand, else made from the page
     bool ChangedSince = false;  // drawn by hand and the page changed since
+    bool FromSource = false;    // derived, its SVG layers drawn from their source at this size
   };
 
   explicit CtlSizes(QWidget* parent = nullptr);
+
+  // What an item's kind is called in its row and in its accessible name.
+  static QString KindText(const Item& item);
 
   // Replaces the items; an image whose pixels did not change keeps its prepared pixmap.
   void SetItems(const std::vector<Item>& items);

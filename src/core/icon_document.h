@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 #include "core/canvas_view.h"
 #include "core/document_model.h"
@@ -13,6 +14,7 @@
 #include "core/internal_clipboard.h"
 #include "core/page_images.h"
 #include "core/panel_values.h"
+#include "core/source_render_cache.h"
 
 // What a document asks of whoever shows it. All optional; the command line leaves them empty.
 struct DocumentHooks {
@@ -148,8 +150,13 @@ class IconDocument {
   // The main page flattened (straight ARGB32), whichever page is being edited.
   const QImage& MainComposite();
   // One icon size as every export writes it: the flattened hand-drawn page, or else the main page
-  // fitted into size x size by the icon downscale.
+  // fitted into size x size by the icon downscale, its layers that render from their source drawn
+  // from it at that size (SourceSizes).
   QImage SizeImage(int size);
+  // True when the derived sizes are drawn from sources (SourceSizes::Applies to the main page).
+  bool SizesFromSources() const;
+  // The renders of sources at icon sizes, shared by the Sizes section and the exports.
+  const std::shared_ptr<SourceRenderCache>& SourceRenders() const { return sourceRenders_; }
   // The sizes an ICO export of this document writes, largest first (icon_sizes::ExportedSizes).
   std::vector<int> ExportedIcoSizes() const;
   // Puts pages read from a file into the document: the main page's layers stay as loaded, the
@@ -173,6 +180,7 @@ class IconDocument {
   // The main page's flattened image while a size is edited (the main page cannot change then
   // except through the history, which drops it).
   QImage mainComposite_;
+  std::shared_ptr<SourceRenderCache> sourceRenders_ = std::make_shared<SourceRenderCache>();
   // The main page's zoom and scroll position while a size is edited, put back on return.
   struct MainView {
     double Zoom = 0;

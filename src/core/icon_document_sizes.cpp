@@ -5,6 +5,7 @@
 
 #include "core/compositor.h"
 #include "core/icon_document.h"
+#include "core/source_sizes.h"
 #include "imaging/icon_downscale.h"
 
 bool IconDocument::EditSize(int size) {
@@ -106,7 +107,15 @@ QImage IconDocument::SizeImage(int size) {
     if (size == Model.ActiveSize()) return PageComposite();
     return ComposeLayers(drawn->Page.Layers, drawn->Page.Width, drawn->Page.Height);
   }
+  if (SizesFromSources()) {
+    const PageContent& main = Model.MainPage();
+    return SourceSizes(main.Layers, main.Width, main.Height, sourceRenders_).Image(size);
+  }
   return IconDownscaler(MainComposite()).RenderIcon(size);
+}
+
+bool IconDocument::SizesFromSources() const {
+  return SourceSizes::Applies(Model.MainPage().Layers);
 }
 
 void IconDocument::SetDrawnSizes(DrawnSizes drawn) {

@@ -13,6 +13,11 @@ void IconLayer::SetImage(QImage image) {
   ImageHeight = Image.height();
 }
 
+void IconLayer::AttachSource(std::shared_ptr<const VectorSource> source) {
+  Source = std::move(source);
+  SourceKey = Source ? Image.cacheKey() : 0;
+}
+
 namespace {
 
 QImage Premultiply(const QImage& image, float opacity) {

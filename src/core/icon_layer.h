@@ -6,7 +6,10 @@
 #include <QRegion>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+
+#include "core/vector_source.h"
 
 // Where and how large a layer image is drawn on the page, in page pixels (32-bit floats).
 struct LayerBounds {
@@ -37,9 +40,21 @@ struct IconLayer {
   bool Visible = true;
   std::optional<QPainterPath> ClipPath;
   bool ClipAbove = false;
+  // The drawing the image was rendered from, while it may stand for the pixels: SourceKey is
+  // Image.cacheKey() at the time, and any write to the pixels changes that key. A history
+  // snapshot shares the pixels, so undoing a pixel edit brings the source back into force.
+  std::shared_ptr<const VectorSource> Source;
+  qint64 SourceKey = 0;
 
   // Gives the layer a new image and keeps ImageWidth/ImageHeight in step with it.
   void SetImage(QImage image);
+  // Records that the image as it is now is `source` rendered into the layer's bounds.
+  void AttachSource(std::shared_ptr<const VectorSource> source);
+  // True while the layer has a source and its pixels were not written since it was attached:
+  // icon sizes are then drawn from the source. Moving or scaling the layer (Bounds) keeps it.
+  bool RendersFromSource() const {
+    return Source && !Image.isNull() && Image.cacheKey() == SourceKey;
+  }
 
   // The image premultiplied and faded by Opacity, for the compositor; rebuilt only when Image or
   // Opacity changed since the last call (QImage::cacheKey changes on every write).

@@ -4,12 +4,15 @@
 
 #include "core/compositor.h"
 #include "core/icon_document.h"
+#include "core/source_sizes.h"
 #include "imaging/icon_downscale.h"
 
 void SizePreviews::Clear() {
   previews_.clear();
   drawnKeys_.clear();
   mainKey_ = 0;
+  sourcesKey_ = 0;
+  sources_.reset();
   updater_.Forget();
 }
 
@@ -46,6 +49,17 @@ void SizePreviews::UpdateDerived(IconDocument& doc) {
   for (size_t i = 0; i < previews_.size(); ++i) {
     if (!previews_[i].Drawn) derived.push_back(i);
   }
+  if (doc.SizesFromSources()) {
+    UpdateFromSources(doc, derived);
+    return;
+  }
+  if (sourcesKey_ != 0) {
+    // The previews were drawn from sources: none of them is the downscale's to follow.
+    for (size_t i : derived) previews_[i].FromSource = false;
+    sourcesKey_ = 0;
+    sources_.reset();
+    mainKey_ = 0;
+  }
   if (doc.EditedSize() == 0 && doc.Pages.Deferred()) {
     // A drag on the main page: the straight page is caught up only where the drag changed it,
     // and the previews made from it before follow that part alone.
@@ -72,6 +86,38 @@ void SizePreviews::UpdateDerived(IconDocument& doc) {
   std::vector<QImage> images = IconDownscaler(page).RenderIcons(sizes);
   for (size_t k = 0; k < derived.size(); ++k) previews_[derived[k]].Image = std::move(images[k]);
   mainKey_ = page.cacheKey();
+}
+
+void SizePreviews::UpdateFromSources(IconDocument& doc, const std::vector<size_t>& derived) {
+  const PageContent& main = doc.Model.MainPage();
+  const auto show = [&](std::vector<QImage> images, qint64 key) {
+    for (size_t k = 0; k < derived.size(); ++k) {
+      previews_[derived[k]].Image = std::move(images[k]);
+      previews_[derived[k]].FromSource = true;
+    }
+    sourcesKey_ = key;
+  };
+  if (doc.EditedSize() == 0 && doc.Pages.Deferred() && sources_ && sourcesKey_ != 0) {
+    // A drag on the main page: the pieces follow the part of the page it changed.
+    const qint64 before = doc.Pages.LastComposite().cacheKey();
+    const QRect changed = doc.Pages.CatchUpChanged();
+    std::vector<QImage> images;
+    if (before == sourcesKey_ && sources_->Follow(main.Layers, changed, images)) {
+      show(std::move(images), doc.Pages.LastComposite().cacheKey());
+      return;
+    }
+  }
+  // Every change to what the sizes are drawn from (pixels, bounds, opacity, visibility, a layer
+  // going raster) changes the flattened page too, so its key decides.
+  const qint64 key = doc.MainComposite().cacheKey();
+  if (key == sourcesKey_) return;
+  updater_.Forget();
+  mainKey_ = 0;
+  std::vector<int> sizes;
+  for (size_t i : derived) sizes.push_back(previews_[i].Size);
+  sources_ =
+      std::make_unique<SourceSizes>(main.Layers, main.Width, main.Height, doc.SourceRenders());
+  show(sources_->Keep(sizes), key);
 }
 
 void SizePreviews::UpdateDrawn(IconDocument& doc) {

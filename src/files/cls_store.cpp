@@ -11,6 +11,7 @@
 #include "files/parallel_for.h"
 #include "files/png_codec.h"
 #include "files/safe_write.h"
+#include "files/svg_limits.h"
 #include "imaging/bitmap_copy.h"
 
 namespace {
@@ -155,6 +156,37 @@ bool OriginalsFit(const std::vector<OriginalIconEntry>& originals) {
   return true;
 }
 
+// The sources section, written only when a layer of the main page renders from its source, so
+// that other documents stay byte for byte as before.
+void PutSourcesSection(QByteArray& out, const PageContent& main) {
+  std::vector<int> kept;
+  for (int i = 0; i < static_cast<int>(main.Layers.size()); ++i) {
+    if (main.Layers[size_t(i)].RendersFromSource()) kept.push_back(i);
+  }
+  if (kept.empty()) return;
+  QByteArray body;
+  Put<int32_t>(body, 0);  // the count, once known
+  int32_t count = 0;
+  for (int i : kept) {
+    const QByteArray& svg = main.Layers[size_t(i)].Source->Bytes();
+    // Past the bounds a reader keeps, a layer is saved as pixels only.
+    if (svg.isEmpty() || svg.size() > svg_limits::kMaxFileBytes ||
+        body.size() + svg.size() > ClsStore::kMaxSourcesBytes) {
+      continue;
+    }
+    Put<int32_t>(body, i);
+    Put<int32_t>(body, static_cast<int32_t>(svg.size()));
+    body.append(svg);
+    ++count;
+  }
+  if (count == 0) return;
+  qToLittleEndian(count, body.data());
+  out.append(ClsStore::kSourcesTag, 4);
+  Put<int16_t>(out, ClsStore::kSourcesVersion);
+  Put<int32_t>(out, static_cast<int32_t>(body.size()));
+  out.append(body);
+}
+
 // The sizes section, written only when there is something to keep so that other documents stay
 // byte for byte as before. `next` is the first of the sizes' layers in `all` and `pngs`.
 void PutSizesSection(QByteArray& out, const PageContent& main, const DrawnSizes& drawn,
@@ -253,6 +285,8 @@ FileResultOr<QByteArray> ClsStore::SerializeDocument(ARGB background, const Page
   Put<int32_t>(out, mainCount);
   int next = 0;
   for (; next < mainCount; ++next) PutBlock(out, *all[next], pngs[next]);
+
+  PutSourcesSection(out, main);
 
   PutSizesSection(out, main, drawn, all, pngs, next);
   LayerPngCache::Instance().Replace(std::move(encoded));

@@ -33,10 +33,28 @@ struct StoredDocument {
   std::vector<StoredSize> Sizes;  // smallest first
   // Not empty when the sizes section is damaged: the main page was read without it.
   QString SizesProblem;
+  // Not empty when the sources section is damaged or a source was refused: every layer was read
+  // as pixels only.
+  QString SourcesProblem;
+  // Both problems, one a line (empty when there is none).
+  QString Problems() const {
+    if (SizesProblem.isEmpty() || SourcesProblem.isEmpty()) return SizesProblem + SourcesProblem;
+    return SizesProblem + QLatin1Char('\n') + SourcesProblem;
+  }
 };
 
 // The .lumx document store: a 34-byte header, then one block per layer with its fields and its
 // pixels as embedded PNG bytes. Little-endian, no padding, no checksum.
+//
+// The vector sources of the main page's layers that still render from them follow the main page's
+// last block, in a section of its own written only when there is such a layer:
+//   4 bytes  tag "VSRC"
+//   int16    section version (1)
+//   int32    length of the rest of the section in bytes, at most kMaxSourcesBytes
+//   int32    number of sources, 1 to the main page's layer count
+//   per source, by ascending layer index: int32 layer index, int32 length (1 to the SVG reader's
+//   file limit), the SVG bytes (plain or compressed)
+// Each source passes the SVG reader's checks again on load; the layer renders from it then.
 //
 // The sizes drawn by hand and the icon file images pages were read from follow the last layer
 // block, in a section a reader that stops after the header's count of blocks never sees. It is
@@ -75,6 +93,12 @@ class ClsStore {
   static constexpr uint32_t kSizeFlagOriginals = 2;
   static inline const QString kDamagedSizes = QStringLiteral(
       "The sizes drawn by hand in this file are damaged; the main page was opened without them.");
+  static constexpr char kSourcesTag[5] = "VSRC";
+  static constexpr int16_t kSourcesVersion = 1;
+  static constexpr qint64 kMaxSourcesBytes = qint64(256) << 20;  // the section's rest, at most
+  static inline const QString kDamagedSources = QStringLiteral(
+      "The SVG sources in this file could not be read; their layers were opened as pixels, and "
+      "their icon sizes are shrunk from the page.");
 
   // Writes the document to `fileName`, replacing an existing file only once the new one is
   // complete. A failure carries the system's description of it, or why the document was refused.

@@ -9,6 +9,8 @@
 #include "files/image_limits.h"
 #include "files/parallel_for.h"
 #include "files/safe_write.h"
+#include "files/svg_limits.h"
+#include "files/svg_picture.h"
 #include "imaging/rounding.h"
 #include "imaging/shape_builders.h"
 
@@ -184,6 +186,84 @@ std::optional<std::vector<OriginalIconEntry>> ReadOriginals(Reader& in, const QB
   return originals;
 }
 
+bool HasTag(const Reader& in, const QByteArray& bytes, const char* tag) {
+  return in.Has(4) && std::memcmp(bytes.constData() + in.Position(), tag, 4) == 0;
+}
+
+// A source located in the file, not yet read.
+struct PendingSource {
+  int32_t layer = 0;
+  qint64 at = 0;
+  int32_t length = 0;
+};
+
+// The entries of a sources section that ends at `end`.
+std::optional<std::vector<PendingSource>> ReadSourceEntries(Reader& in, qint64 end,
+                                                            int layerCount) {
+  const auto left = [&] { return end - in.Position(); };
+  if (left() < 4) return std::nullopt;
+  const int32_t count = in.I32();
+  if (count < 1 || count > layerCount) return std::nullopt;
+  std::vector<PendingSource> sources(count);
+  int32_t previous = -1;
+  for (PendingSource& source : sources) {
+    if (left() < 8) return std::nullopt;
+    source.layer = in.I32();
+    source.length = in.I32();
+    // Each layer once, in order; no source longer than the SVG reader reads.
+    if (source.layer <= previous || source.layer >= layerCount || source.length < 1 ||
+        source.length > svg_limits::kMaxFileBytes || source.length > left()) {
+      return std::nullopt;
+    }
+    previous = source.layer;
+    source.at = in.Position();
+    in.Skip(source.length);
+  }
+  if (left() != 0) return std::nullopt;
+  return sources;
+}
+
+struct SourcesLayout {
+  // The section's length was possible: the reader stands after it and what follows can be read.
+  bool framed = false;
+  std::optional<std::vector<PendingSource>> entries;
+};
+
+// The sources section at the reader's position (its tag is there).
+SourcesLayout ReadSources(Reader& in, int layerCount) {
+  SourcesLayout layout;
+  if (!in.Has(4 + 2 + 4)) return layout;
+  in.Skip(4);
+  const int16_t version = in.I16();
+  const int32_t length = in.I32();
+  if (length < 0 || length > ClsStore::kMaxSourcesBytes || !in.Has(length)) return layout;
+  layout.framed = true;
+  const qint64 end = in.Position() + length;
+  if (version == ClsStore::kSourcesVersion) layout.entries = ReadSourceEntries(in, end, layerCount);
+  in.Skip(end - in.Position());
+  return layout;
+}
+
+// Reads every source again with the SVG reader's checks and gives each its layer; all or none.
+// Returns why none was given (empty when all were).
+QString AttachSources(const QByteArray& bytes, const std::vector<PendingSource>& pending,
+                      std::vector<IconLayer>& layers) {
+  std::vector<std::shared_ptr<const SvgSource>> read;
+  for (const PendingSource& p : pending) {
+    FileResultOr<std::shared_ptr<const SvgSource>> source =
+        SvgSource::Read(bytes.mid(p.at, p.length));
+    if (!source) {
+      return ClsStore::kDamagedSources +
+             QStringLiteral(" (layer %1: %2)").arg(p.layer + 1).arg(source.Status().Message());
+    }
+    read.push_back(std::move(*source));
+  }
+  for (size_t i = 0; i < pending.size(); ++i) {
+    layers[size_t(pending[i].layer)].AttachSource(std::move(read[i]));
+  }
+  return QString();
+}
+
 struct PendingSize {
   StoredSize size;
   std::vector<PendingLayer> layers;
@@ -281,7 +361,12 @@ bool ClsStore::FitsReadLimits(const QByteArray& bytes) {
   StoredDocument doc;
   Reader in(bytes);
   qint64 pixels = 0;
-  if (!ReadLayout(in, bytes, doc, pixels)) return false;
+  const std::optional<std::vector<PendingLayer>> layout = ReadLayout(in, bytes, doc, pixels);
+  if (!layout) return false;
+  if (HasTag(in, bytes, kSourcesTag) &&
+      !ReadSources(in, static_cast<int>(layout->size())).entries) {
+    return false;
+  }
   return in.Remaining() == 0 || ReadSection(in, bytes, pixels).has_value();
 }
 
@@ -292,8 +377,17 @@ FileResultOr<StoredDocument> ClsStore::ParseDocument(const QByteArray& bytes) {
   qint64 pixels = 0;
   std::optional<std::vector<PendingLayer>> layout = ReadLayout(in, bytes, doc, pixels);
   if (!layout) return invalid;
+  std::optional<std::vector<PendingSource>> sources;
+  bool readOn = true;
+  if (HasTag(in, bytes, kSourcesTag)) {
+    SourcesLayout read = ReadSources(in, static_cast<int>(layout->size()));
+    // Without a possible length nothing after the sources can be found.
+    readOn = read.framed;
+    sources = std::move(read.entries);
+    if (!sources) doc.SourcesProblem = kDamagedSources;
+  }
   std::optional<SectionLayout> section;
-  if (in.Remaining() != 0) {
+  if (readOn && in.Remaining() != 0) {
     section = ReadSection(in, bytes, pixels);
     if (!section) doc.SizesProblem = kDamagedSizes;
   }
@@ -317,6 +411,7 @@ FileResultOr<StoredDocument> ClsStore::ParseDocument(const QByteArray& bytes) {
     doc.SizesProblem = kDamagedSizes;
   }
   doc.Layers = TakeLayers(*layout);
+  if (sources) doc.SourcesProblem = AttachSources(bytes, *sources, doc.Layers);
   if (section) {
     doc.Originals = std::move(section->mainOriginals);
     for (PendingSize& size : section->sizes) {

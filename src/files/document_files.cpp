@@ -83,8 +83,11 @@ PictureFile ReadPictureFile(const QString& path, std::optional<int> iconIndex, Q
   // An SVG, plain or compressed, is drawn at the size it is wanted at rather than decoded.
   if (const FileResultOr<QByteArray> head = ReadFileHead(path, svg_limits::kSniffBytes);
       head && LooksLikeSvg(*head)) {
-    FileResultOr<QImage> svg = ReadSvgFile(path, svgFitInto, IconDocument::kMaxPageSide);
-    if (svg) result.Image = std::move(*svg);
+    FileResultOr<SvgFileImage> svg = ReadSvgFile(path, svgFitInto, IconDocument::kMaxPageSide);
+    if (svg) {
+      result.Image = std::move(svg->Image);
+      result.Source = std::move(svg->Source);
+    }
     result.Status = svg.Status();
     return result;
   }
@@ -108,7 +111,8 @@ QString PictureRefusal(const IconDocument& doc, const QImage& picture) {
                                                      : QString();
 }
 
-bool PlacePicture(IconDocument& doc, const QImage& picture, bool isImport) {
+bool PlacePicture(IconDocument& doc, const QImage& picture, bool isImport,
+                  std::shared_ptr<const VectorSource> source) {
   const bool exists = doc.SceneExists;
   if (!PictureRefusal(doc, picture).isEmpty()) return false;
   BusyScope busy(doc);
@@ -121,8 +125,10 @@ bool PlacePicture(IconDocument& doc, const QImage& picture, bool isImport) {
   } else {
     doc.InitDocument(picture.width(), picture.height(), false);
   }
-  doc.Model.Layers().insert(doc.Model.Layers().begin() + slot,
-                    LayerFromPicture(picture, doc.Model.PageWidth(), doc.Model.PageHeight()));
+  IconLayer layer = LayerFromPicture(picture, doc.Model.PageWidth(), doc.Model.PageHeight());
+  // Sizes drawn by hand are drawn at their own size: only the main page's layers keep a source.
+  if (doc.Model.ActiveSize() == 0) layer.AttachSource(std::move(source));
+  doc.Model.Layers().insert(doc.Model.Layers().begin() + slot, std::move(layer));
   doc.Model.Select(slot);
   doc.ResetLayerAdjustments(slot);
 
@@ -142,7 +148,7 @@ FileResult LoadDocumentIntoEditor(IconDocument& doc, const QString& path, QStrin
   BusyScope busy(doc);
   FileResultOr<StoredDocument> stored = ReadDocumentFile(path);
   if (!stored) return stored.Status();
-  if (warning) *warning = stored->SizesProblem;
+  if (warning) *warning = stored->Problems();
   ShowLoadedDocument(doc, path, std::move(*stored));
   return FileResult();
 }
@@ -216,7 +222,7 @@ FileResult OpenOrImport(IconDocument& doc, const QString& path, bool isImport,
   if (picture.Image.isNull()) return picture.Status;
   const QString refusal = PictureRefusal(doc, picture.Image);
   if (!refusal.isEmpty()) return FileResult::Failure(path, refusal);
-  PlacePicture(doc, picture.Image, isImport);
+  PlacePicture(doc, picture.Image, isImport, picture.Source);
   return FileResult();
 }
 
@@ -264,7 +270,7 @@ FileOpenResult LoadAnyFile(const QString& path, std::optional<int> iconIndex,
     result.Offered = picture.Offered;
     result.Status = picture.Status;
     if (!picture.Image.isNull()) {
-      PlacePicture(*doc, picture.Image, false);
+      PlacePicture(*doc, picture.Image, false, picture.Source);
       doc->Modified = false;
       doc->SceneExists = true;
     }

@@ -43,6 +43,8 @@ FileResultOr<FileKind> RecognizeFile(const QString& path);
 // A picture read from a file for Open or Import.
 struct PictureFile {
   QImage Image;  // straight ARGB32; null when refused
+  // An SVG's drawing, which the layer made of Image keeps as its source.
+  std::shared_ptr<const VectorSource> Source;
   bool IsIconFile = false;
   std::vector<OfferedImageInfo> Offered;  // icon files: what the chooser offers
   int Preselected = -1;
@@ -59,17 +61,19 @@ PictureFile ReadPictureFile(const QString& path, std::optional<int> iconIndex,
 
 // Puts a picture into the document as Open and Import do: a new one-layer document of the
 // picture's size when no document exists yet (SceneExists false), otherwise a snapshot and
-// a new layer above the selected one (or on top), centred on the page. Returns false
-// (changing nothing) when PictureRefusal names a reason.
-bool PlacePicture(IconDocument& doc, const QImage& picture, bool isImport);
+// a new layer above the selected one (or on top), centred on the page. With `source` (what the
+// picture was rendered from) the layer keeps it. Returns false (changing nothing) when
+// PictureRefusal names a reason.
+bool PlacePicture(IconDocument& doc, const QImage& picture, bool isImport,
+                  std::shared_ptr<const VectorSource> source = nullptr);
 // Why PlacePicture would refuse `picture` (the stack is full, or the document would pass its pixel
 // limit); empty when it fits.
 QString PictureRefusal(const IconDocument& doc, const QImage& picture);
 
 // Loads a native document into `doc`. A refused file leaves `doc` exactly as it was and fails
 // with "Invalid File"; on success FileName is `path`, Modified false, the main page edited with
-// its top layer selected. A damaged sizes section still loads the main page: *warning (when
-// given) says so.
+// its top layer selected. A damaged sizes or sources section still loads the main page:
+// *warning (when given) says so.
 FileResult LoadDocumentIntoEditor(IconDocument& doc, const QString& path,
                                   QString* warning = nullptr);
 // Its two halves. Reading touches no document, so the window may run it off its own thread;

@@ -22,6 +22,10 @@ IconSizeSource CaptureIconSizes(IconDocument& doc) {
   source.Main = doc.MainComposite();
   source.IcoSizes = doc.ExportedIcoSizes();
   const PageContent& main = doc.Model.MainPage();
+  if (doc.SizesFromSources()) {
+    source.FromSources = std::make_shared<const SourceSizes>(main.Layers, main.Width, main.Height,
+                                                             doc.SourceRenders());
+  }
   if (main.Unedited() && main.Width == main.Height) source.Originals[main.Width] = main.Originals;
   for (const auto& [size, drawn] : doc.Model.Drawn()) {
     source.Drawn[size] = doc.SizeImage(size);
@@ -37,7 +41,8 @@ IconSizeSource CaptureIconSizes(IconDocument& doc) {
 
 QImage IconSizeImages::Image(int size) const {
   const auto drawn = drawn_.find(size);
-  return drawn != drawn_.end() ? drawn->second : downscaler_.RenderIcon(size);
+  if (drawn != drawn_.end()) return drawn->second;
+  return fromSources_ ? fromSources_->Image(size) : downscaler_.RenderIcon(size);
 }
 
 namespace {

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "core/icon_document.h"
 #include "core/icon_sizes.h"
+#include "core/source_sizes.h"
 #include "files/file_result.h"
 #include "imaging/icon_downscale.h"
 
@@ -26,6 +28,9 @@ struct IconSizeSource {
   std::map<int, std::vector<OriginalIconEntry>> Originals;
   // What the ICO export writes, largest first.
   std::vector<int> IcoSizes;
+  // Set when the main page has layers that render from their source: the derived sizes are
+  // drawn from it instead of shrunk from Main.
+  std::shared_ptr<const SourceSizes> FromSources;
 
   // A page alone: every size made by the downscale, the default ICO list.
   static IconSizeSource FromPage(const QImage& page);
@@ -36,16 +41,17 @@ struct IconSizeSource {
 IconSizeSource CaptureIconSizes(IconDocument& doc);
 
 // Size images of one source: a hand-drawn size's own image, else the main page shrunk by the icon
-// downscale. Safe to use from several threads.
+// downscale (or drawn from its sources). Safe to use from several threads.
 class IconSizeImages {
  public:
   explicit IconSizeImages(const IconSizeSource& source)
-      : drawn_(source.Drawn), downscaler_(source.Main) {}
+      : drawn_(source.Drawn), downscaler_(source.Main), fromSources_(source.FromSources) {}
   QImage Image(int size) const;
 
  private:
   std::map<int, QImage> drawn_;
   IconDownscaler downscaler_;
+  std::shared_ptr<const SourceSizes> fromSources_;
 };
 
 // Puts an icon file read whole into `doc`: the largest image (by its larger side; among equal sides

@@ -96,7 +96,9 @@ FileResultOr<QByteArray> EncodeIco(const IconSizeSource& source) {
     if (!source.Originals.count(s) && !source.Drawn.count(s)) derived.push_back(s);
   }
   // One pass over the page makes every derived size.
-  const std::vector<QImage> made = IconDownscaler(source.Main).RenderIcons(derived);
+  const std::vector<QImage> made = source.FromSources
+                                       ? source.FromSources->Images(derived)
+                                       : IconDownscaler(source.Main).RenderIcons(derived);
   IconWriter writer;
   size_t next = 0;
   for (int s : source.IcoSizes) {

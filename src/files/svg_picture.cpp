@@ -159,6 +159,12 @@ FileResultOr<SvgPicture> SvgPicture::Read(const QByteArray& bytes) {
 }
 
 FileResultOr<QImage> SvgPicture::Render(QSize size) const {
+  FileResultOr<QImage> image = RenderPremultiplied(size);
+  if (!image) return image;
+  return image->convertToFormat(QImage::Format_ARGB32);
+}
+
+FileResultOr<QImage> SvgPicture::RenderPremultiplied(QSize size) const {
   const int maxSide = svg_limits::kMaxRenderSide;
   if (size.width() < 1 || size.height() < 1 || size.width() > maxSide || size.height() > maxSide) {
     return FileResult::Failure(
@@ -180,7 +186,19 @@ FileResultOr<QImage> SvgPicture::Render(QSize size) const {
   cairo_surface_destroy(surface);
   if (!drawn) return FileResult::Failure(QString(), RsvgReason(error));
   if (error) g_error_free(error);
-  return image.convertToFormat(QImage::Format_ARGB32);
+  return image;
+}
+
+FileResultOr<std::shared_ptr<const SvgSource>> SvgSource::Read(const QByteArray& bytes) {
+  FileResultOr<SvgPicture> picture = SvgPicture::Read(bytes);
+  if (!picture) return picture.Status();
+  return std::shared_ptr<const SvgSource>(new SvgSource(bytes, std::move(*picture)));
+}
+
+QImage SvgSource::Render(QSize size) const {
+  std::lock_guard lock(rendering_);
+  const FileResultOr<QImage> image = picture_.RenderPremultiplied(size);
+  return image ? *image : QImage();
 }
 
 QSize SvgOpenSize(QSizeF intrinsic, int maxSide) {
@@ -197,18 +215,19 @@ QSize SvgFitSize(QSizeF intrinsic, QSize page) {
                std::clamp(RoundedSide(intrinsic.height() * scale), 1, std::max(1, page.height())));
 }
 
-FileResultOr<QImage> ReadSvgFile(const QString& path, QSize fitInto, int maxSide) {
+FileResultOr<SvgFileImage> ReadSvgFile(const QString& path, QSize fitInto, int maxSide) {
   // The size first, so that an oversized file is named as an SVG that is too large.
   if (NotARegularFileReason(path).Ok() && QFileInfo(path).size() > svg_limits::kMaxFileBytes) {
     return FileResult::Failure(path, kSvgTooLargeFileMessage);
   }
   const FileResultOr<QByteArray> bytes = ReadWholeFile(path, svg_limits::kMaxFileBytes);
   if (!bytes) return bytes.Status().About(path);
-  const FileResultOr<SvgPicture> svg = SvgPicture::Read(*bytes);
+  const FileResultOr<std::shared_ptr<const SvgSource>> svg = SvgSource::Read(*bytes);
   if (!svg) return svg.Status().About(path);
-  const QSize size = fitInto.isValid() ? SvgFitSize(svg->IntrinsicSize(), fitInto)
-                                       : SvgOpenSize(svg->IntrinsicSize(), maxSide);
-  const FileResultOr<QImage> image = svg->Render(size);
+  const SvgPicture& picture = (*svg)->Picture();
+  const QSize size = fitInto.isValid() ? SvgFitSize(picture.IntrinsicSize(), fitInto)
+                                       : SvgOpenSize(picture.IntrinsicSize(), maxSide);
+  const FileResultOr<QImage> image = picture.Render(size);
   if (!image) return image.Status().About(path);
-  return *image;
+  return SvgFileImage{*image, *svg};
 }

@@ -223,7 +223,7 @@ bool FileCommands::OpenPath(const QString& path, bool isImport) {
     return LoadNative(path);
   }
   std::optional<IconFileContents> whole;
-  const std::optional<QImage> picture =
+  const std::optional<PictureFile> picture =
       ReadPicture(path, *kind == FileKind::IconFile, isImport ? nullptr : &whole);
   if (whole) {
     const FileResult opened = OpenWholeIcon(path, *whole);
@@ -239,7 +239,8 @@ bool FileCommands::OpenPath(const QString& path, bool isImport) {
   return true;
 }
 
-QString FileCommands::PlaceOpenedPicture(const QImage& picture, bool isImport) {
+QString FileCommands::PlaceOpenedPicture(const PictureFile& opened, bool isImport) {
+  const QImage& picture = opened.Image;
   IconDocument& doc = Doc();
   HostCommand command(host_);
   PrepareView();
@@ -248,7 +249,7 @@ QString FileCommands::PlaceOpenedPicture(const QImage& picture, bool isImport) {
   const bool hadScene = doc.SceneExists;
   if (!isImport) doc.SceneExists = false;
   const QString refusal = PictureRefusal(doc, picture);
-  if (!refusal.isEmpty() || !PlacePicture(doc, picture, isImport)) {
+  if (!refusal.isEmpty() || !PlacePicture(doc, picture, isImport, opened.Source)) {
     doc.SceneExists = hadScene;
     return refusal.isEmpty() ? kFullStackMessage : refusal;
   }
@@ -272,7 +273,7 @@ bool FileCommands::LoadNative(const QString& path) {
         RunAside(working_, [path] { return ReadDocumentFile(path); });
     read = stored.Status();
     if (stored) {
-      warning = stored->SizesProblem;
+      warning = stored->Problems();
       HostCommand command(host_);
       ShowLoadedDocument(doc, path, std::move(*stored));
       host_.DocumentChanged(kCommandChanges);
@@ -287,8 +288,8 @@ bool FileCommands::LoadNative(const QString& path) {
   return true;
 }
 
-std::optional<QImage> FileCommands::ReadPicture(const QString& path, bool isIconFile,
-                                                std::optional<IconFileContents>* whole) {
+std::optional<PictureFile> FileCommands::ReadPicture(const QString& path, bool isIconFile,
+                                                     std::optional<IconFileContents>* whole) {
   IconDocument& doc = Doc();
   if (isIconFile) {
     const FileResultOr<IconFileContents> icon = [&] {
@@ -311,7 +312,9 @@ std::optional<QImage> FileCommands::ReadPicture(const QString& path, bool isIcon
     }
     if (chosen->Image.isNull()) return std::nullopt;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return chosen->Image;
+    PictureFile picture;
+    picture.Image = chosen->Image;
+    return picture;
   }
   // An import into a page draws a vector picture at the size that fits the page.
   const QSize fit = !whole && doc.SceneExists
@@ -326,7 +329,7 @@ std::optional<QImage> FileCommands::ReadPicture(const QString& path, bool isIcon
     ShowRefusal(picture.Status);
     return std::nullopt;
   }
-  return picture.Image;
+  return picture;
 }
 
 FileResult FileCommands::OpenWholeIcon(const QString& path, const IconFileContents& contents) {

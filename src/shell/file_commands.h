@@ -21,6 +21,7 @@ class QMimeData;
 class QWidget;
 class SettingsStore;
 struct IconFileContents;
+struct PictureFile;
 
 // Chooser filters, as "Description|patterns" pairs.
 inline const QString kOpenFilter = QStringLiteral(
@@ -151,12 +152,12 @@ class FileCommands : public QObject {
   bool OpenOrImport(bool isImport);
   bool OpenPath(const QString& path, bool isImport);
   // Places a picture read for Open or Import; the refusal, or empty once placed.
-  QString PlaceOpenedPicture(const QImage& picture, bool isImport);
+  QString PlaceOpenedPicture(const PictureFile& picture, bool isImport);
   bool LoadNative(const QString& path);
   // The picture to place; for an icon file the chooser's image. With `whole`, the chooser offers
   // every size: when that is chosen, the file's contents go there and nothing is returned.
-  std::optional<QImage> ReadPicture(const QString& path, bool isIconFile,
-                                    std::optional<IconFileContents>* whole = nullptr);
+  std::optional<PictureFile> ReadPicture(const QString& path, bool isIconFile,
+                                         std::optional<IconFileContents>* whole = nullptr);
   // Replaces the document by every size of an icon file; empty, or why it was refused.
   FileResult OpenWholeIcon(const QString& path, const IconFileContents& contents);
   std::optional<QString> AskSavePath();

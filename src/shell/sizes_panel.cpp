@@ -76,7 +76,7 @@ void SizesPanel::Refresh() {
   previews_.Update(doc);
   std::vector<CtlSizes::Item> items;
   for (const SizePreview& p : previews_.Previews()) {
-    items.push_back(CtlSizes::Item{p.Size, p.Image, p.Drawn, p.ChangedSince});
+    items.push_back(CtlSizes::Item{p.Size, p.Image, p.Drawn, p.ChangedSince, p.FromSource});
   }
   frame_->SizesStrip->SetItems(items);
   frame_->SizesStrip->SetEdited(edited);

@@ -149,4 +149,38 @@ TEST_F(CliSizes, ADamagedSectionIsReportedAndTheMainPageStillWorks) {
   EXPECT_EQ(Cli({"apply", "b.lumx", "c.lumx", "pencil=1,1"}, dir.path()).status, 0);
 }
 
+TEST(CliSvgSource, InfoTellsWhichLayersAndSizesComeFromTheSvgUntilItIsDrawnOn) {
+  QTemporaryDir dir;
+  {
+    QFile svg(dir.filePath("drawing.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+    svg.write("<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'>"
+              "<circle cx='32' cy='32' r='20' fill='#2040c0'/></svg>");
+  }
+  const struct {
+    QStringList make;  // writes doc.lumx; empty: info reads the SVG itself
+    bool fromSvg;
+  } rows[] = {
+      {{}, true},
+      {{"export", "drawing.svg", "doc.lumx"}, true},
+      {{"apply", "drawing.svg", "doc.lumx", "pencil=30,30"}, false},
+      {{"apply", "drawing.svg", "doc.lumx", "pencil=30,30", "undo"}, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.make.join(' ').toStdString());
+    if (!row.make.isEmpty()) {
+      ASSERT_EQ(Cli(row.make, dir.path()).status, 0);
+    }
+    const QString file = row.make.isEmpty() ? "drawing.svg" : "doc.lumx";
+    const CliRun plain = Cli({"info", file}, dir.path());
+    ASSERT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.out.contains(", visible, SVG source\n"), row.fromSvg) << plain.out.constData();
+    EXPECT_EQ(plain.out.contains("  16: derived from SVG\n"), row.fromSvg);
+    const QJsonObject json =
+        QJsonDocument::fromJson(Cli({"info", file, "--json"}, dir.path()).out).object();
+    EXPECT_EQ(json["layers"].toArray()[0].toObject()["svgSource"].toBool(), row.fromSvg);
+    EXPECT_EQ(json["sizes"].toArray()[0].toObject()["fromSvg"].toBool(), row.fromSvg);
+  }
+}
+
 }  // namespace

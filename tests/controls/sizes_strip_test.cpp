@@ -51,6 +51,10 @@ TEST(SizesStrip, EachSizeShowsItsPixelsOneToOneOnLightAndDark) {
   }
   EXPECT_EQ(strip.ItemName(1), "16 x 16, drawn by hand, changed since");
   EXPECT_EQ(strip.ItemName(0), "48 x 48, derived");
+  std::vector<CtlSizes::Item> fromSvg = Items({48});
+  fromSvg[0].FromSource = true;
+  strip.SetItems(fromSvg);
+  EXPECT_EQ(strip.ItemName(0), "48 x 48, derived from SVG");
 }
 
 TEST(SizesStrip, APairTooWideStacksAndATileTooWideIsReduced) {

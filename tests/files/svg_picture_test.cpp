@@ -293,10 +293,10 @@ TEST(SvgPicture, NothingOutsideTheBytesIsRead) {
       "href='/etc/passwd' parse='text'/></text>");
   const QString path = WriteFile(dir, QStringLiteral("refs.svg"), file);
 
-  const FileResultOr<QImage> drawn = ReadSvgFile(path, QSize(), 512);
+  const FileResultOr<SvgFileImage> drawn = ReadSvgFile(path, QSize(), 512);
   ASSERT_TRUE(Succeeded(drawn));
-  EXPECT_EQ(drawn->size(), QSize(48, 48));
-  EXPECT_EQ(OpaquePixels(*drawn), 0);
+  EXPECT_EQ(drawn->Image.size(), QSize(48, 48));
+  EXPECT_EQ(OpaquePixels(drawn->Image), 0);
 
   // The same file drawn with its folder as the base does show the picture beside it, so the
   // blank result above is the reader's doing, not a broken reference.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -234,6 +235,44 @@ TEST_F(SizesPanelTest, SwitchingPagesEndsAPolygonInProgress) {
   ASSERT_FALSE(tools.PolygonPoints().empty());
   ASSERT_TRUE(panel()->DrawByHand(48));
   EXPECT_TRUE(tools.PolygonPoints().empty());
+}
+
+TEST_F(SizesPanelTest, SizesDrawnFromAnSvgSaySoUntilTheLayerIsDrawnOn) {
+  const QString path = dir.filePath("drawing.svg");
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<svg xmlns='http://www.w3.org/2000/svg' width='128' height='128' viewBox='0 0 16 16'>"
+            "<rect x='1' y='1' width='1' height='14' fill='#c02020'/>"
+            "<rect x='4' y='2' width='9' height='9' fill='#2040c0'/></svg>");
+  }
+  doc().Modified = false;
+  ASSERT_TRUE(window.Files().ShellOpenFile(path));
+  QTRY_VERIFY_WITH_TIMEOUT(!window.Timer4().isActive(), 3000);
+  window.MirrorState();
+  const auto expectShown = [&](const char* kind) {
+    for (const int size : {16, 24}) {
+      SCOPED_TRACE(size);
+      EXPECT_EQ(strip()->ItemName(IndexOf(size)),
+                QStringLiteral("%1 x %1, %2").arg(size).arg(QLatin1String(kind)));
+      EXPECT_EQ(strip()->Items()[size_t(IndexOf(size))].Image, doc().SizeImage(size));
+    }
+  };
+  expectShown("derived from SVG");
+
+  // A pencil stroke across the drawing makes its layer pixels like any other.
+  ToolEngine& tools = window.Input()->Tools();
+  tools.SelectTool(PencilTool);
+  const QPointF c(window.Scene()->width() / 2.0, window.Scene()->height() / 2.0);
+  tools.PointerDown(1, 0, float(c.x() - 20), float(c.y()));
+  tools.PointerMove(1, 0, float(c.x() + 20), float(c.y() + 10));
+  tools.PointerUp(1, 0, float(c.x() + 20), float(c.y() + 10));
+  window.MirrorState();
+  expectShown("derived");
+
+  doc().Undo();
+  window.MirrorState();
+  expectShown("derived from SVG");
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 
 #include <QPainter>
 #include <chrono>
+#include <ctime>
 
 #include "bench_document.h"
 #include "bench_support.h"
 #include "core/icon_document.h"
 #include "core/size_previews.h"
+#include "imaging/icon_downscale.h"
 #include "tools/tool_engine.h"
 
 namespace {
@@ -22,6 +24,13 @@ constexpr int kSide = 512;
 
 double Seconds(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The processor time of this thread alone: the machine may be busy with other work.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 void BM_SizesAfterStrokeStep(benchmark::State& state) {
@@ -77,6 +86,39 @@ BENCHMARK(BM_SizesAfterStrokeStep)
     ->ArgsProduct({{100, 1}, {0, 1}, {1, 0}})
     ->ArgNames({"layers", "windows_all", "area"})
     ->Unit(benchmark::kMillisecond);
+
+// The icon updater alone, following the same growing rectangle on a page of noise: the part of
+// the sizes' time the filtering takes, without the compositing around it.
+void BM_UpdaterRectangleDrag(benchmark::State& state) {
+  const QImage base = MixedAlphaImage(kSide, 7);
+  QImage page = base;
+  const std::vector<int>& sizes = state.range(0) != 0 ? icon_sizes::WindowsAllIcoSizes()
+                                                      : icon_sizes::DefaultIcoSizes();
+  std::vector<QImage> icons = IconDownscaler(page).RenderIcons(sizes);
+  std::vector<QImage*> pointers;
+  for (QImage& icon : icons) pointers.push_back(&icon);
+  IconUpdater updater;
+  updater.UpdateIcons(page, pointers, sizes, QRect());
+  const QRect start(40, 40, 160, 140);
+  int n = 0;
+  for (auto _ : state) {
+    const int d = n++ % 16;
+    const QRect rect = start.adjusted(0, 0, d, d);
+    const QRect before = start.adjusted(0, 0, (d + 15) % 16, (d + 15) % 16);
+    page = base.copy();
+    QPainter(&page).fillRect(rect, QColor::fromRgba(0xC0FF0000u));
+    const double t0 = ThreadSeconds();
+    updater.UpdateIcons(page, pointers, sizes, rect | before);
+    benchmark::DoNotOptimize(icons.front().constBits());
+    state.SetIterationTime(ThreadSeconds() - t0);
+  }
+}
+BENCHMARK(BM_UpdaterRectangleDrag)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"windows_all"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 }  // namespace
 

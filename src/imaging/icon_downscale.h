@@ -75,7 +75,9 @@ class IconDownscaler {
 // runs reach. Not for use from several threads at once.
 class IconUpdater {
  public:
-  IconUpdater();
+  // With `wideVectors` false only the instructions every x86-64 processor has are used, even
+  // where wider ones are there; the bits are the same either way.
+  explicit IconUpdater(bool wideVectors = true);
   ~IconUpdater();
   IconUpdater(IconUpdater&&) noexcept;
   IconUpdater& operator=(IconUpdater&&) noexcept;
@@ -93,4 +95,5 @@ class IconUpdater {
  private:
   struct Kept;
   std::unique_ptr<Kept> kept_;
+  bool wide_ = true;
 };

@@ -53,6 +53,21 @@ Reach Union(const std::vector<const Reach*>& reaches) {
   return r;
 }
 
+// Narrows c0..c1 to the run where the rows differ (c0 > c1 when they are equal there). Sixteen
+// pixels are compared at a time while they match: most of a reported area has not changed.
+void ChangedRun(const uint32_t* now, const uint32_t* before, int& c0, int& c1) {
+  constexpr int kBlock = 16;
+  const auto differ = [&](int at) {
+    uint32_t d = 0;
+    for (int i = 0; i < kBlock; ++i) d |= now[at + i] ^ before[at + i];
+    return d != 0;
+  };
+  while (c1 - c0 + 1 >= kBlock && !differ(c0)) c0 += kBlock;
+  while (c0 <= c1 && now[c0] == before[c0]) ++c0;
+  while (c1 - c0 + 1 >= kBlock && !differ(c1 - kBlock + 1)) c1 -= kBlock;
+  while (c1 >= c0 && now[c1] == before[c1]) --c1;
+}
+
 // Page rows are kept and filtered across four at a time: pixel x of rows 4q..4q+3 lies as sixteen
 // floats side by side, so one pass over a column's taps serves all four rows, and with wide
 // vectors two rows share each multiply and add.
@@ -290,8 +305,7 @@ struct IconUpdater::Kept {
     c0 = area.left();
     c1 = area.right();
     if (fresh) return true;
-    while (c0 <= c1 && now[c0] == before[c0]) ++c0;
-    while (c1 >= c0 && now[c1] == before[c1]) --c1;
+    ChangedRun(now, before, c0, c1);
     if (c0 > c1) return false;
     std::copy(now + c0, now + c1 + 1, before + c0);
     PremultiplyRow(src, r, c0, c1, factors, RowIn(r), kBandPixel);

@@ -70,103 +70,116 @@ void ChangedRun(const uint32_t* now, const uint32_t* before, int& c0, int& c1) {
 
 // Page rows are kept and filtered across four at a time: pixel x of rows 4q..4q+3 lies as sixteen
 // floats side by side, so one pass over a column's taps serves all four rows, and with wide
-// vectors two rows share each multiply and add.
+// vectors two rows share each multiply and add. The rows filtered across are kept with result
+// columns 2p and 2p+1 side by side, so the sums down serve two columns the same way.
 constexpr int kBand = 4;
 constexpr size_t kBandPixel = kBand * 4;
+constexpr size_t kPairPixel = 8;
 
 typedef float Lanes8 __attribute__((vector_size(32)));
 
-// Columns t[0..G-1] of one band, each summed from zero with its taps in order (the bits of one
-// row at a time), into out[j]. Several columns at once keep the additions from waiting on
-// each other.
-template <int G>
-__attribute__((always_inline)) inline void BandColumns(const Taps* const* t, const float* band,
-                                                       float* const* out) {
+// Where the sums of result i go: four floats (one pixel) at a time, the first at
+// base + (i / 2) * pair + (i % 2) * odd and each next `step` floats further.
+struct Outs {
+  float* base;
+  size_t pair, odd, step;
+  float* At(int i) const { return base + size_t(i / 2) * pair + size_t(i % 2) * odd; }
+};
+
+// Results t[0..G-1] over source pixels of kPixel floats (four channels of kPixel / 4 rows or
+// columns side by side), each summed from zero with its taps in order: the bits of one pixel at
+// a time. Several results at once keep the additions from waiting on each other.
+template <size_t kPixel, int G>
+__attribute__((always_inline)) inline void SumTaps(const Taps* const* t, const float* src,
+                                                   float* const* out, size_t step) {
+  constexpr size_t kParts = kPixel / 8;
   const float* in[G];
   const float* w[G];
-  Lanes8 lo[G], hi[G];
+  Lanes8 sum[G][kParts];
   size_t common = t[0]->weights.size();
 #pragma GCC unroll 4
   for (int j = 0; j < G; ++j) {
-    in[j] = band + size_t(t[j]->first) * kBandPixel;
+    in[j] = src + size_t(t[j]->first) * kPixel;
     w[j] = t[j]->weights.data();
-    lo[j] = Lanes8{};
-    hi[j] = Lanes8{};
+    for (size_t p = 0; p < kParts; ++p) sum[j][p] = Lanes8{};
     common = std::min(common, t[j]->weights.size());
   }
   for (size_t k = 0; k < common; ++k) {
 #pragma GCC unroll 4
     for (int j = 0; j < G; ++j) {
-      Lanes8 a, b;
-      std::memcpy(&a, in[j] + k * kBandPixel, sizeof a);
-      std::memcpy(&b, in[j] + k * kBandPixel + 8, sizeof b);
-      lo[j] += a * w[j][k];
-      hi[j] += b * w[j][k];
+      for (size_t p = 0; p < kParts; ++p) {
+        Lanes8 a;
+        std::memcpy(&a, in[j] + k * kPixel + p * 8, sizeof a);
+        sum[j][p] += a * w[j][k];
+      }
     }
   }
 #pragma GCC unroll 4
   for (int j = 0; j < G; ++j) {
     for (size_t k = common; k < t[j]->weights.size(); ++k) {
-      Lanes8 a, b;
-      std::memcpy(&a, in[j] + k * kBandPixel, sizeof a);
-      std::memcpy(&b, in[j] + k * kBandPixel + 8, sizeof b);
-      lo[j] += a * w[j][k];
-      hi[j] += b * w[j][k];
+      for (size_t p = 0; p < kParts; ++p) {
+        Lanes8 a;
+        std::memcpy(&a, in[j] + k * kPixel + p * 8, sizeof a);
+        sum[j][p] += a * w[j][k];
+      }
     }
-    std::memcpy(out[j], &lo[j], sizeof lo[j]);
-    std::memcpy(out[j] + 8, &hi[j], sizeof hi[j]);
+    float done[kPixel];
+    std::memcpy(done, sum[j], sizeof done);
+    for (size_t c = 0; c < kPixel / 4; ++c) std::memcpy(out[j] + c * step, done + c * 4, 16);
   }
 }
 
-// Result columns from..to of one band filtered across: column x at out + x * stride.
-__attribute__((always_inline)) inline void AcrossBandBody(const std::vector<Taps>& xs, int from,
-                                                          int to, const float* band, float* out,
-                                                          size_t stride) {
-  for (int x = from; x <= to; x += 4) {
+// Results from..to of `taps` over `src`, into `outs`.
+template <size_t kPixel>
+__attribute__((always_inline)) inline void SumBody(const std::vector<Taps>& taps, int from,
+                                                   int to, const float* src, const Outs& outs) {
+  for (int i = from; i <= to; i += 4) {
     const Taps* t[4];
     float* o[4];
-    const int m = std::min(4, to - x + 1);
+    const int m = std::min(4, to - i + 1);
     for (int j = 0; j < m; ++j) {
-      t[j] = &xs[size_t(x + j)];
-      o[j] = out + size_t(x + j) * stride;
+      t[j] = &taps[size_t(i + j)];
+      o[j] = outs.At(i + j);
     }
     switch (m) {
-      case 4: BandColumns<4>(t, band, o); break;
-      case 3: BandColumns<3>(t, band, o); break;
-      case 2: BandColumns<2>(t, band, o); break;
-      default: BandColumns<1>(t, band, o); break;
+      case 4: SumTaps<kPixel, 4>(t, src, o, outs.step); break;
+      case 3: SumTaps<kPixel, 3>(t, src, o, outs.step); break;
+      case 2: SumTaps<kPixel, 2>(t, src, o, outs.step); break;
+      default: SumTaps<kPixel, 1>(t, src, o, outs.step); break;
     }
   }
 }
 
 // The same with only the instructions every x86-64 processor has, and with AVX. Neither may
 // fuse a multiply with its add: both round as the whole render's sums do.
-void AcrossBandPlain(const std::vector<Taps>& xs, int from, int to, const float* band, float* out,
-                     size_t stride) {
-  AcrossBandBody(xs, from, to, band, out, stride);
+template <size_t kPixel>
+void SumPlain(const std::vector<Taps>& taps, int from, int to, const float* src,
+              const Outs& outs) {
+  SumBody<kPixel>(taps, from, to, src, outs);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx"))) void AcrossBandAvx(const std::vector<Taps>& xs, int from, int to,
-                                                  const float* band, float* out, size_t stride) {
-  AcrossBandBody(xs, from, to, band, out, stride);
+template <size_t kPixel>
+__attribute__((target("avx"))) void SumAvx(const std::vector<Taps>& taps, int from, int to,
+                                           const float* src, const Outs& outs) {
+  SumBody<kPixel>(taps, from, to, src, outs);
 }
 #endif
 
-using AcrossBandFunction = void (*)(const std::vector<Taps>&, int, int, const float*, float*,
-                                    size_t);
+using SumFunction = void (*)(const std::vector<Taps>&, int, int, const float*, const Outs&);
 
-AcrossBandFunction ChooseAcrossBand(bool wide) {
+template <size_t kPixel>
+SumFunction ChooseSum(bool wide) {
 #if defined(__x86_64__) || defined(__i386__)
-  if (wide && __builtin_cpu_supports("avx")) return AcrossBandAvx;
+  if (wide && __builtin_cpu_supports("avx")) return SumAvx<kPixel>;
 #endif
   (void)wide;
-  return AcrossBandPlain;
+  return SumPlain<kPixel>;
 }
 
-// FootprintRange's reduction of one band for result columns from..to, column x at x * stride.
-void RangeBand(int srcWidth, int dstWidth, int from, int to, const float* band, float* lo,
-               float* hi, size_t stride) {
+// FootprintRange's reduction of one band for result columns from..to.
+void RangeBand(int srcWidth, int dstWidth, int from, int to, const float* band, const Outs& lo,
+               const Outs& hi) {
   for (int x = from; x <= to; ++x) {
     int x0, x1;
     Footprint(x, srcWidth, dstWidth, x0, x1);
@@ -182,8 +195,8 @@ void RangeBand(int srcWidth, int dstWidth, int from, int to, const float* band, 
       }
     }
     for (int j = 0; j < kBand; ++j) {
-      Store(lo + size_t(x) * stride + j * 4, l[j]);
-      Store(hi + size_t(x) * stride + j * 4, h[j]);
+      Store(lo.At(x) + j * lo.step, l[j]);
+      Store(hi.At(x) + j * hi.step, h[j]);
     }
   }
 }
@@ -200,8 +213,9 @@ struct IconUpdater::Kept {
     // Across, each filter's own: a changed run of a row is filtered again only where it counts.
     Reach areaReachX, sincReachX, rangeReachX;
     Reach reachY;  // down, all filters at once
-    // Every page row filtered across, by result column: column x, row r at (x * rows + r) * 4.
-    // The range planes hold the lowest and highest values of the row over the column's footprint.
+    // Every page row filtered across, by pairs of result columns: column x, row r at
+    // ((x / 2 * rows + r) * 2 + x % 2) * 4. The range planes hold the lowest and highest values
+    // of the row over the column's footprint.
     std::vector<float> area, sinc, lo, hi;
     // Per result column, the page rows filtered again in this call (first > last when none).
     std::vector<int> dirtyFirst, dirtyLast;
@@ -212,14 +226,14 @@ struct IconUpdater::Kept {
   std::vector<uint32_t> page;  // straight pixels as last seen
   std::vector<float> pre;      // the same premultiplied, in bands
   std::vector<Size> sizes;
-  std::vector<float> down;     // one result column of each filter, summed down
+  std::vector<float> down;     // two result columns of each filter, summed down
   std::vector<float> downSinc;
-  AcrossBandFunction acrossBand;
+  SumFunction acrossBand, downPair;
 
   Kept(const QImage& src, const std::vector<int>& wanted, bool wide)
       : width(src.width()), height(src.height()), rows((height + kBand - 1) / kBand * kBand),
         sides(wanted), page(size_t(width) * height), pre(size_t(width) * rows * 4),
-        acrossBand(ChooseAcrossBand(wide)) {
+        acrossBand(ChooseSum<kBandPixel>(wide)), downPair(ChooseSum<kPairPixel>(wide)) {
     static const AlphaFactors factors;
     for (int r = 0; r < height; ++r) {
       const auto* in = reinterpret_cast<const uint32_t*>(src.constScanLine(r));
@@ -231,8 +245,8 @@ struct IconUpdater::Kept {
       sizes.push_back(MakeSize(side));
       tallest = std::max(tallest, sizes.back().h);
     }
-    down.resize(size_t(tallest) * 4);
-    downSinc.resize(size_t(tallest) * 4);
+    down.resize(size_t(tallest) * kPairPixel);
+    downSinc.resize(size_t(tallest) * kPairPixel);
     for (int q = 0; q < rows / kBand; ++q) {
       for (Size& s : sizes) {
         if (s.skip || s.whole) continue;
@@ -274,7 +288,7 @@ struct IconUpdater::Kept {
       const Reach sincY = TapsReach(s.sincY), rangeY = FootprintReach(height, s.h);
       s.reachY = Union({&s.reachY, &sincY, &rangeY});
     }
-    const size_t plane = size_t(s.w) * rows * 4;
+    const size_t plane = size_t(s.w + 1) / 2 * rows * kPairPixel;
     s.area.resize(plane);
     if (s.crisp) {
       s.sinc.resize(plane);
@@ -287,12 +301,15 @@ struct IconUpdater::Kept {
   // Filters band q across again for the given result columns of each filter of one size.
   void FilterBand(Size& s, int q, int area0, int area1, int sinc0, int sinc1, int range0,
                   int range1) {
-    const size_t stride = size_t(rows) * 4, at = size_t(q) * kBandPixel;
+    const size_t at = size_t(q) * kBand * kPairPixel;
+    const auto outs = [&](std::vector<float>& plane) {
+      return Outs{plane.data() + at, size_t(rows) * kPairPixel, 4, kPairPixel};
+    };
     const float* band = Band(q);
-    acrossBand(s.areaX, area0, area1, band, s.area.data() + at, stride);
+    acrossBand(s.areaX, area0, area1, band, outs(s.area));
     if (!s.crisp) return;
-    acrossBand(s.sincX, sinc0, sinc1, band, s.sinc.data() + at, stride);
-    RangeBand(width, s.w, range0, range1, band, s.lo.data() + at, s.hi.data() + at, stride);
+    acrossBand(s.sincX, sinc0, sinc1, band, outs(s.sinc));
+    RangeBand(width, s.w, range0, range1, band, outs(s.lo), outs(s.hi));
   }
 
   // The run c0..c1 of row r within `area` that differs from the page kept, taken into the kept
@@ -369,54 +386,69 @@ struct IconUpdater::Kept {
     }
   }
 
-  // Result pixels (x, y0..y1) of one size, as RenderIcon makes them, into `out` (y0 first).
-  // A column of rows filtered across is laid out as a row is, so the sums down are AcrossColumns.
-  void Column(const Size& s, int x, int y0, int y1, uint32_t* out, qsizetype line) {
-    const size_t column = size_t(x) * rows * 4;
-    AcrossColumns(s.areaY, y0, y1, s.area.data() + column, down.data(), 4);
-    if (!s.crisp) {
-      for (int y = y0; y <= y1; ++y, out += line) *out = StraightPixel(&down[size_t(y) * 4]);
-      return;
-    }
-    AcrossColumns(s.sincY, y0, y1, s.sinc.data() + column, downSinc.data(), 4);
-    const float* loColumn = s.lo.data() + column;
-    const float* hiColumn = s.hi.data() + column;
-    for (int y = y0; y <= y1; ++y, out += line) {
-      int f0, f1;
-      Footprint(y, height, s.h, f0, f1);
-      Pixel4 lo = Load(loColumn + size_t(f0) * 4), hi = Load(hiColumn + size_t(f0) * 4);
-      for (int r = f0 + 1; r <= f1; ++r) {
-        const Pixel4 pl = Load(loColumn + size_t(r) * 4), ph = Load(hiColumn + size_t(r) * 4);
-        lo = pl < lo ? pl : lo;
-        hi = hi < ph ? ph : hi;
+  // Result pixels (x, y0..y1) of one size for the columns x of pair p that lie in the icon, as
+  // RenderIcon makes them. A pair of columns of rows filtered across is laid out as a band's
+  // row is, so the sums down are those across.
+  void Pair(const Size& s, int p, int y0, int y1, QImage& icon) {
+    const size_t column = size_t(p) * rows * kPairPixel;
+    // Result row y's two pixels at y * kPairPixel.
+    const auto outs = [](std::vector<float>& sums) {
+      return Outs{sums.data(), 2 * kPairPixel, kPairPixel, 4};
+    };
+    downPair(s.areaY, y0, y1, s.area.data() + column, outs(down));
+    if (s.crisp) downPair(s.sincY, y0, y1, s.sinc.data() + column, outs(downSinc));
+    for (int h = 0; h < 2; ++h) {
+      const int x = 2 * p + h;
+      if (x >= s.w || s.x0 + x >= icon.width()) break;
+      for (int y = y0; y <= y1; ++y) {
+        auto* out = reinterpret_cast<uint32_t*>(icon.scanLine(s.y0 + y)) + s.x0 + x;
+        const size_t at = size_t(y) * kPairPixel + size_t(h) * 4;
+        *out = s.crisp ? CrispPixel(s, column + size_t(h) * 4, y, &downSinc[at], &down[at])
+                       : StraightPixel(&down[at]);
       }
-      float* l = &downSinc[size_t(y) * 4];
-      AddDetail(l, &down[size_t(y) * 4]);
-      float lov[4], hiv[4];
-      Store(lov, lo);
-      Store(hiv, hi);
-      for (int c = 0; c < 4; ++c) l[c] = std::clamp(l[c], lov[c], hiv[c]);
-      *out = StraightPixel(l);
     }
   }
 
-  // Remakes the marked result columns of every icon not made whole.
+  // The crisp result at row y of a column whose range planes start at `column`, from its sums
+  // down `sinc` and `area`.
+  uint32_t CrispPixel(const Size& s, size_t column, int y, float* sinc, const float* area) const {
+    int f0, f1;
+    Footprint(y, height, s.h, f0, f1);
+    const float* loColumn = s.lo.data() + column;
+    const float* hiColumn = s.hi.data() + column;
+    Pixel4 lo = Load(loColumn + size_t(f0) * kPairPixel);
+    Pixel4 hi = Load(hiColumn + size_t(f0) * kPairPixel);
+    for (int r = f0 + 1; r <= f1; ++r) {
+      const Pixel4 pl = Load(loColumn + size_t(r) * kPairPixel);
+      const Pixel4 ph = Load(hiColumn + size_t(r) * kPairPixel);
+      lo = pl < lo ? pl : lo;
+      hi = hi < ph ? ph : hi;
+    }
+    AddDetail(sinc, area);
+    float lov[4], hiv[4];
+    Store(lov, lo);
+    Store(hiv, hi);
+    for (int c = 0; c < 4; ++c) sinc[c] = std::clamp(sinc[c], lov[c], hiv[c]);
+    return StraightPixel(sinc);
+  }
+
+  // Remakes the marked result columns of every icon not made whole, two at a time.
   void Remake(const std::vector<QImage*>& icons, const std::vector<bool>& made) {
     for (size_t i = 0; i < made.size(); ++i) {
       const Size& s = sizes[i];
       if (made[i] || s.skip || s.whole) continue;
       QImage& icon = *icons[i];
-      uchar* bits = icon.bits();
-      const qsizetype line = icon.bytesPerLine() / 4;
-      for (int x = 0; x < s.w && s.x0 + x < icon.width(); ++x) {
-        if (s.dirtyLast[size_t(x)] < 0) continue;
+      for (int p = 0; 2 * p < s.w; ++p) {
+        int first = std::numeric_limits<int>::max(), last = -1;
+        for (int x = 2 * p; x < std::min(2 * p + 2, s.w); ++x) {
+          first = std::min(first, s.dirtyFirst[size_t(x)]);
+          last = std::max(last, s.dirtyLast[size_t(x)]);
+        }
+        if (last < 0) continue;
         int y0, y1;
-        s.reachY.Results(s.dirtyFirst[size_t(x)], s.dirtyLast[size_t(x)], y0, y1);
+        s.reachY.Results(first, last, y0, y1);
         y1 = std::min(y1, icon.height() - s.y0 - 1);
-        if (y0 > y1) continue;
-        auto* out =
-            reinterpret_cast<uint32_t*>(bits + (s.y0 + y0) * icon.bytesPerLine()) + s.x0 + x;
-        Column(s, x, y0, y1, out, line);
+        if (y0 <= y1) Pair(s, p, y0, y1, icon);
       }
     }
   }

@@ -71,8 +71,9 @@ class IconDownscaler {
 // IconDownscaler::UpdateIcons for a page that changes a little at a time (the steps of a drag),
 // with the same bits. Between calls it keeps the page as last seen and, for every size, each page
 // row already filtered across, so a call compares the changed area with the page it kept, filters
-// across again only the changed run of each changed row, and remakes only the result pixels those
-// runs reach. Not for use from several threads at once.
+// across again only the changed runs of the changed rows (four rows at a time, over the run they
+// span together), and remakes only the result pixels those runs reach. Not for use from several
+// threads at once.
 class IconUpdater {
  public:
   // With `wideVectors` false only the instructions every x86-64 processor has are used, even

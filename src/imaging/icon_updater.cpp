@@ -123,9 +123,14 @@ __attribute__((always_inline)) inline void SumTaps(const Taps* const* t, const f
         sum[j][p] += a * w[j][k];
       }
     }
-    float done[kPixel];
-    std::memcpy(done, sum[j], sizeof done);
-    for (size_t c = 0; c < kPixel / 4; ++c) std::memcpy(out[j] + c * step, done + c * 4, 16);
+    // Copied out a vector at a time: the sums stay in registers.
+    for (size_t p = 0; p < kParts; ++p) {
+      float done[8];
+      const Lanes8 v = sum[j][p];
+      std::memcpy(done, &v, sizeof v);
+      std::memcpy(out[j] + 2 * p * step, done, 16);
+      std::memcpy(out[j] + (2 * p + 1) * step, done + 4, 16);
+    }
   }
 }
 

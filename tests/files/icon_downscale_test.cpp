@@ -401,7 +401,8 @@ TEST(IconUpdater, FollowsEachChangeWithTheBitsOfAWholeRender) {
 
 TEST(IconUpdater, RowsFilteredTogetherGiveTheBitsOfAWholeRenderWithAndWithoutWideVectors) {
   // Rows are taken in groups of four: changes on the first and last row of a group, rows of one
-  // group changed over different runs, the page's edges and its last, partial group.
+  // group changed over different runs, the page's edges and its last, partial group. Rows are
+  // compared sixteen pixels at a time: changes just past the first such block from either end.
   const struct {
     std::vector<QRect> changed;
     QRect told;
@@ -410,6 +411,8 @@ TEST(IconUpdater, RowsFilteredTogetherGiveTheBitsOfAWholeRenderWithAndWithoutWid
       {{{31, 11, 1, 1}}, {31, 11, 1, 1}},                       // last row of a group
       {{{10, 20, 3, 1}, {120, 22, 5, 1}}, {10, 20, 115, 3}},    // one group, two runs
       {{{0, 0, 1, 103}}, {0, 0, 1, 103}},                       // left edge, every group
+      {{{46, 60, 1, 1}}, {30, 60, 40, 1}},                      // 16 in from the told left
+      {{{53, 64, 1, 1}}, {30, 64, 40, 1}},                      // 16 in from the told right
       {{{156, 102, 1, 1}}, {150, 95, 7, 8}},                    // last pixel of the page
       {{{0, 100, 157, 1}, {0, 102, 157, 1}}, {0, 100, 157, 3}},  // whole rows, partial group
       {{{0, 0, 157, 103}}, {0, 0, 157, 103}},                   // everything

@@ -3,18 +3,21 @@
 // layer, draw, recomposite the changed area, render that part of the canvas), "sizes_ms" the
 // previews brought up to date from the cached page plus their conversion for painting,
 // "update_ms" the bringing up to date alone and "sizes_over_step" the ratio of sizes to step;
-// each the mean over the run. "area" 0 makes every preview whole on each step instead, for
-// comparison. "source" 1 puts a layer drawn from a vector source on top of the stack (the stroke
-// goes on the layer below it), so the previews are made whole from the renders kept.
+// each the mean over the run. The same with "_cpu" are processor time of the whole process
+// (every thread), which other work on a busy machine does not inflate as it does the clock.
+// "area" 0 makes every preview whole on each step instead, for comparison. "source" 1 puts a
+// layer drawn from a vector source on top of the stack (the stroke goes on the layer below it).
 #include <benchmark/benchmark.h>
 
 #include <QPainter>
 #include <chrono>
+#include <ctime>
 
 #include "bench_document.h"
 #include "bench_support.h"
 #include "core/icon_document.h"
 #include "core/size_previews.h"
+#include "imaging/icon_downscale.h"
 #include "tools/tool_engine.h"
 
 namespace {
@@ -45,6 +48,15 @@ class ShapesSource : public VectorSource {
 double Seconds(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
+
+// Processor time of this thread or of the whole process, in seconds.
+double CpuSeconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+double ThreadSeconds() { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
+double ProcessSeconds() { return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 void BM_SizesAfterStrokeStep(benchmark::State& state) {
   const int layers = int(state.range(0));
@@ -82,15 +94,18 @@ void BM_SizesAfterStrokeStep(benchmark::State& state) {
 
   tools.SelectTool(FilledRectangleTool);
   tools.PointerDown(1, 0, 40, 40);
-  double step = 0, sizes = 0, update = 0;
+  double step = 0, sizes = 0, update = 0, stepCpu = 0, sizesCpu = 0;
   int n = 0;
   for (auto _ : state) {
     const float d = float(n++ % 16);
     auto t0 = std::chrono::steady_clock::now();
+    double c0 = ProcessSeconds();
     tools.PointerMove(1, 0, 200 + d, 180 + d);
     benchmark::DoNotOptimize(canvas.constBits());
     step += Seconds(t0);
+    stepCpu += ProcessSeconds() - c0;
     t0 = std::chrono::steady_clock::now();
+    c0 = ProcessSeconds();
     if (state.range(2) == 0) previews.Clear();
     previews.Update(doc);
     update += Seconds(t0);
@@ -99,17 +114,54 @@ void BM_SizesAfterStrokeStep(benchmark::State& state) {
       benchmark::DoNotOptimize(shown.constBits());
     }
     sizes += Seconds(t0);
+    sizesCpu += ProcessSeconds() - c0;
   }
   tools.PointerUp(1, 0, 200, 180);
   state.counters["step_ms"] = step * 1000 / n;
   state.counters["sizes_ms"] = sizes * 1000 / n;
   state.counters["sizes_over_step"] = sizes / step;
   state.counters["update_ms"] = update * 1000 / n;
+  state.counters["step_cpu_ms"] = stepCpu * 1000 / n;
+  state.counters["sizes_cpu_ms"] = sizesCpu * 1000 / n;
+  state.counters["sizes_over_step_cpu"] = sizesCpu / stepCpu;
 }
 BENCHMARK(BM_SizesAfterStrokeStep)
     ->ArgsProduct({{100, 1}, {0, 1}, {1, 0}, {0, 1}})
     ->ArgNames({"layers", "windows_all", "area", "source"})
     ->Unit(benchmark::kMillisecond);
+
+// The icon updater alone, following the same growing rectangle on a page of noise: the part of
+// the sizes' time the filtering takes, without the compositing around it.
+void BM_UpdaterRectangleDrag(benchmark::State& state) {
+  const QImage base = MixedAlphaImage(kSide, 7);
+  QImage page = base;
+  const std::vector<int>& sizes = state.range(0) != 0 ? icon_sizes::WindowsAllIcoSizes()
+                                                      : icon_sizes::DefaultIcoSizes();
+  std::vector<QImage> icons = IconDownscaler(page).RenderIcons(sizes);
+  std::vector<QImage*> pointers;
+  for (QImage& icon : icons) pointers.push_back(&icon);
+  IconUpdater updater;
+  updater.UpdateIcons(page, pointers, sizes, QRect());
+  const QRect start(40, 40, 160, 140);
+  int n = 0;
+  for (auto _ : state) {
+    const int d = n++ % 16;
+    const QRect rect = start.adjusted(0, 0, d, d);
+    const QRect before = start.adjusted(0, 0, (d + 15) % 16, (d + 15) % 16);
+    page = base.copy();
+    QPainter(&page).fillRect(rect, QColor::fromRgba(0xC0FF0000u));
+    const double t0 = ThreadSeconds();
+    updater.UpdateIcons(page, pointers, sizes, rect | before);
+    benchmark::DoNotOptimize(icons.front().constBits());
+    state.SetIterationTime(ThreadSeconds() - t0);
+  }
+}
+BENCHMARK(BM_UpdaterRectangleDrag)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"windows_all"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 }  // namespace
 

@@ -49,12 +49,13 @@ struct AlphaFactors {
   }
 };
 
-// Columns x0..x1 of row y, into their places in `out` (a whole row of floats).
+// Columns x0..x1 of row y, into their places in `out` (a whole row of floats; pixel x at
+// out + x * step, so rows may be kept interleaved).
 inline void PremultiplyRow(const QImage& page, int y, int x0, int x1, const AlphaFactors& f,
-                    float* out) {
+                           float* out, size_t step = 4) {
   const auto* row = reinterpret_cast<const uint32_t*>(page.constScanLine(y));
-  out += size_t(x0) * 4;
-  for (int x = x0; x <= x1; ++x, out += 4) {
+  out += size_t(x0) * step;
+  for (int x = x0; x <= x1; ++x, out += step) {
     const uint32_t c = row[x];
     const float k = f.k[c >> 24];
     out[0] = float(c & 0xFF) * k;

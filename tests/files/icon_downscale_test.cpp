@@ -400,6 +400,53 @@ TEST(IconUpdater, FollowsEachChangeWithTheBitsOfAWholeRender) {
   }
 }
 
+TEST(IconUpdater, RowsFilteredTogetherGiveTheBitsOfAWholeRenderWithAndWithoutWideVectors) {
+  // Rows are taken in groups of four: changes on the first and last row of a group, rows of one
+  // group changed over different runs, the page's edges and its last, partial group. Rows are
+  // compared sixteen pixels at a time: changes just past the first such block from either end.
+  const struct {
+    std::vector<QRect> changed;
+    QRect told;
+  } steps[] = {
+      {{{30, 8, 1, 1}}, {30, 8, 1, 1}},                         // first row of a group
+      {{{31, 11, 1, 1}}, {31, 11, 1, 1}},                       // last row of a group
+      {{{10, 20, 3, 1}, {120, 22, 5, 1}}, {10, 20, 115, 3}},    // one group, two runs
+      {{{0, 0, 1, 103}}, {0, 0, 1, 103}},                       // left edge, every group
+      {{{46, 60, 1, 1}}, {30, 60, 40, 1}},                      // 16 in from the told left
+      {{{53, 64, 1, 1}}, {30, 64, 40, 1}},                      // 16 in from the told right
+      {{{156, 102, 1, 1}}, {150, 95, 7, 8}},                    // last pixel of the page
+      {{{0, 100, 157, 1}, {0, 102, 157, 1}}, {0, 100, 157, 3}},  // whole rows, partial group
+      {{{0, 0, 157, 103}}, {0, 0, 157, 103}},                   // everything
+      {{}, {60, 40, 20, 20}},                                   // nothing
+  };
+  const std::vector<int> sizes = {160, 100, 64, 48, 40, 33, 24, 16, 5};
+  for (const bool wide : {false, true}) {
+    SCOPED_TRACE(wide ? "wide vectors" : "plain");
+    // Noise and flat squares of one colour side by side: edges, and areas where the crisp
+    // filter's hold decides.
+    QImage page = RandomImage(157, 103, 21);
+    {
+      QPainter p(&page);
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      for (int y = 0; y < page.height(); y += 16) {
+        for (int x = (y / 16) % 2 * 16; x < page.width(); x += 32) {
+          p.fillRect(x, y, 16, 16, QColor(x * 7 % 256, y * 5 % 256, 200, 60 + (x + y) % 190));
+        }
+      }
+    }
+    std::vector<QImage> icons = IconDownscaler(page).RenderIcons(sizes);
+    IconUpdater updater(wide);
+    uint32_t seed = 30;
+    for (const auto& step : steps) {
+      SCOPED_TRACE(testing::Message() << "told " << step.told.x() << "," << step.told.y() << " "
+                                      << step.told.width() << "x" << step.told.height());
+      for (const QRect& r : step.changed) Scribble(page, r, ++seed);
+      updater.UpdateIcons(page, Pointers(icons), sizes, step.told);
+      ExpectWhole(page, icons, sizes);
+    }
+  }
+}
+
 TEST(IconUpdater, KeepsAnewWhenForgottenOrWhenThePageOrTheSizesChange) {
   std::vector<int> sizes = {64, 48, 16};
   QImage page = RandomImage(120, 90, 4);

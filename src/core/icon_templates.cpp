@@ -211,13 +211,26 @@ TemplateGeometry TemplateGeometryFor(IconTemplate kind, QSizeF page) {
   if (kind == IconTemplate::None || !(side > 0)) return g;
   g.Square = QRectF((page.width() - side) / 2, (page.height() - side) / 2, side, side);
   switch (kind) {
-    case IconTemplate::MacOS: MacOS(g); break;
-    case IconTemplate::WindowsPlate: Windows(g, true); break;
-    case IconTemplate::WindowsTile: Windows(g, false); break;
-    case IconTemplate::Gnome: Gnome(g); break;
-    case IconTemplate::Maskable: Maskable(g); break;
-    case IconTemplate::Ios: Ios(g); break;
-    case IconTemplate::None: break;
+    case IconTemplate::MacOS:
+      MacOS(g);
+      break;
+    case IconTemplate::WindowsPlate:
+      Windows(g, true);
+      break;
+    case IconTemplate::WindowsTile:
+      Windows(g, false);
+      break;
+    case IconTemplate::Gnome:
+      Gnome(g);
+      break;
+    case IconTemplate::Maskable:
+      Maskable(g);
+      break;
+    case IconTemplate::Ios:
+      Ios(g);
+      break;
+    case IconTemplate::None:
+      break;
   }
   return g;
 }

@@ -68,20 +68,45 @@ TEST(FitToTemplate, PutsTheSelectedLayerIntoTheBody) {
     IconTemplate kind;
     QSize page;
     QSize layer;
-    QRect content;  // in the layer image
-    QPointF at;     // the layer on the page
+    QRect content;    // in the layer image
+    QPointF at;       // the layer on the page
     double longSide;  // the content's side along which it fills the fitting area
   } rows[] = {
-      {"macOS 512, wide", IconTemplate::MacOS, {512, 512}, {400, 300}, {50, 50, 300, 200}, {10, 300},
+      {"macOS 512, wide",
+       IconTemplate::MacOS,
+       {512, 512},
+       {400, 300},
+       {50, 50, 300, 200},
+       {10, 300},
        412},
-      {"macOS 512, tall past the page", IconTemplate::MacOS, {512, 512}, {200, 700},
-       {0, 0, 100, 700}, {-50, -100}, 412},
-      {"maskable 256, square", IconTemplate::Maskable, {256, 256}, {60, 60}, {10, 10, 40, 40},
-       {0, 0}, 0.8 * 256 / std::sqrt(2.0)},
-      {"GNOME on a wide page", IconTemplate::Gnome, {256, 128}, {50, 20}, {0, 0, 50, 20},
-       {200, 100}, 112},
-      {"iOS 16, larger than the page", IconTemplate::Ios, {16, 16}, {40, 40}, {0, 0, 40, 40},
-       {-12, -12}, 16},
+      {"macOS 512, tall past the page",
+       IconTemplate::MacOS,
+       {512, 512},
+       {200, 700},
+       {0, 0, 100, 700},
+       {-50, -100},
+       412},
+      {"maskable 256, square",
+       IconTemplate::Maskable,
+       {256, 256},
+       {60, 60},
+       {10, 10, 40, 40},
+       {0, 0},
+       0.8 * 256 / std::sqrt(2.0)},
+      {"GNOME on a wide page",
+       IconTemplate::Gnome,
+       {256, 128},
+       {50, 20},
+       {0, 0, 50, 20},
+       {200, 100},
+       112},
+      {"iOS 16, larger than the page",
+       IconTemplate::Ios,
+       {16, 16},
+       {40, 40},
+       {0, 0, 40, 40},
+       {-12, -12},
+       16},
       {"Windows tile 24", IconTemplate::WindowsTile, {24, 24}, {5, 3}, {0, 0, 5, 3}, {0, 0}, 16},
   };
   for (const auto& row : rows) {
@@ -175,11 +200,7 @@ TEST(FitToTemplate, EnabledOnlyWithATemplateAndSomethingToFit) {
       {"a layer with pixels", [](IconDocument&) {}, true},
       {"a hidden layer", [](IconDocument& d) { d.Selected()->Visible = false; }, false},
       {"an IOS tile", [](IconDocument& d) { d.Selected()->ClipAbove = true; }, false},
-      {"an empty layer",
-       [](IconDocument& d) {
-         d.InsertBlankLayer(8, 8);
-       },
-       false},
+      {"an empty layer", [](IconDocument& d) { d.InsertBlankLayer(8, 8); }, false},
       {"no selection", [](IconDocument& d) { d.Model.Select(-1); }, true},
       {"no selection, only hidden pixels",
        [](IconDocument& d) {

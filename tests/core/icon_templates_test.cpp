@@ -31,8 +31,11 @@ TEST(IconTemplates, BodyBoxesAndEdgesPerPageSize) {
       {"macOS 512", IconTemplate::MacOS, {512, 512}, {50, 50, 412, 412}, 92.7},
       {"macOS 16", IconTemplate::MacOS, {16, 16}, {1.5625, 1.5625, 12.875, 12.875}, 2.896875},
       {"macOS wide", IconTemplate::MacOS, {1024, 512}, {306, 50, 412, 412}, 92.7},
-      {"macOS tall", IconTemplate::MacOS, {300, 600}, {29.296875, 179.296875, 241.40625,
-                                                      241.40625}, 54.31640625},
+      {"macOS tall",
+       IconTemplate::MacOS,
+       {300, 600},
+       {29.296875, 179.296875, 241.40625, 241.40625},
+       54.31640625},
       {"iOS 512", IconTemplate::Ios, {512, 512}, {0, 0, 512, 512}, 0.2237 * 512},
       {"iOS 1024", IconTemplate::Ios, {1024, 1024}, {0, 0, 1024, 1024}, 0.2237 * 1024},
       {"maskable 1024", IconTemplate::Maskable, {1024, 1024}, {102.4, 102.4, 819.2, 819.2}, 409.6},
@@ -93,8 +96,8 @@ TEST(IconTemplates, TheSafeCircleHasFortyPercentRadius) {
 // The outline the canvas draws and the export cuts along agrees with the shape test, except
 // within a pixel of the edge.
 TEST(IconTemplates, OutlineAgreesWithTheShape) {
-  for (IconTemplate kind : {IconTemplate::MacOS, IconTemplate::Ios, IconTemplate::Maskable,
-                            IconTemplate::Gnome}) {
+  for (IconTemplate kind :
+       {IconTemplate::MacOS, IconTemplate::Ios, IconTemplate::Maskable, IconTemplate::Gnome}) {
     const BodyShape body = TemplateGeometryFor(kind, {256, 256}).Body;
     const QPainterPath outline = body.Outline();
     for (int y = 0; y < 256; y += 3) {
@@ -118,11 +121,15 @@ TEST(IconTemplates, FitInsideKeepsProportionsAndCentres) {
     QSizeF content;
     QRectF want;
   } rows[] = {
-      {"wide into a box", BodyShape{{100, 100, 824, 824}}, {300, 200},
+      {"wide into a box",
+       BodyShape{{100, 100, 824, 824}},
+       {300, 200},
        {100, 512 - 824.0 / 3, 824, 824.0 * 2 / 3}},
       {"tall into a box", BodyShape{{0, 0, 100, 50}}, {10, 40}, {50 - 6.25, 0, 12.5, 50}},
       // A square in a circle of radius 100: its half diagonal is the radius.
-      {"square into a circle", BodyShape{{0, 0, 200, 200}, 100, 2}, {7, 7},
+      {"square into a circle",
+       BodyShape{{0, 0, 200, 200}, 100, 2},
+       {7, 7},
        {100 - 100 * kRootHalf, 100 - 100 * kRootHalf, 200 * kRootHalf, 200 * kRootHalf}},
   };
   for (const auto& row : rows) {

@@ -1,7 +1,6 @@
 #include "template_commands.h"
 
 #include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -53,9 +52,9 @@ QRect OpaqueBox(const QImage& source) {
 
 struct Piece {
   int Index;
-  QRect Source;      // image pixels
-  QRectF OnPage;     // where those pixels are drawn now
-  QRect Target;      // where they go
+  QRect Source;   // image pixels
+  QRectF OnPage;  // where those pixels are drawn now
+  QRect Target;   // where they go
 };
 
 QRectF OnPage(const IconLayer& layer, const QRect& box) {
@@ -115,9 +114,8 @@ bool CanFitToTemplate(const IconDocument& doc) {
   if (!doc.DocumentReady || doc.View.Template == IconTemplate::None) return false;
   if (const IconLayer* layer = doc.Selected()) return Fittable(*layer);
   const std::vector<IconLayer>& layers = doc.Model.Layers();
-  return std::any_of(layers.begin(), layers.end(), [](const IconLayer& l) {
-    return l.Visible && HasOpaquePixel(l.Image);
-  });
+  return std::any_of(layers.begin(), layers.end(),
+                     [](const IconLayer& l) { return l.Visible && HasOpaquePixel(l.Image); });
 }
 
 bool FitToTemplate(IconDocument& doc) {
@@ -126,8 +124,8 @@ bool FitToTemplate(IconDocument& doc) {
   QRectF fitted;
   std::optional<std::vector<Piece>> pieces = Pieces(doc, fitted);
   if (!pieces) return false;
-  const TemplateGeometry g = TemplateGeometryFor(
-      doc.View.Template, QSizeF(doc.Model.PageWidth(), doc.Model.PageHeight()));
+  const TemplateGeometry g =
+      TemplateGeometryFor(doc.View.Template, QSizeF(doc.Model.PageWidth(), doc.Model.PageHeight()));
   const BodyShape area = g.FitToShape ? g.Body : BodyShape{g.Body.Box};
   const QRectF target = area.FitInside(fitted.size());
   // Whole pixels only, so no resampled edge reaches past the body: inside the body's box, or

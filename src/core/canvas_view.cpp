@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QPen>
 #include <QRegion>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -435,6 +436,7 @@ void CanvasView::RenderCanvas(QPainter& surface, const QImage& composite, ARGB b
   if (PixelGrid && Zoom >= kPixelGridZoom - kEpsilon) {
     DrawPixelGrid(surface, origin, g, h, pageWidth, pageHeight);
   }
+  if (Template != IconTemplate::None) DrawTemplate(surface, origin, g, h, pageWidth, pageHeight);
   if (crop) crop->DrawCropRegion(surface, origin.x(), origin.y(), g, h, 0, 0, float(Zoom));
   surface.restore();
   PlaceSelectionFrame(selected, pageWidth, pageHeight);
@@ -463,4 +465,28 @@ void CanvasView::DrawPixelGrid(QPainter& surface, QPoint origin, int g, int h, i
         [&](int x) { surface.fillRect(QRect(x, shown.top(), 1, shown.height()), line); });
   lines(pageHeight, h, origin.y(), shown.top(), shown.bottom(),
         [&](int y) { surface.fillRect(QRect(shown.left(), y, shown.width(), 1), line); });
+}
+
+void CanvasView::DrawTemplate(QPainter& surface, QPoint origin, int g, int h, int pageWidth,
+                              int pageHeight) const {
+  const QRect shown = QRect(origin, QSize(g, h)) & QRect(0, 0, SceneWidth, SceneHeight);
+  if (shown.isEmpty()) return;
+  const TemplateGeometry geometry = TemplateGeometryFor(Template, QSizeF(pageWidth, pageHeight));
+  const QTransform toCanvas = QTransform::fromTranslate(origin.x(), origin.y())
+                                  .scale(double(g) / pageWidth, double(h) / pageHeight);
+  surface.save();
+  surface.setClipRect(shown);
+  surface.setRenderHint(QPainter::Antialiasing, true);
+  QPainterPath outside;
+  outside.addRect(QRectF(0, 0, pageWidth, pageHeight));
+  outside = outside.subtracted(geometry.Body.Outline());
+  surface.fillPath(toCanvas.map(outside), QColor::fromRgba(kTemplateTint));
+  // A cosmetic pen stays one device pixel wide whatever the zoom.
+  QPen fine(QColor::fromRgba(kTemplateFineLine), 0);
+  surface.setBrush(Qt::NoBrush);
+  surface.setPen(fine);
+  for (const QPainterPath& path : geometry.FineGuides) surface.drawPath(toCanvas.map(path));
+  surface.setPen(QPen(QColor::fromRgba(kTemplateLine), 0));
+  for (const QPainterPath& path : geometry.Guides) surface.drawPath(toCanvas.map(path));
+  surface.restore();
 }

@@ -7,6 +7,7 @@
 
 #include "core/crop_selection.h"
 #include "core/icon_layer.h"
+#include "core/icon_templates.h"
 #include "imaging/argb.h"
 
 // One canvas scroll bar (Hs1 or Vs1) as the view sees it.
@@ -64,10 +65,17 @@ class CanvasView {
   // The pixel grid over the page; shown from kPixelGridZoom screen pixels per page pixel up.
   bool PixelGrid = true;
 
+  // The platform template drawn over the page (never into it).
+  IconTemplate Template = IconTemplate::None;
+
   static constexpr ARGB kCanvasGrey = 0xFF808080u;
   static constexpr double kPixelGridZoom = 6.0;
   // Mid grey at partial alpha: darker than light pixels, lighter than dark ones.
   static constexpr ARGB kPixelGridColor = 0x70808080u;
+  // The template: a dark veil outside the body, guides in a cyan that shows on light and dark.
+  static constexpr ARGB kTemplateTint = 0x60000000u;
+  static constexpr ARGB kTemplateLine = 0xE000B4F0u;
+  static constexpr ARGB kTemplateFineLine = 0x5000B4F0u;
 
   // The zoom ladder. Above 1/5 it climbs by 0.2 to 1 and by 2 from there to MaxZoom; below 1/5 it
   // goes on in unit fractions. A zoom off the ladder (a fit zoom) steps to the neighbouring rung.
@@ -139,6 +147,10 @@ class CanvasView {
   // Draws the lines between the page pixels over the shown page (origin, g x h on the canvas).
   void DrawPixelGrid(QPainter& surface, QPoint origin, int g, int h, int pageWidth,
                      int pageHeight) const;
+  // Draws the template's guides over the shown page and dims the page outside its body, in thin
+  // canvas-pixel lines at any zoom.
+  void DrawTemplate(QPainter& surface, QPoint origin, int g, int h, int pageWidth,
+                    int pageHeight) const;
   bool PageFits(double zoom, int pageWidth, int pageHeight) const;
 
  public:

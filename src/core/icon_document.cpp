@@ -292,6 +292,12 @@ void IconDocument::SetPixelGrid(bool shown) {
   RenderCanvas(true);
 }
 
+void IconDocument::SetTemplate(IconTemplate kind) {
+  if (View.Template == kind) return;
+  View.Template = kind;
+  RenderCanvas(true);
+}
+
 bool IconDocument::ZoomAnimationTick() {
   const bool running = View.AnimationTick();
   RenderCanvas(true);

@@ -124,6 +124,8 @@ class IconDocument {
   // Scrolls the page by canvas pixels, as the scroll bars do.
   void ScrollBy(int dx, int dy);
   void SetPixelGrid(bool shown);
+  // The platform template shown over the page; a view setting, not a step.
+  void SetTemplate(IconTemplate kind);
   bool ZoomAnimationTick();
   void ResizeCanvas(int sceneWidth, int sceneHeight);
 

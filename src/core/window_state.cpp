@@ -58,6 +58,6 @@ WindowState ComputeWindowState(const IconDocument& doc) {
   s.PageHeightBox = SliderState{open ? doc.Model.PageHeight() : 0, resizable};
   ShowCommandBar(s, doc);
   ShowLayerBar(s, doc);
-  s.Menus = MenuState{open, doc.CanUndo(), doc.CanRedo()};
+  s.Menus = MenuState{open, doc.CanUndo(), doc.CanRedo(), doc.View.Template};
   return s;
 }

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "core/icon_templates.h"
+
 class IconDocument;
 
 // What the window shows of the engine's state, named after the widgets that show it. It is
@@ -35,6 +37,8 @@ struct MenuState {
   bool Import = false;
   bool Undo = false;
   bool Redo = false;
+  // The View > Template item shown checked.
+  IconTemplate Template = IconTemplate::None;
 };
 
 struct WindowState {

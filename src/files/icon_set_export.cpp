@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "core/icon_templates.h"
 #include "files/icns_writer.h"
 #include "files/icon_sizes_io.h"
 #include "files/icon_writer.h"
@@ -78,10 +79,21 @@ QByteArray IconFile(const RenderedSizes& rendered, const std::vector<int>& sizes
   return BytesOrReason(writer.Finish(), error);
 }
 
-QByteArray IcnsFile(const RenderedSizes& rendered, int largest, QString* error) {
+// The PNG of one size, cut to the template's body when `kind` is not None.
+QByteArray CutPng(const RenderedSizes& rendered, int size, IconTemplate kind) {
+  if (kind == IconTemplate::None) return rendered.Png(size);
+  return EncodePng(CutToTemplate(rendered.Image(size), kind), kStorePngQuality);
+}
+
+QByteArray IcnsFile(const RenderedSizes& rendered, int largest, bool cut, QString* error) {
   IcnsWriter writer;
+  const IconTemplate shape = cut ? IconTemplate::MacOS : IconTemplate::None;
+  // Several element types share a pixel size: each size is cut and encoded once.
+  std::map<int, QByteArray> pngs;
   for (const IcnsElementType& t : IcnsElementTypes(largest)) {
-    writer.AddElement(QByteArray(t.Code, 4), rendered.Png(t.Pixels));
+    auto [at, added] = pngs.try_emplace(t.Pixels);
+    if (added) at->second = CutPng(rendered, t.Pixels, shape);
+    writer.AddElement(QByteArray(t.Code, 4), at->second);
   }
   return BytesOrReason(writer.Finish(), error);
 }
@@ -116,7 +128,8 @@ namespace {
 
 // The set's files; empty with `error` set when they cannot be made.
 std::vector<IconSetFile> BuildFiles(const IconSizeSource& source, ARGB background,
-                                    const QString& name, QString* error) {
+                                    const QString& name, const IconSetMasks& masks,
+                                    QString* error) {
   const int largest = source.LargestSide();
   if (largest < kSmallestIcon) {
     *error = QStringLiteral("The page is smaller than 16 pixels; an icon needs 16 x 16.");
@@ -145,7 +158,7 @@ std::vector<IconSetFile> BuildFiles(const IconSizeSource& source, ARGB backgroun
 
   std::vector<IconSetFile> files;
   files.push_back({name + ".ico", IconFile(rendered, icoSizes, source.Originals, error)});
-  files.push_back({name + ".icns", IcnsFile(rendered, largest, error)});
+  files.push_back({name + ".icns", IcnsFile(rendered, largest, masks.MacOS, error)});
   for (int s : hicolor) {
     files.push_back({QStringLiteral("hicolor/%1x%1/apps/").arg(s) + name + ".png", rendered.Png(s)});
   }
@@ -160,7 +173,8 @@ std::vector<IconSetFile> BuildFiles(const IconSizeSource& source, ARGB backgroun
   }
   for (int s : webSizes) {
     const QString file = QStringLiteral("icon-%1.png").arg(s);
-    files.push_back({QStringLiteral("favicon/") + file, rendered.Png(s)});
+    const IconTemplate cut = masks.Maskable ? IconTemplate::Maskable : IconTemplate::None;
+    files.push_back({QStringLiteral("favicon/") + file, CutPng(rendered, s, cut)});
     listed.emplace_back(file, s);
   }
   files.push_back({QStringLiteral("favicon/site.webmanifest"), Manifest(name, listed)});
@@ -176,14 +190,16 @@ std::vector<IconSetFile> BuildFiles(const IconSizeSource& source, ARGB backgroun
 }  // namespace
 
 FileResultOr<std::vector<IconSetFile>> BuildIconSet(const QImage& page, ARGB background,
-                                                    const QString& name) {
-  return BuildIconSet(IconSizeSource::FromPage(page), background, name);
+                                                    const QString& name,
+                                                    const IconSetMasks& masks) {
+  return BuildIconSet(IconSizeSource::FromPage(page), background, name, masks);
 }
 
 FileResultOr<std::vector<IconSetFile>> BuildIconSet(const IconSizeSource& source, ARGB background,
-                                                    const QString& name) {
+                                                    const QString& name,
+                                                    const IconSetMasks& masks) {
   QString error;
-  std::vector<IconSetFile> files = BuildFiles(source, background, name, &error);
+  std::vector<IconSetFile> files = BuildFiles(source, background, name, masks, &error);
   if (!files.empty()) return files;
   return FileResult::Failure(
       QString(), error.isEmpty() ? QStringLiteral("The icon set could not be made.") : error);

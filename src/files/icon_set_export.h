@@ -21,6 +21,14 @@ struct IconSetFile {
   QByteArray Bytes;
 };
 
+// Shapes the set can cut its images to. None by default, which leaves every file as it always
+// was; the cuts are anti-aliased (core/icon_templates.h, CutToTemplate).
+struct IconSetMasks {
+  bool MacOS = false;     // every .icns image cut to the macOS body, margin included
+  bool Maskable = false;  // the manifest's icon-192 and icon-512 cut to the maskable safe circle
+  bool operator==(const IconSetMasks&) const = default;
+};
+
 // The hicolor sizes for a page whose larger side is `largestSide`, smallest first.
 std::vector<int> HicolorSizes(int largestSide);
 
@@ -31,13 +39,15 @@ bool IsIconSetName(const QString& name);
 // pixels on both sides or an image cannot be encoded. The page is straight ARGB32; the background
 // shows only in the opaque touch icon (white when it is transparent).
 FileResultOr<std::vector<IconSetFile>> BuildIconSet(const QImage& page, ARGB background,
-                                                    const QString& name);
+                                                    const QString& name,
+                                                    const IconSetMasks& masks = {});
 
 // The same for a document: every image takes the hand-drawn size of its pixel side where there
 // is one, the Windows icon writes the document's ICO sizes (an unedited size read from an icon
 // file as its original entries), and the page's size is the main page's.
 FileResultOr<std::vector<IconSetFile>> BuildIconSet(const IconSizeSource& source, ARGB background,
-                                                    const QString& name);
+                                                    const QString& name,
+                                                    const IconSetMasks& masks = {});
 
 // Writes the files below `folder`, creating it and the subfolders. Each file replaces an existing
 // one only when complete; the first failure stops the writing and names the failing path (a file,

@@ -98,6 +98,8 @@ AppSettings ReadAppSettings(const SettingsStore& store) {
     const int grid = store.ReadRegistryString(QStringLiteral("PixelGrid")).trimmed().toInt(&ok);
     if (ok && grid >= -1 && grid <= 1) v.PixelGrid = grid != 0;
   }
+  v.Template = IconTemplateFromKey(store.ReadRegistryString(QStringLiteral("Template")).trimmed())
+                   .value_or(IconTemplate::None);
   v.ForeColor[0] = ParseColorText(store.ReadRegistryString(QStringLiteral("ForeColor0")));
   v.ForeColor[1] = ParseColorText(store.ReadRegistryString(QStringLiteral("ForeColor1")));
   return v;
@@ -121,11 +123,23 @@ void WriteAppSettings(SettingsStore& store, const AppSettings& v, bool maximised
   store.WriteRegistryNumber(QStringLiteral("CtlScroll22"), v.CtlScroll22);
   store.WriteRegistryNumber(QStringLiteral("CtlScroll23"), v.CtlScroll23);
   store.WriteRegistryNumber(QStringLiteral("PixelGrid"), Bool(v.PixelGrid));
+  store.WriteRegistryString(QStringLiteral("Template"), IconTemplateKey(v.Template));
   for (int i = 0; i < 2; ++i) {
     ARGB color = 0;
     for (int c : v.ForeColor[i]) color = (color << 8) | ARGB(std::clamp(c, 0, 255));
     store.WriteRegistryString(QStringLiteral("ForeColor%1").arg(i), FormatColorText(color));
   }
+  store.Sync();
+}
+
+IconSetMasks ReadIconSetMasks(const SettingsStore& store) {
+  return IconSetMasks{store.ReadRegistryNumber(QStringLiteral("IconSetMacMask")) != 0,
+                           store.ReadRegistryNumber(QStringLiteral("IconSetWebMask")) != 0};
+}
+
+void WriteIconSetMasks(SettingsStore& store, const IconSetMasks& masks) {
+  store.WriteRegistryNumber(QStringLiteral("IconSetMacMask"), Bool(masks.MacOS));
+  store.WriteRegistryNumber(QStringLiteral("IconSetWebMask"), Bool(masks.Maskable));
   store.Sync();
 }
 

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/icon_templates.h"
+#include "files/icon_set_export.h"
 #include "imaging/argb.h"
 
 class QWidget;
@@ -42,13 +44,22 @@ struct AppSettings {
   std::array<std::array<int, 4>, 2> ForeColor{{{-1, -1, -1, -1}, {-1, -1, -1, -1}}};
   // The canvas's pixel grid: stored -1 or 1 is on, 0 off; anything else reads as the default, on.
   bool PixelGrid = true;
+  // The template shown over the page; stored by its key, an unknown key reads as none.
+  IconTemplate Template = IconTemplate::None;
 
   bool operator==(const AppSettings&) const = default;
 };
 
 AppSettings ReadAppSettings(const SettingsStore& store);
+
 // Writes every value; the placement only when the window is not maximised.
 void WriteAppSettings(SettingsStore& store, const AppSettings& values, bool maximised);
+
+// The icon set export's masks, chosen each time the set is exported and kept from one export to
+// the next (stored at once, apart from the values the window writes when it closes). Each is off
+// unless stored as a number other than 0.
+IconSetMasks ReadIconSetMasks(const SettingsStore& store);
+void WriteIconSetMasks(SettingsStore& store, const IconSetMasks& masks);
 
 // Parses "alpha,red,green,blue" (decimal bytes). A short text gives fewer components (the rest
 // stay -1); text that is not a list of at most four whole numbers from 0 to 255 gives none.

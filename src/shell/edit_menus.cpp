@@ -1,6 +1,7 @@
 #include "edit_menus.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
@@ -10,6 +11,8 @@
 #include "core/commands/layer_commands.h"
 #include "core/commands/menu_states.h"
 #include "core/commands/style_commands.h"
+#include "core/commands/template_commands.h"
+#include "core/icon_templates.h"
 #include "core/window_state.h"
 #include "shell/app_settings.h"
 #include "shell/system_clipboard.h"
@@ -77,6 +80,7 @@ void EditMenus::BuildEdit() {
   m->addSeparator();
   Add(m, "m_Del", "Delete", [this] { Delete(); }, Qt::Key_Delete);
   Add(m, "m_CropToSelection", "Crop to Selection", [this] { CropToSelection(doc_); });
+  Add(m, "m_FitToTemplate", "Fit to Template", [this] { FitToTemplate(doc_); });
   Add(m, "menu_Merge", "Merge Down", [this] { CombineIcon(doc_); }, Qt::CTRL | Qt::Key_E);
   m->addSeparator();
   const struct {
@@ -125,6 +129,32 @@ void EditMenus::BuildView() {
     if (doc_.View.PixelGrid != on) Run([this, on] { doc_.SetPixelGrid(on); });
   });
   actions_.insert(grid->objectName(), grid);
+  BuildTemplateMenu();
+}
+
+QString EditMenus::TemplateActionName(IconTemplate kind) {
+  return QStringLiteral("m_Template_") + IconTemplateKey(kind);
+}
+
+void EditMenus::BuildTemplateMenu() {
+  QMenu* m = view_->addMenu(QStringLiteral("Template"));
+  m->setObjectName(QStringLiteral("m_Template"));
+  actions_.insert(m->objectName(), m->menuAction());
+  auto* group = new QActionGroup(m);
+  group->setExclusive(true);
+  for (const IconTemplateName& t : IconTemplateNames()) {
+    const IconTemplate kind = t.Kind;
+    QAction* action = m->addAction(QString::fromUtf8(t.Caption));
+    action->setObjectName(TemplateActionName(kind));
+    action->setCheckable(true);
+    action->setChecked(doc_.View.Template == kind);
+    group->addAction(action);
+    connect(action, &QAction::triggered, this, [this, kind] {
+      if (doc_.View.Template != kind) Run([this, kind] { doc_.SetTemplate(kind); });
+    });
+    actions_.insert(action->objectName(), action);
+    if (kind == IconTemplate::None) m->addSeparator();
+  }
 }
 
 void EditMenus::BuildStyle() {
@@ -190,6 +220,7 @@ void EditMenus::UpdateEditStates() {
               {"m_Paste", s.Paste},
               {"m_Del", s.Delete},
               {"m_CropToSelection", s.CropToSelection},
+              {"m_FitToTemplate", s.FitToTemplate},
               {"menu_Merge", s.MergeDown},
               {"menu_FlipH", s.FlipHorizontal},
               {"menu_FlipV", s.FlipVertical},
@@ -227,15 +258,19 @@ void EditMenus::UpdateViewStates() {
   original->setChecked(w.CommandBar[CmdOriginalSize].Pressed);
   Action(QStringLiteral("m_Fit"))->setEnabled(doc_.DocumentReady);
   Action(QStringLiteral("m_PixelGrid"))->setChecked(doc_.View.PixelGrid);
+  Action(TemplateActionName(w.Menus.Template))->setChecked(true);
 }
 
 void EditMenus::ApplySettings(const AppSettings& values) {
   doc_.SetPixelGrid(values.PixelGrid);
   Action(QStringLiteral("m_PixelGrid"))->setChecked(values.PixelGrid);
+  doc_.SetTemplate(values.Template);
+  Action(TemplateActionName(values.Template))->setChecked(true);
 }
 
 void EditMenus::CaptureSettings(AppSettings& values) const {
   values.PixelGrid = doc_.View.PixelGrid;
+  values.Template = doc_.View.Template;
 }
 
 void EditMenus::ReadClipboardState() {

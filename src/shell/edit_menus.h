@@ -55,7 +55,10 @@ class EditMenus : public QObject {
   void UpdateViewStates();
   void UpdateStates();
 
-  // The pixel grid's switch is kept in the settings.
+  // The object name of the View > Template item for `kind` ("m_Template_macos", ...).
+  static QString TemplateActionName(IconTemplate kind);
+
+  // The pixel grid's switch and the template are kept in the settings.
   void ApplySettings(const AppSettings& values);
   void CaptureSettings(AppSettings& values) const;
 
@@ -82,6 +85,7 @@ class EditMenus : public QObject {
   void Run(const std::function<void()>& command);
   void BuildEdit();
   void BuildView();
+  void BuildTemplateMenu();
   void BuildStyle();
   void BuildHelp();
   void ReadClipboardState();

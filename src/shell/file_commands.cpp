@@ -1,6 +1,7 @@
 #include "shell/file_commands.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include "files/icon_file_reader.h"
 #include "files/icon_sizes_io.h"
 #include "shell/file_dialogs.h"
+#include "shell/app_settings.h"
 #include "shell/file_messages.h"
 #include "shell/frm_gif.h"
 #include "shell/frm_icon.h"
@@ -89,6 +91,14 @@ FileCommands::FileCommands(EditorHost& host, SettingsStore& settings, QObject* p
     optimizer.exec();
     if (optimizer.Cancel()) return std::nullopt;
     return optimizer.OptimizeValue();
+  };
+  Ask.ChooseIconSetMasks = [this]() -> std::optional<IconSetMasks> {
+    const std::unique_ptr<QDialog> dialog =
+        MakeIconSetMaskDialog(host_.DialogParent(), ReadIconSetMasks(settings_));
+    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    const IconSetMasks chosen = MaskDialogChoice(*dialog);
+    WriteIconSetMasks(settings_, chosen);
+    return chosen;
   };
   Ask.ChooseFolder = [this] { return ChooseIconSetFolder(host_.DialogParent()); };
   Ask.ConfirmIconSetOverwrite = [this](const QString& question) {
@@ -400,6 +410,9 @@ void FileCommands::ExportIconSetCommand() {
                          .arg(count)
                          .arg(QDir::toNativeSeparators(folder)));
         }
+      },
+      [this](QWidget*) {
+        return Ask.ChooseIconSetMasks ? Ask.ChooseIconSetMasks() : std::optional<IconSetMasks>();
       });
 }
 

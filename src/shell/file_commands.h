@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "files/icon_set_export.h"
 #include "files/picture_export.h"
 #include "shell/editor_host.h"
 #include "shell/file_dialogs.h"
@@ -95,6 +96,8 @@ class FileCommands : public QObject {
         ChooseIconImage;
     // The GIF threshold picked for the export canvas; nothing when cancelled.
     std::function<std::optional<int>(const QImage& canvas)> ChooseGifThreshold;
+    // The masks an icon set applies; nothing when cancelled. Unset: no masks, nothing asked.
+    std::function<std::optional<IconSetMasks>()> ChooseIconSetMasks;
     // The folder an icon set goes into; empty when cancelled.
     std::function<QString()> ChooseFolder;
     // True when the icon set may replace the existing files `question` names.

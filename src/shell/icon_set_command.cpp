@@ -1,14 +1,51 @@
 #include "shell/icon_set_command.h"
 
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QVBoxLayout>
 
 #include "core/commands/command_support.h"
 #include "core/icon_document.h"
 #include "files/icon_set_export.h"
 #include "files/icon_sizes_io.h"
 #include "shell/file_messages.h"
+
+std::unique_ptr<QDialog> MakeIconSetMaskDialog(QWidget* parent, const IconSetMasks& current) {
+  auto dialog = std::make_unique<QDialog>(parent);
+  dialog->setObjectName(QStringLiteral("IconSetMasks"));
+  dialog->setWindowTitle(QStringLiteral("Icon Set for Every Platform"));
+  auto* layout = new QVBoxLayout(dialog.get());
+  const struct {
+    const char* name;
+    const char* caption;
+    bool on;
+  } boxes[] = {{"MacOSMask", "Cut the macOS icon to its rounded square", current.MacOS},
+               {"MaskableMask", "Cut the web app icons to the maskable circle", current.Maskable}};
+  for (const auto& b : boxes) {
+    auto* box = new QCheckBox(QString::fromUtf8(b.caption), dialog.get());
+    box->setObjectName(QString::fromLatin1(b.name));
+    box->setChecked(b.on);
+    layout->addWidget(box);
+  }
+  auto* buttons =
+      new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.get());
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
+  layout->addWidget(buttons);
+  return dialog;
+}
+
+IconSetMasks MaskDialogChoice(const QDialog& dialog) {
+  auto on = [&](const char* name) {
+    const auto* box = dialog.findChild<QCheckBox*>(QString::fromLatin1(name));
+    return box && box->isChecked();
+  };
+  return IconSetMasks{on("MacOSMask"), on("MaskableMask")};
+}
 
 QString ChooseIconSetFolder(QWidget* parent) {
   return QFileDialog::getExistingDirectory(parent, QStringLiteral("Icon Set for Every Platform"));
@@ -34,15 +71,21 @@ QString IconSetName(const IconDocument& doc) {
 bool IconSetCommand(QWidget* parent, IconDocument& doc, const IconSetFolderChooser& chooseFolder,
                     const IconSetFailureReport& report,
                     const IconSetOverwriteQuestion& confirmOverwrite,
-                    const IconSetWritten& written) {
+                    const IconSetWritten& written, const IconSetMaskChooser& chooseMasks) {
   if (!doc.SceneExists || !chooseFolder) return false;
+  IconSetMasks masks;
+  if (chooseMasks) {
+    const std::optional<IconSetMasks> chosen = chooseMasks(parent);
+    if (!chosen) return false;
+    masks = *chosen;
+  }
   const QString folder = chooseFolder(parent);
   if (folder.isEmpty()) return false;
-  const FileResultOr<std::vector<IconSetFile>> built = [&doc] {
+  const FileResultOr<std::vector<IconSetFile>> built = [&doc, &masks] {
     const BusyScope busy(doc);
     // The composite is what the canvas shows; rebuilt without a repaint so it is current.
     doc.RebuildComposite(false);
-    return BuildIconSet(CaptureIconSizes(doc), doc.Model.Background(), IconSetName(doc));
+    return BuildIconSet(CaptureIconSizes(doc), doc.Model.Background(), IconSetName(doc), masks);
   }();
   if (built && confirmOverwrite) {
     // The folder may hold the user's own icons under these names: replace them only on a yes.

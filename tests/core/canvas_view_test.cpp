@@ -424,3 +424,29 @@ TEST(PixelGrid, DrawnFromTheThresholdUpOnDarkAndLightPixels) {
 }
 
 }  // namespace
+
+// The template is drawn over the shown page: the page outside the body is dimmed, the guide lines
+// stay about a device pixel wide whatever the zoom, and inside the body the page shows as it is.
+TEST(TemplateOverlay, DimsOutsideTheBodyWithThinLinesAtEveryZoom) {
+  QImage page(40, 40, QImage::Format_ARGB32);
+  page.fill(0xFFFFFFFFu);
+  for (int zoom : {1, 3, 8}) {
+    SCOPED_TRACE(zoom);
+    CanvasView view = ViewAt(zoom, 400, 400);
+    view.PixelGrid = false;
+    const QImage plain = Render(view, page, 0);
+    view.Template = IconTemplate::WindowsPlate;  // body: the page's middle 20 x 20
+    const QImage shown = Render(view, page, 0);
+    const int origin = (400 - 40 * zoom) / 2;
+    const int y = origin + 20 * zoom + zoom / 2;
+    EXPECT_LT(qRed(shown.pixel(origin + 2 * zoom, y)), qRed(plain.pixel(origin + 2 * zoom, y)));
+    const int left = origin + 10 * zoom, right = origin + 30 * zoom;
+    for (int x = left; x < right; ++x) {
+      if (x <= left + 1 || x >= right - 2) continue;  // the guide line's pixels
+      ASSERT_EQ(shown.pixel(x, y), plain.pixel(x, y)) << x;
+    }
+    EXPECT_NE(shown.pixel(left, y), plain.pixel(left, y));
+    view.Template = IconTemplate::None;
+    EXPECT_EQ(Render(view, page, 0), plain);
+  }
+}

@@ -12,6 +12,7 @@
 
 #include "file_result_support.h"
 
+#include "core/icon_templates.h"
 #include "files/icns_writer.h"
 #include "files/icon_file_reader.h"
 #include "files/picture_export.h"
@@ -147,6 +148,80 @@ TEST(IconSetExport, EveryImageIsTheOneDownscaleAndTheTouchIconIsOpaque) {
         if (qAlpha(icon180.pixel(x, y)) == 255) {
           ASSERT_EQ(touch.pixel(x, y), icon180.pixel(x, y));
         }
+      }
+    }
+  }
+}
+
+// Checks `cut` against `whole` cut to the template's body: pixels with every corner inside are
+// untouched, pixels with every corner outside are transparent, pixels on the edge keep their
+// colour and at most their alpha. Returns how many edge pixels were partly kept.
+int ExpectCut(const QImage& cut, const QImage& whole, IconTemplate kind) {
+  EXPECT_EQ(cut.size(), whole.size());
+  const BodyShape body = TemplateGeometryFor(kind, QSizeF(whole.size())).Body;
+  int partial = 0;
+  for (int y = 0; y < whole.height(); ++y) {
+    for (int x = 0; x < whole.width(); ++x) {
+      int inside = 0;
+      for (QPointF c : {QPointF(x, y), QPointF(x + 1, y), QPointF(x, y + 1), QPointF(x + 1, y + 1)}) {
+        inside += body.Contains(c);
+      }
+      const QRgb got = cut.pixel(x, y), was = whole.pixel(x, y);
+      if (inside == 4) {
+        EXPECT_EQ(got, was) << x << "," << y;
+      } else if (inside == 0) {
+        EXPECT_EQ(qAlpha(got), 0) << x << "," << y;
+      } else if (qAlpha(got) != 0) {
+        EXPECT_EQ(got & 0xFFFFFFu, was & 0xFFFFFFu) << x << "," << y;
+        EXPECT_LE(qAlpha(got), qAlpha(was)) << x << "," << y;
+        partial += qAlpha(got) < qAlpha(was);
+      }
+      if (::testing::Test::HasFailure()) return partial;
+    }
+  }
+  return partial;
+}
+
+// Each mask cuts only its own target's images, anti-aliased; off, the set is the set without
+// masks, byte for byte.
+TEST(IconSetExport, MasksCutOnlyTheirTargetsImages) {
+  QImage page = RandomImage(256, 256, 21);
+  for (int y = 0; y < 256; ++y) {
+    for (int x = 0; x < 256; ++x) page.setPixel(x, y, page.pixel(x, y) | 0xFF000000u);
+  }
+  const auto plain = BuildIconSet(page, 0, "app");
+  ASSERT_TRUE(Succeeded(plain));
+  const QString web[] = {"favicon/icon-192.png"};
+  for (const IconSetMasks masks : {IconSetMasks{}, IconSetMasks{true, false},
+                                   IconSetMasks{false, true}, IconSetMasks{true, true}}) {
+    SCOPED_TRACE(testing::Message() << "macOS " << masks.MacOS << ", maskable " << masks.Maskable);
+    const auto built = BuildIconSet(page, 0, "app", masks);
+    ASSERT_TRUE(Succeeded(built));
+    ASSERT_EQ(Paths(*built), Paths(*plain));
+    for (size_t i = 0; i < built->size(); ++i) {
+      const QString& path = (*built)[i].Path;
+      const bool target = (masks.MacOS && path == "app.icns") ||
+                          (masks.Maskable && path.startsWith("favicon/icon-"));
+      EXPECT_EQ((*built)[i].Bytes == (*plain)[i].Bytes, !target) << path.toStdString();
+    }
+    if (masks.MacOS) {
+      const auto cut = ReadIcns(BytesOf(*built, "app.icns"));
+      const auto whole = ReadIcns(BytesOf(*plain, "app.icns"));
+      ASSERT_TRUE(cut && whole);
+      ASSERT_EQ(cut->size(), whole->size());
+      for (size_t k = 0; k < cut->size(); ++k) {
+        if ((*cut)[k].Code == "TOC ") continue;
+        SCOPED_TRACE((*cut)[k].Code.toStdString());
+        const QImage image = DecodePng((*cut)[k].Data);
+        EXPECT_GT(ExpectCut(image, DecodePng((*whole)[k].Data), IconTemplate::MacOS), 0);
+      }
+    }
+    if (masks.Maskable) {
+      for (const QString& path : web) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_GT(ExpectCut(DecodePng(BytesOf(*built, path)), DecodePng(BytesOf(*plain, path)),
+                            IconTemplate::Maskable),
+                  0);
       }
     }
   }

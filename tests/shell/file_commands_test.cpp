@@ -127,6 +127,7 @@ class FileCommandsBase : public ::testing::Test {
       ++script.gifAsks;
       return script.gifAnswer;
     };
+    ask.ChooseIconSetMasks = [] { return std::optional<IconSetMasks>(IconSetMasks{}); };
     ask.ChooseFolder = [this] {
       if (script.paths.empty()) return QString();
       const QString path = script.paths.front();

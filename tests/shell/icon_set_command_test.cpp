@@ -1,7 +1,12 @@
+#include <QCheckBox>
+#include <QDialog>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +84,70 @@ TEST_F(IconSetFixture, APageBelowSixteenPixelsIsReported) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_TRUE(reports[0].contains("16")) << reports[0].toStdString();
   EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+// Every file below `folder` by its relative path, with its bytes.
+std::map<QString, QByteArray> Files(const QString& folder) {
+  std::map<QString, QByteArray> out;
+  QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    QFile f(it.next());
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    out[QDir(folder).relativeFilePath(f.fileName())] = f.readAll();
+  }
+  return out;
+}
+
+// The template over the canvas is no part of what is exported.
+TEST_F(IconSetFixture, AChosenTemplateChangesNoExportedByte) {
+  ASSERT_TRUE(IconSetCommand(&parent, doc, [&](QWidget*) { return dir.filePath("plain"); }, Record()));
+  doc.SetTemplate(IconTemplate::MacOS);
+  ASSERT_TRUE(IconSetCommand(&parent, doc, [&](QWidget*) { return dir.filePath("shown"); }, Record()));
+  const auto plain = Files(dir.filePath("plain"));
+  EXPECT_TRUE(plain.count("icon.icns"));
+  EXPECT_EQ(Files(dir.filePath("shown")), plain);
+}
+
+// The masks are asked before the folder: a cancel there writes nothing and asks no folder, and
+// the chosen masks reach the files.
+TEST_F(IconSetFixture, TheMasksAreAskedFirstAndApplied) {
+  int folders = 0;
+  auto folder = [&](const char* name) {
+    return [&, name](QWidget*) {
+      ++folders;
+      return dir.filePath(name);
+    };
+  };
+  auto masks = [](std::optional<IconSetMasks> answer) {
+    return [answer](QWidget*) { return answer; };
+  };
+  EXPECT_FALSE(IconSetCommand(&parent, doc, folder("cancelled"), Record(), {}, {},
+                              masks(std::nullopt)));
+  EXPECT_EQ(folders, 0);
+  EXPECT_TRUE(QDir(dir.path()).isEmpty());
+  ASSERT_TRUE(IconSetCommand(&parent, doc, folder("plain"), Record()));
+  ASSERT_TRUE(IconSetCommand(&parent, doc, folder("none"), Record(), {}, {},
+                             masks(IconSetMasks{})));
+  ASSERT_TRUE(IconSetCommand(&parent, doc, folder("cut"), Record(), {}, {},
+                             masks(IconSetMasks{true, false})));
+  const auto plain = Files(dir.filePath("plain"));
+  EXPECT_EQ(Files(dir.filePath("none")), plain);
+  const auto cut = Files(dir.filePath("cut"));
+  for (const auto& [path, bytes] : plain) {
+    EXPECT_EQ(cut.at(path) == bytes, path != "icon.icns") << path.toStdString();
+  }
+}
+
+TEST(IconSetMaskDialog, ShowsAndReturnsTheChoice) {
+  for (const IconSetMasks start : {IconSetMasks{}, IconSetMasks{true, false},
+                                   IconSetMasks{false, true}}) {
+    const std::unique_ptr<QDialog> dialog = MakeIconSetMaskDialog(nullptr, start);
+    EXPECT_EQ(MaskDialogChoice(*dialog), start);
+    const QList<QCheckBox*> boxes = dialog->findChildren<QCheckBox*>();
+    ASSERT_EQ(boxes.size(), 2);
+    for (QCheckBox* box : boxes) box->click();
+    EXPECT_EQ(MaskDialogChoice(*dialog), (IconSetMasks{!start.MacOS, !start.Maskable}));
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "core/commands/command_support.h"
 #include "core/commands/layer_commands.h"
 #include "core/commands/style_commands.h"
+#include "core/icon_templates.h"
 #include "core/window_state.h"
 #include "imaging/rotate_flip.h"
 #include "shell/command_bar.h"
@@ -37,7 +38,7 @@ namespace {
 
 const std::vector<std::string> kEditItems = {
     "m_Undo",   "m_Redo", "m_Cut",     "m_Copy",      "m_Paste",  "m_Del",    "m_CropToSelection",
-    "menu_Merge",
+    "m_FitToTemplate", "menu_Merge",
     "menu_FlipH", "menu_FlipV", "m_90CW", "m_90CWW", "m_BackOne", "m_FowardOne", "m_ToBack",
     "m_ToFront"};
 const std::vector<std::string> kStyleItems = {
@@ -155,7 +156,7 @@ TEST_F(MenusInWindowTest, ItemsCaptionsAndShortcutsInOrderAfterTheFileMenu) {
   EXPECT_EQ(captions(menus()->EditMenu()),
             QStringList({"Undo Ctrl+Z", "Redo Ctrl+Y", "-", "Cut Ctrl+X", "Copy Ctrl+C",
                          "Paste Ctrl+V", "-", "Delete Del", "Crop to Selection",
-                         "Merge Down Ctrl+E", "-",
+                         "Fit to Template", "Merge Down Ctrl+E", "-",
                          "Flip Horizontal", "Flip Vertical", "Rotate 90 CW", "Rotate 90 CCW", "-",
                          "Back One", "Forward One", "To Back", "To Front"}));
   EXPECT_EQ(captions(menus()->StyleMenu()),
@@ -164,7 +165,10 @@ TEST_F(MenusInWindowTest, ItemsCaptionsAndShortcutsInOrderAfterTheFileMenu) {
                          "Irradiation", "Shade", "Reflection", "Drop Shadow"}));
   EXPECT_EQ(captions(menus()->ViewMenu()),
             QStringList({"Zoom In Ctrl++", "Zoom Out Ctrl+-", "Original Size", "Fit Ctrl+0", "-",
-                         "Pixel Grid Ctrl+'"}));
+                         "Pixel Grid Ctrl+'", "Template"}));
+  EXPECT_EQ(captions(action("m_Template")->menu()),
+            QStringList({"None", "-", "macOS", "Windows Tile with Plate", "Windows Tile", "GNOME",
+                         "Maskable (Android and Web)", "iOS"}));
   EXPECT_EQ(action("m_ZoomIn")->shortcuts().value(1), QKeySequence(Qt::CTRL | Qt::Key_Equal));
   EXPECT_TRUE(action("m_PixelGrid")->isCheckable());
   EXPECT_TRUE(action("m_OriginalSize")->isCheckable());
@@ -227,6 +231,21 @@ TEST_F(MenusTest, EnablingFollowsTheDocumentWhenAMenuOpens) {
        },
        {"m_Undo"},
        {"m_Disabled", "m_Hot"}},
+      {"a template over a layer",
+       [](MenusTest& t, IconDocument& d) {
+         t.Document(1);
+         d.SetTemplate(IconTemplate::Ios);
+       },
+       With(kLayerCommands, {"m_Undo", "m_FitToTemplate"}),
+       kAllStyles},
+      {"a template over a hidden layer",
+       [](MenusTest& t, IconDocument& d) {
+         t.Document(2);
+         d.SetTemplate(IconTemplate::Ios);
+         d.Model.Layers()[1].Visible = false;
+       },
+       {"m_Undo"},
+       {"m_Disabled", "m_Hot"}},
       {"iOS tile over a layer",
        [](MenusTest& t, IconDocument& d) {
          t.Document(2);
@@ -244,6 +263,44 @@ TEST_F(MenusTest, EnablingFollowsTheDocumentWhenAMenuOpens) {
     EXPECT_EQ(Enabled(menus()->EditMenu(), kEditItems), c.edit) << c.name;
     EXPECT_EQ(Enabled(menus()->StyleMenu(), kStyleItems), c.style) << c.name;
   }
+}
+
+// The template items are a radio group mirroring the document's choice; choosing one repaints
+// the canvas and records no step, and Fit to Template then fits in one step.
+TEST_F(MenusTest, TheTemplateIsOneCheckedChoiceAndFitUsesIt) {
+  Document(1);
+  int repaints = 0;
+  doc().Hooks.CanvasChanged = [&](bool) { ++repaints; };
+  const int steps = doc().Snapshots.UndoPosition();
+  auto checked = [this] {
+    std::vector<std::string> on;
+    for (const IconTemplateName& n : IconTemplateNames()) {
+      if (action(EditMenus::TemplateActionName(n.Kind).toStdString())->isChecked()) {
+        on.push_back(n.Key);
+      }
+    }
+    return on;
+  };
+  EXPECT_EQ(checked(), std::vector<std::string>{"none"});
+  EXPECT_FALSE(Enabled(menus()->EditMenu(), kEditItems).count("m_FitToTemplate"));
+  action("m_Template_gnome")->trigger();
+  EXPECT_EQ(doc().View.Template, IconTemplate::Gnome);
+  EXPECT_EQ(checked(), std::vector<std::string>{"gnome"});
+  EXPECT_GT(repaints, 0);
+  EXPECT_EQ(doc().Snapshots.UndoPosition(), steps);
+  // A choice made elsewhere (the settings) shows when the menu opens.
+  doc().SetTemplate(IconTemplate::Maskable);
+  emit menus()->ViewMenu()->aboutToShow();
+  EXPECT_EQ(checked(), std::vector<std::string>{"maskable"});
+  ASSERT_TRUE(Enabled(menus()->EditMenu(), kEditItems).count("m_FitToTemplate"));
+  action("m_FitToTemplate")->trigger();
+  EXPECT_EQ(doc().Snapshots.UndoPosition(), steps + 1);
+  const QRectF body = TemplateGeometryFor(IconTemplate::Maskable, {32, 32}).Body.Box;
+  const LayerBounds& b = doc().Selected()->Bounds;
+  EXPECT_TRUE(body.contains(QRectF(b.X, b.Y, b.Width, b.Height)));
+  action("m_Template_none")->trigger();
+  EXPECT_EQ(doc().View.Template, IconTemplate::None);
+  EXPECT_FALSE(Enabled(menus()->EditMenu(), kEditItems).count("m_FitToTemplate"));
 }
 
 TEST_F(MenusTest, TheMenuOpeningAsksTheClipboardForPaste) {

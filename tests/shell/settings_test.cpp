@@ -309,6 +309,55 @@ TEST_F(SettingsTest, PixelGridSwitchRoundTripsAndBadValuesKeepItOn) {
   EXPECT_FALSE(again.Document().View.PixelGrid);
 }
 
+// The template over the page: a stored key is followed and shown checked in the View menu, any
+// other text reads as none, and the window keeps a choice made from the menu.
+TEST_F(SettingsTest, TemplateRoundTripsAndUnknownKeysReadAsNone) {
+  const struct {
+    QVariant stored;  // null: never stored
+    IconTemplate shown;
+  } rows[] = {{QVariant(), IconTemplate::None},     {"macos", IconTemplate::MacOS},
+              {" gnome ", IconTemplate::Gnome},       {"maskable", IconTemplate::Maskable},
+              {"MACOS", IconTemplate::None},          {"watchos", IconTemplate::None},
+              {3, IconTemplate::None}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.stored.toString().toStdString());
+    QFile::remove(file);
+    if (!row.stored.isNull()) Write("Template", row.stored);
+    MainWindow window(store);
+    EXPECT_EQ(window.Document().View.Template, row.shown);
+    for (const IconTemplateName& n : IconTemplateNames()) {
+      EXPECT_EQ(window.Menus()->Action(EditMenus::TemplateActionName(n.Kind))->isChecked(),
+                n.Kind == row.shown)
+          << n.Key;
+    }
+  }
+  const QString own = dir.filePath("template.ini");
+  SettingsStore ownStore(own);
+  {
+    MainWindow window(ownStore);
+    window.Menus()->Action(EditMenus::TemplateActionName(IconTemplate::WindowsPlate))->trigger();
+    ASSERT_EQ(window.Document().View.Template, IconTemplate::WindowsPlate);
+    window.show();
+    ASSERT_TRUE(window.close());
+  }
+  ownStore.Sync();
+  EXPECT_EQ(QSettings(own, QSettings::IniFormat).value("Template").toString(), "windows-plate");
+  MainWindow again(ownStore);
+  EXPECT_EQ(again.Document().View.Template, IconTemplate::WindowsPlate);
+}
+
+// The icon set's masks are off until chosen, then kept; text that is no number reads as off.
+TEST_F(SettingsTest, IconSetMasksAreOffUntilChosen) {
+  EXPECT_EQ(ReadIconSetMasks(store), IconSetMasks{});
+  WriteIconSetMasks(store, IconSetMasks{true, false});
+  EXPECT_EQ(ReadIconSetMasks(SettingsStore(file)), (IconSetMasks{true, false}));
+  WriteIconSetMasks(store, IconSetMasks{false, true});
+  EXPECT_EQ(ReadIconSetMasks(SettingsStore(file)), (IconSetMasks{false, true}));
+  Write("IconSetMacMask", "on");
+  Write("IconSetWebMask", "");
+  EXPECT_EQ(ReadIconSetMasks(SettingsStore(file)), IconSetMasks{});
+}
+
 // A window that starts minimised cannot be reached where there is no task bar.
 TEST_F(SettingsTest, TheWindowStartsNormalOrMaximisedButNeverMinimised) {
   const struct {

@@ -710,6 +710,7 @@ TEST_F(TipsWindowTest, ExportsConfirmWhatTheyWrote) {
   files.Ask.ChooseFile = [&next](const QString&, bool) { return next; };
   files.Ask.ConfirmOverwrite = [](const QString&) { return true; };
   files.Ask.ChooseGifThreshold = [](const QImage&) { return std::optional<int>(100); };
+  files.Ask.ChooseIconSetMasks = [] { return std::optional<IconSetMasks>(IconSetMasks{}); };
   files.Ask.ChooseFolder = [&next] { return next; };
   files.Ask.ShowError = [&errors](const QString& message) { errors << message; };
   const TipBar* bar = window.Tips().Bar();

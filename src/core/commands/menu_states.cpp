@@ -1,10 +1,13 @@
 #include "menu_states.h"
 
+#include "core/commands/template_commands.h"
+
 EditMenuState ComputeEditMenu(const IconDocument& doc, bool clipboardHasBitmap) {
   EditMenuState m;
   m.Paste = doc.DocumentReady && clipboardHasBitmap;
   m.CropToSelection =
       doc.DocumentReady && doc.EditedSize() == 0 && doc.Edit.Crop().SelectionOK();
+  m.FitToTemplate = CanFitToTemplate(doc);
   const IconLayer* layer = doc.Selected();
   if (!layer) return m;
   const bool e = !layer->ClipAbove && layer->Visible;

@@ -19,6 +19,7 @@ struct EditMenuState {
   bool ForwardOne = false;
   bool ToBack = false;
   bool ToFront = false;
+  bool FitToTemplate = false;
 };
 
 struct StyleMenuState {
@@ -38,7 +39,8 @@ struct StyleMenuState {
 };
 
 // The layer commands need a visible selected layer that is not an IOS tile; Merge Down needs the
-// selected layer and the one below it visible, tile or not.
+// selected layer and the one below it visible, tile or not. Fit to Template follows
+// CanFitToTemplate.
 EditMenuState ComputeEditMenu(const IconDocument& doc, bool clipboardHasBitmap);
 
 // Disabled and Hot State need any layer; every other entry a visible selected layer.

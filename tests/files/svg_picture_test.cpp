@@ -130,7 +130,7 @@ TEST(SvgPicture, FeaturesDrawAsTheCommandLineRendererDrawsThem) {
     const QString path = WriteFile(dir, QStringLiteral("f.svg"), feature.File);
     const FileResultOr<SvgPicture> svg = SvgPicture::Read(feature.File);
     ASSERT_TRUE(Succeeded(svg)) << feature.Name;
-    for (int side : {16, 48, 256}) {
+    for (int side : {16, 48, 256, IconDocument::kMaxPageSide}) {
       SCOPED_TRACE(std::string(feature.Name) + " at " + std::to_string(side));
       const QString out = dir.filePath(QStringLiteral("f.png"));
       QFile::remove(out);

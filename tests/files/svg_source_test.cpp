@@ -87,7 +87,7 @@ TEST_F(SvgSourceDocument, ImportKeepsTheSourceOfTheFittedLayer) {
   const IconLayer& imported = doc.Model.Layers()[1];
   EXPECT_TRUE(imported.RendersFromSource());
   EXPECT_EQ(imported.Source->Bytes(), Drawing(64));
-  EXPECT_EQ(imported.Image.size(), QSize(512, 512));
+  EXPECT_EQ(imported.Image.size(), QSize(doc.Model.PageWidth(), doc.Model.PageHeight()));
 
   // Into a size drawn by hand a drawing comes as pixels only.
   ASSERT_TRUE(doc.DetachSize(32));

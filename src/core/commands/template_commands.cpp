@@ -50,11 +50,20 @@ QRect OpaqueBox(const QImage& source) {
   return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// A layer that still renders from its drawing is drawn again at the new scale, whole, so it stays
+// crisp and its icon sizes keep coming from the drawing: the drawing is fitted to the layer's
+// bounds, so the bounds keep the image's margins (scaled) around the content that must fit.
+struct Redrawn {
+  QImage Image;  // straight ARGB32
+  LayerBounds Bounds;
+};
+
 struct Piece {
   int Index;
   QRect Source;   // image pixels
   QRectF OnPage;  // where those pixels are drawn now
   QRect Target;   // where they go
+  std::optional<Redrawn> Redraw;  // set for a layer drawn again from its drawing
 };
 
 QRectF OnPage(const IconLayer& layer, const QRect& box) {
@@ -91,6 +100,22 @@ QImage Resampled(const QImage& source, const QRect& from, QSize size) {
   return image;
 }
 
+std::optional<Redrawn> RedrawnFromSource(const IconLayer& layer, const Piece& piece) {
+  if (!layer.RendersFromSource() || piece.Source.isEmpty()) return std::nullopt;
+  const double kx = double(piece.Target.width()) / piece.Source.width();
+  const double ky = double(piece.Target.height()) / piece.Source.height();
+  const QSize size(std::max(1, int(std::lround(layer.ImageWidth * kx))),
+                   std::max(1, int(std::lround(layer.ImageHeight * ky))));
+  QImage image = layer.Source->Render(size);
+  if (image.isNull() || image.size() != size) return std::nullopt;
+  return Redrawn{image.convertToFormat(QImage::Format_ARGB32),
+                 LayerBounds{float(piece.Target.x() - piece.Source.x() * kx),
+                             float(piece.Target.y() - piece.Source.y() * ky), float(size.width()),
+                             float(size.height())}};
+}
+
+qint64 Pixels(const QSize& size) { return qint64(size.width()) * size.height(); }
+
 // The pieces to move and the box that must fit; nullopt when nothing has opaque pixels.
 std::optional<std::vector<Piece>> Pieces(const IconDocument& doc, QRectF& fitted) {
   std::vector<Piece> pieces;
@@ -101,7 +126,7 @@ std::optional<std::vector<Piece>> Pieces(const IconDocument& doc, QRectF& fitted
     const QRect box = OpaqueBox(layers[i].Image);
     if (box.isEmpty()) continue;
     const QRectF onPage = OnPage(layers[i], box);
-    pieces.push_back(Piece{i, box, onPage, QRect()});
+    pieces.push_back(Piece{i, box, onPage, QRect(), std::nullopt});
     if (layers[i].Visible) fitted = fitted.isNull() ? onPage : fitted.united(onPage);
   }
   if (fitted.isEmpty()) return std::nullopt;
@@ -140,7 +165,8 @@ bool FitToTemplate(IconDocument& doc) {
   for (Piece& piece : *pieces) {
     piece.Target = Place(piece.OnPage, fitted.topLeft(), scale, target.topLeft(), limit);
     const IconLayer& layer = doc.Model.Layers()[piece.Index];
-    growth += qint64(piece.Target.width()) * piece.Target.height() -
+    piece.Redraw = RedrawnFromSource(layer, piece);
+    growth += Pixels(piece.Redraw ? piece.Redraw->Image.size() : piece.Target.size()) -
               qint64(std::max(layer.ImageWidth, 0)) * std::max(layer.ImageHeight, 0);
   }
   if (growth > 0 && !doc.HasRoomForPixels(growth)) return false;
@@ -148,9 +174,16 @@ bool FitToTemplate(IconDocument& doc) {
   doc.BeginEdit();
   for (const Piece& piece : *pieces) {
     IconLayer& layer = doc.Model.Layers()[piece.Index];
-    layer.SetImage(Resampled(layer.Image, piece.Source, piece.Target.size()));
-    layer.Bounds = LayerBounds{float(piece.Target.x()), float(piece.Target.y()),
-                               float(piece.Target.width()), float(piece.Target.height())};
+    if (piece.Redraw) {
+      std::shared_ptr<const VectorSource> source = layer.Source;
+      layer.SetImage(piece.Redraw->Image);
+      layer.Bounds = piece.Redraw->Bounds;
+      layer.AttachSource(std::move(source));
+    } else {
+      layer.SetImage(Resampled(layer.Image, piece.Source, piece.Target.size()));
+      layer.Bounds = LayerBounds{float(piece.Target.x()), float(piece.Target.y()),
+                                 float(piece.Target.width()), float(piece.Target.height())};
+    }
     layer.BaseBounds = layer.Bounds;
     layer.ScaleOffset = 0;
     layer.HitRegion = HitRegionAt(layer.Image, layer.Bounds.X, layer.Bounds.Y);

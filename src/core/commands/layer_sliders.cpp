@@ -41,6 +41,15 @@ QImage Resampled(const QImage& source, int width, int height, const LayerBounds&
   return image;
 }
 
+// A layer still drawn from its drawing is drawn again at its new size, so it stays crisp and its
+// icon sizes keep coming from the drawing; null when it is not such a layer or cannot be drawn.
+QImage RedrawnFromSource(const IconLayer& layer, int width, int height) {
+  if (!layer.RendersFromSource() || width < 1 || height < 1) return QImage();
+  const QImage drawn = layer.Source->Render(QSize(width, height));
+  if (drawn.size() != QSize(width, height)) return QImage();
+  return drawn.convertToFormat(QImage::Format_ARGB32);
+}
+
 }  // namespace
 
 bool OpacitySliderPressed(IconDocument& doc) {
@@ -95,12 +104,19 @@ void ScaleSliderReleased(IconDocument& doc) {
     doc.RebuildComposite(true);
     return;
   }
-  doc.Edit.SetAdjustSource(CopyToARGBBitmap(layer->Image, layer->ImageWidth, layer->ImageHeight));
   layer->ScaleOffset = 0;
   layer->BaseBounds = layer->Bounds;
   doc.Panel.Scale = 50;
   doc.Panel.ScaleText = QStringLiteral("0");
-  layer->SetImage(Resampled(doc.Edit.AdjustSource(), width, height, layer->Bounds));
+  if (QImage drawn = RedrawnFromSource(*layer, width, height); !drawn.isNull()) {
+    std::shared_ptr<const VectorSource> source = layer->Source;
+    layer->SetImage(std::move(drawn));
+    layer->AttachSource(std::move(source));
+  } else {
+    doc.Edit.SetAdjustSource(
+        CopyToARGBBitmap(layer->Image, layer->ImageWidth, layer->ImageHeight));
+    layer->SetImage(Resampled(doc.Edit.AdjustSource(), width, height, layer->Bounds));
+  }
   layer->HitRegion = HitRegionAt(layer->Image, layer->Bounds.X, layer->Bounds.Y);
   doc.Edit.ReleaseAdjustSource();
   doc.RebuildComposite(true);

@@ -2,8 +2,12 @@
 
 #include <QImage>
 
+#include <functional>
+#include <memory>
+
 #include "core/commands/command_support.h"
 #include "core/icon_document.h"
+#include "core/vector_source.h"
 
 namespace fixtures {
 
@@ -44,5 +48,25 @@ inline int Steps(const IconDocument& doc) { return doc.Snapshots.UndoPosition();
 
 // Blue byte of a pixel: the tag the order tests give each layer.
 inline int Tag(const IconLayer& layer) { return BlueOf(layer.Image.pixel(0, 0)); }
+
+// A stand-in for a vector drawing: at any size, each pixel is what `pixel` says for (x, y, size).
+class Drawing : public VectorSource {
+ public:
+  explicit Drawing(std::function<ARGB(int x, int y, QSize size)> pixel) : pixel_(std::move(pixel)) {}
+  QImage Render(QSize size) const override {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+      for (int x = 0; x < size.width(); ++x) image.setPixel(x, y, pixel_(x, y, size));
+    }
+    return image;
+  }
+  const QByteArray& Bytes() const override { return bytes_; }
+  // Its pixels at `size` as a layer holds them.
+  QImage Layer(QSize size) const { return Render(size).convertToFormat(QImage::Format_ARGB32); }
+
+ private:
+  std::function<ARGB(int, int, QSize)> pixel_;
+  QByteArray bytes_ = "<svg/>";
+};
 
 }  // namespace fixtures

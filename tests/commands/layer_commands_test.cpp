@@ -239,36 +239,20 @@ TEST(ResizeSlider, DragScalesTheLongSideAndReleaseResamplesOnce) {
   }
 }
 
-// One-pixel checks at any size: resampling blurs them, drawing them again keeps them sharp.
-class CheckerDrawing : public VectorSource {
- public:
-  QImage Render(QSize size) const override {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < size.height(); ++y) {
-      for (int x = 0; x < size.width(); ++x) {
-        image.setPixel(x, y, (x + y) % 2 ? 0xFF0000FFu : 0xFFFFFF00u);
-      }
-    }
-    return image;
-  }
-  const QByteArray& Bytes() const override { return bytes_; }
-
- private:
-  QByteArray bytes_ = "<svg/>";
-};
-
 // A layer still drawn from its drawing is drawn again at its new size on release, and keeps it.
 TEST(ResizeSlider, ALayerDrawnFromItsDrawingIsDrawnAgainAtItsNewSize) {
-  auto drawing = std::make_shared<CheckerDrawing>();
+  // One-pixel checks: resampling would blur them, drawing them again keeps them sharp.
+  auto drawing = std::make_shared<Drawing>(
+      [](int x, int y, QSize) { return (x + y) % 2 ? 0xFF0000FFu : 0xFFFFFF00u; });
   IconDocument doc = Page(100, 100);
-  AddLayer(doc, drawing->Render({40, 40}).convertToFormat(QImage::Format_ARGB32), 5, 6);
+  AddLayer(doc, drawing->Layer({40, 40}), 5, 6);
   doc.Model.Layers()[0].AttachSource(drawing);
   ASSERT_TRUE(ScaleSliderPressed(doc));
   ScaleSliderChanged(doc, 60);
   ScaleSliderReleased(doc);
   const IconLayer& layer = doc.Model.Layers()[0];
   EXPECT_EQ(layer.Image.size(), QSize(50, 50));
-  EXPECT_EQ(layer.Image, drawing->Render({50, 50}).convertToFormat(QImage::Format_ARGB32));
+  EXPECT_EQ(layer.Image, drawing->Layer({50, 50}));
   EXPECT_TRUE(layer.RendersFromSource());
   EXPECT_EQ(layer.HitRegion.boundingRect(), QRect(5, 6, 50, 50));
   doc.Undo();

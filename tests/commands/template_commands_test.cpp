@@ -189,31 +189,17 @@ TEST(FitToTemplate, ActsOnTheSizePageBeingEdited) {
   EXPECT_EQ(doc.MainComposite(), main);
 }
 
-// A drawing with transparent margins: an opaque square over the middle half of any size.
-class MarginDrawing : public VectorSource {
- public:
-  QImage Render(QSize size) const override {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(0);
-    const QRect middle(size.width() / 4, size.height() / 4, size.width() / 2, size.height() / 2);
-    for (int y = middle.top(); y <= middle.bottom(); ++y) {
-      for (int x = middle.left(); x <= middle.right(); ++x) image.setPixel(x, y, 0xFF2060C0u);
-    }
-    return image;
-  }
-  const QByteArray& Bytes() const override { return bytes_; }
-
- private:
-  QByteArray bytes_ = "<svg/>";
-};
-
 // A layer still drawn from its drawing is drawn again at the new scale rather than resampled:
 // it stays crisp, keeps its drawing (so its icon sizes still come from it), and its content lands
 // in the body like any other layer's.
 TEST(FitToTemplate, ALayerDrawnFromItsDrawingIsDrawnAgain) {
-  auto drawing = std::make_shared<MarginDrawing>();
+  // Transparent margins around an opaque square over the middle half, at any size.
+  auto drawing = std::make_shared<Drawing>([](int x, int y, QSize size) {
+    const QRect middle(size.width() / 4, size.height() / 4, size.width() / 2, size.height() / 2);
+    return middle.contains(x, y) ? 0xFF2060C0u : 0u;
+  });
   IconDocument doc = Page(512, 512);
-  AddLayer(doc, drawing->Render({512, 512}).convertToFormat(QImage::Format_ARGB32));
+  AddLayer(doc, drawing->Layer({512, 512}));
   doc.Selected()->AttachSource(drawing);
   doc.SetTemplate(IconTemplate::MacOS);
   doc.RebuildComposite(false);
@@ -223,7 +209,7 @@ TEST(FitToTemplate, ALayerDrawnFromItsDrawingIsDrawnAgain) {
   const IconLayer& layer = *doc.Selected();
   EXPECT_TRUE(layer.RendersFromSource());
   EXPECT_EQ(layer.Image.size(), QSize(824, 824));  // the margins scaled with the content
-  EXPECT_EQ(layer.Image, drawing->Render({824, 824}).convertToFormat(QImage::Format_ARGB32));
+  EXPECT_EQ(layer.Image, drawing->Layer({824, 824}));
   const QRect got = OpaqueOnPage(doc);
   const QRectF body = TemplateGeometryFor(IconTemplate::MacOS, {512, 512}).Body.Box;
   EXPECT_NEAR(got.left(), body.left(), 1.0);

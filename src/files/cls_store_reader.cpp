@@ -190,7 +190,7 @@ bool HasTag(const Reader& in, const QByteArray& bytes, const char* tag) {
   return in.Has(4) && std::memcmp(bytes.constData() + in.Position(), tag, 4) == 0;
 }
 
-// A source located in the file, not yet read.
+// Where one drawing lies in the file: its bytes are read once the whole section is known.
 struct PendingSource {
   int32_t layer = 0;
   qint64 at = 0;

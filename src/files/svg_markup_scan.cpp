@@ -112,7 +112,7 @@ class MarkupScanner {
   const View s_;
   const bool rootOnly_;
   MarkupCounts counts_;
-  // An element not yet closed: what it and its subtree cost so far, and its id.
+  // An element still open: what it and its subtree cost so far, and its id.
   struct OpenElement {
     Cost cost;
     QByteArray id;

@@ -18,6 +18,16 @@ void IconLayer::AttachSource(std::shared_ptr<const VectorSource> source) {
   SourceKey = Source ? Image.cacheKey() : 0;
 }
 
+bool IconLayer::RedrawFromSource(QSize size) {
+  if (!RendersFromSource() || size.isEmpty()) return false;
+  const QImage drawn = Source->Render(size);
+  if (drawn.size() != size) return false;
+  std::shared_ptr<const VectorSource> source = Source;
+  SetImage(drawn.convertToFormat(QImage::Format_ARGB32));
+  AttachSource(std::move(source));
+  return true;
+}
+
 namespace {
 
 QImage Premultiply(const QImage& image, float opacity) {

@@ -55,6 +55,10 @@ struct IconLayer {
   bool RendersFromSource() const {
     return Source && !Image.isNull() && Image.cacheKey() == SourceKey;
   }
+  // While RendersFromSource(): draws the source again at `size` as the layer's image and keeps
+  // the source (a resized layer stays crisp). False, changing nothing, otherwise or when the
+  // source cannot be drawn at that size.
+  bool RedrawFromSource(QSize size);
 
   // The image premultiplied and faded by Opacity, for the compositor; rebuilt only when Image or
   // Opacity changed since the last call (QImage::cacheKey changes on every write).

@@ -1,5 +1,7 @@
 #include "command_support.h"
 
+#include <QPainter>
+
 #include <algorithm>
 
 #include "imaging/rounding.h"
@@ -23,6 +25,17 @@ void RefreshSelectedThumbnail(IconDocument& doc) {
 
 void ShowTip(IconDocument& doc, int tip) {
   if (doc.Hooks.ShowTips) doc.Hooks.ShowTips(tip, false);
+}
+
+QImage SmoothResample(const QImage& source, const QRectF& from, const QSizeF& drawn, QSize size) {
+  if (size.width() < 1 || size.height() < 1) return QImage();
+  QImage image(size, QImage::Format_ARGB32);
+  image.fill(0);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  p.drawImage(QRectF(QPointF(0, 0), drawn), source, from);
+  p.end();
+  return image;
 }
 
 QRegion HitRegionAt(const QImage& image, float x, float y) {

@@ -24,6 +24,10 @@ void RefreshLayerPanel(IconDocument& doc);
 void RefreshSelectedThumbnail(IconDocument& doc);
 void ShowTip(IconDocument& doc, int tip);
 
+// `from` (image pixels) of `source` drawn smoothly into the top left `drawn` pixels of a new
+// transparent straight ARGB32 image of `size`: how a layer is resized. Null for an empty size.
+QImage SmoothResample(const QImage& source, const QRectF& from, const QSizeF& drawn, QSize size);
+
 // The opaque part (alpha >= 1) of `image`, placed at page position (x, y) rounded.
 QRegion HitRegionAt(const QImage& image, float x, float y);
 

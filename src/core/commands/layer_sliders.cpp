@@ -1,6 +1,5 @@
 #include "layer_sliders.h"
 
-#include <QPainter>
 
 #include <algorithm>
 #include <utility>
@@ -28,26 +27,6 @@ void ResizeBounds(LayerBounds& b, const LayerBounds& start, int d) {
     b.Width = AtLeastOnePixel(d * ratio + start.Width);
     b.Height = AtLeastOnePixel(d + start.Height);
   }
-}
-
-QImage Resampled(const QImage& source, int width, int height, const LayerBounds& b) {
-  if (width < 1 || height < 1) return QImage();
-  QImage image(width, height, QImage::Format_ARGB32);
-  image.fill(0);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  p.drawImage(QRectF(0, 0, b.Width, b.Height), source);
-  p.end();
-  return image;
-}
-
-// A layer still drawn from its drawing is drawn again at its new size, so it stays crisp and its
-// icon sizes keep coming from the drawing; null when it is not such a layer or cannot be drawn.
-QImage RedrawnFromSource(const IconLayer& layer, int width, int height) {
-  if (!layer.RendersFromSource() || width < 1 || height < 1) return QImage();
-  const QImage drawn = layer.Source->Render(QSize(width, height));
-  if (drawn.size() != QSize(width, height)) return QImage();
-  return drawn.convertToFormat(QImage::Format_ARGB32);
 }
 
 }  // namespace
@@ -108,14 +87,14 @@ void ScaleSliderReleased(IconDocument& doc) {
   layer->BaseBounds = layer->Bounds;
   doc.Panel.Scale = 50;
   doc.Panel.ScaleText = QStringLiteral("0");
-  if (QImage drawn = RedrawnFromSource(*layer, width, height); !drawn.isNull()) {
-    std::shared_ptr<const VectorSource> source = layer->Source;
-    layer->SetImage(std::move(drawn));
-    layer->AttachSource(std::move(source));
-  } else {
+  // A layer still drawn from its drawing is drawn again, so it stays crisp and keeps it.
+  if (!layer->RedrawFromSource(QSize(width, height))) {
     doc.Edit.SetAdjustSource(
         CopyToARGBBitmap(layer->Image, layer->ImageWidth, layer->ImageHeight));
-    layer->SetImage(Resampled(doc.Edit.AdjustSource(), width, height, layer->Bounds));
+    const QImage& from = doc.Edit.AdjustSource();
+    layer->SetImage(SmoothResample(from, from.rect(),
+                                   QSizeF(layer->Bounds.Width, layer->Bounds.Height),
+                                   QSize(width, height)));
   }
   layer->HitRegion = HitRegionAt(layer->Image, layer->Bounds.X, layer->Bounds.Y);
   doc.Edit.ReleaseAdjustSource();

@@ -1,6 +1,5 @@
 #include "template_commands.h"
 
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -8,6 +7,7 @@
 
 #include "core/commands/command_support.h"
 #include "core/icon_templates.h"
+#include "imaging/shape_builders.h"
 
 namespace {
 
@@ -29,32 +29,11 @@ bool Fittable(const IconLayer& layer) {
   return layer.Visible && !layer.ClipAbove && HasOpaquePixel(layer.Image);
 }
 
-// The opaque pixels' bounding box in image pixels; empty when there are none.
-QRect OpaqueBox(const QImage& source) {
-  const QImage image = source.format() == QImage::Format_ARGB32
-                           ? source
-                           : source.convertToFormat(QImage::Format_ARGB32);
-  int left = image.width(), right = -1, top = image.height(), bottom = -1;
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* row = reinterpret_cast<const ARGB*>(image.constScanLine(y));
-    int x0 = 0;
-    while (x0 < image.width() && AlphaOf(row[x0]) == 0) ++x0;
-    if (x0 == image.width()) continue;
-    int x1 = image.width() - 1;
-    while (AlphaOf(row[x1]) == 0) --x1;
-    left = std::min(left, x0);
-    right = std::max(right, x1);
-    top = std::min(top, y);
-    bottom = y;
-  }
-  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
 // A layer that still renders from its drawing is drawn again at the new scale, whole, so it stays
 // crisp and its icon sizes keep coming from the drawing: the drawing is fitted to the layer's
 // bounds, so the bounds keep the image's margins (scaled) around the content that must fit.
 struct Redrawn {
-  QImage Image;  // straight ARGB32
+  QSize Size;
   LayerBounds Bounds;
 };
 
@@ -90,28 +69,15 @@ QRect Place(const QRectF& from, const QPointF& anchor, double scale, const QPoin
   return QRect(l, t, r - l, b - t);
 }
 
-QImage Resampled(const QImage& source, const QRect& from, QSize size) {
-  QImage image(size, QImage::Format_ARGB32);
-  image.fill(0);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  p.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), source, QRectF(from));
-  p.end();
-  return image;
-}
-
 std::optional<Redrawn> RedrawnFromSource(const IconLayer& layer, const Piece& piece) {
   if (!layer.RendersFromSource() || piece.Source.isEmpty()) return std::nullopt;
   const double kx = double(piece.Target.width()) / piece.Source.width();
   const double ky = double(piece.Target.height()) / piece.Source.height();
   const QSize size(std::max(1, int(std::lround(layer.ImageWidth * kx))),
                    std::max(1, int(std::lround(layer.ImageHeight * ky))));
-  QImage image = layer.Source->Render(size);
-  if (image.isNull() || image.size() != size) return std::nullopt;
-  return Redrawn{image.convertToFormat(QImage::Format_ARGB32),
-                 LayerBounds{float(piece.Target.x() - piece.Source.x() * kx),
-                             float(piece.Target.y() - piece.Source.y() * ky), float(size.width()),
-                             float(size.height())}};
+  return Redrawn{size, LayerBounds{float(piece.Target.x() - piece.Source.x() * kx),
+                                   float(piece.Target.y() - piece.Source.y() * ky),
+                                   float(size.width()), float(size.height())}};
 }
 
 qint64 Pixels(const QSize& size) { return qint64(size.width()) * size.height(); }
@@ -123,7 +89,7 @@ std::optional<std::vector<Piece>> Pieces(const IconDocument& doc, QRectF& fitted
   const int selected = doc.Model.SelectedIndex();
   for (int i = 0; i < int(layers.size()); ++i) {
     if (selected >= 0 && i != selected) continue;
-    const QRect box = OpaqueBox(layers[i].Image);
+    const QRect box = CreateRegion(layers[i].Image, 1).boundingRect();
     if (box.isEmpty()) continue;
     const QRectF onPage = OnPage(layers[i], box);
     pieces.push_back(Piece{i, box, onPage, QRect(), std::nullopt});
@@ -166,7 +132,7 @@ bool FitToTemplate(IconDocument& doc) {
     piece.Target = Place(piece.OnPage, fitted.topLeft(), scale, target.topLeft(), limit);
     const IconLayer& layer = doc.Model.Layers()[piece.Index];
     piece.Redraw = RedrawnFromSource(layer, piece);
-    growth += Pixels(piece.Redraw ? piece.Redraw->Image.size() : piece.Target.size()) -
+    growth += Pixels(piece.Redraw ? piece.Redraw->Size : piece.Target.size()) -
               qint64(std::max(layer.ImageWidth, 0)) * std::max(layer.ImageHeight, 0);
   }
   if (growth > 0 && !doc.HasRoomForPixels(growth)) return false;
@@ -174,13 +140,11 @@ bool FitToTemplate(IconDocument& doc) {
   doc.BeginEdit();
   for (const Piece& piece : *pieces) {
     IconLayer& layer = doc.Model.Layers()[piece.Index];
-    if (piece.Redraw) {
-      std::shared_ptr<const VectorSource> source = layer.Source;
-      layer.SetImage(piece.Redraw->Image);
+    if (piece.Redraw && layer.RedrawFromSource(piece.Redraw->Size)) {
       layer.Bounds = piece.Redraw->Bounds;
-      layer.AttachSource(std::move(source));
     } else {
-      layer.SetImage(Resampled(layer.Image, piece.Source, piece.Target.size()));
+      layer.SetImage(SmoothResample(layer.Image, piece.Source, QSizeF(piece.Target.size()),
+                                    piece.Target.size()));
       layer.Bounds = LayerBounds{float(piece.Target.x()), float(piece.Target.y()),
                                  float(piece.Target.width()), float(piece.Target.height())};
     }

@@ -477,9 +477,11 @@ void CanvasView::DrawTemplate(QPainter& surface, QPoint origin, int g, int h, in
   surface.save();
   surface.setClipRect(shown);
   surface.setRenderHint(QPainter::Antialiasing, true);
-  QPainterPath outside;
+  // The page with the body as a hole (even-odd filling; the clip keeps it on the page): no path
+  // subtraction on each repaint, which a stroke asks for at every pointer move.
+  QPainterPath outside = geometry.Body.Outline();
   outside.addRect(QRectF(0, 0, pageWidth, pageHeight));
-  outside = outside.subtracted(geometry.Body.Outline());
+  outside.setFillRule(Qt::OddEvenFill);
   surface.fillPath(toCanvas.map(outside), QColor::fromRgba(kTemplateTint));
   // A cosmetic pen stays one device pixel wide whatever the zoom.
   QPen fine(QColor::fromRgba(kTemplateFineLine), 0);

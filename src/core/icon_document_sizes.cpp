@@ -51,7 +51,8 @@ bool IconDocument::DetachSize(int size) {
   }
   if (!HasRoomForPixels(qint64(size) * size)) return false;
 
-  const QImage pixels = IconDownscaler(MainComposite()).RenderIcon(size);
+  // The size as it was shown and exported until now (drawn from a vector source where it was).
+  const QImage pixels = SizeImage(size);
   const int before = Model.ActiveSize();
   if (before == 0) mainComposite_ = PageComposite();
   RecordSizesStep();

@@ -96,6 +96,17 @@ TEST(SourceSizes, ASourceLayerAloneGivesTheSourceRenderedAtEverySize) {
   }
 }
 
+// Drawing a size by hand starts from what the size showed: the drawing at that size.
+TEST(SourceSizes, ASizeDetachedStartsFromTheRender) {
+  auto source = std::make_shared<CheckerSource>();
+  IconDocument doc;
+  MakeDocument(doc, {SourceLayer(source, QRect(0, 0, kPage, kPage))});
+  const QImage shown = doc.SizeImage(16);
+  ASSERT_TRUE(doc.DetachSize(16));
+  EXPECT_EQ(doc.PageComposite(), shown);
+  EXPECT_EQ(doc.SizeImage(16), shown);
+}
+
 TEST(SourceSizes, APixelEditMakesTheLayerRasterAndItsUndoBringsTheSourceBack) {
   auto source = std::make_shared<CheckerSource>();
   IconDocument doc;

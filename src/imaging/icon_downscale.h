@@ -87,9 +87,11 @@ class IconUpdater {
   // date with `page`, which differs from it only inside `pageArea`. Without a page kept from before
   // (the first call, after Forget, or when the page's size or the sizes differ), the icons must
   // be up to date with a page that differed from `page` only inside `pageArea`, and everything is
-  // kept anew from `page`. An icon of another size or format is made whole.
+  // kept anew from `page`. An icon of another size or format is made whole. With `remade`, each
+  // icon's pixels written in this call lie within (*remade)[i] (empty when none were).
   void UpdateIcons(const QImage& page, const std::vector<QImage*>& icons,
-                   const std::vector<int>& sizes, const QRect& pageArea);
+                   const std::vector<int>& sizes, const QRect& pageArea,
+                   std::vector<QRect>* remade = nullptr);
   // Drops what is kept: the next call keeps everything anew.
   void Forget();
 

@@ -336,14 +336,16 @@ struct IconUpdater::Kept {
 
   // Columns c0..c1 of row r into the icons that show the page itself.
   void PlaceWhole(const QImage& src, int r, int c0, int c1, const std::vector<QImage*>& icons,
-                  const std::vector<bool>& made) {
+                  const std::vector<bool>& made, std::vector<QRect>& remade) {
     const auto* now = reinterpret_cast<const uint32_t*>(src.constScanLine(r));
     for (size_t i = 0; i < made.size(); ++i) {
       const Size& s = sizes[i];
       if (!s.whole || made[i] || s.y0 + r >= icons[i]->height()) continue;
       const int w = std::min(c1 - c0 + 1, icons[i]->width() - s.x0 - c0);
       auto* out = reinterpret_cast<uint32_t*>(icons[i]->scanLine(s.y0 + r)) + s.x0 + c0;
-      if (w > 0) std::copy(now + c0, now + c0 + w, out);
+      if (w <= 0) continue;
+      std::copy(now + c0, now + c0 + w, out);
+      remade[i] |= QRect(s.x0 + c0, s.y0 + r, w, 1);
     }
   }
 
@@ -372,7 +374,7 @@ struct IconUpdater::Kept {
   // Takes in the changes of `area` of `src` band by band and places them in the icons of the
   // page itself; what they reach in the other icons is left marked.
   void Follow(const QImage& src, const QRect& area, bool fresh, const std::vector<QImage*>& icons,
-              const std::vector<bool>& made) {
+              const std::vector<bool>& made, std::vector<QRect>& remade) {
     if (area.isEmpty()) return;
     for (int q = area.top() / kBand; q <= area.bottom() / kBand; ++q) {
       const int r0 = std::max(area.top(), q * kBand);
@@ -381,7 +383,7 @@ struct IconUpdater::Kept {
       for (int r = r0; r <= r1; ++r) {
         int c0, c1;
         if (!TakeRow(src, r, area, fresh, c0, c1)) continue;
-        PlaceWhole(src, r, c0, c1, icons, made);
+        PlaceWhole(src, r, c0, c1, icons, made, remade);
         u0 = std::min(u0, c0);
         u1 = std::max(u1, c1);
         if (first < 0) first = r;
@@ -438,7 +440,8 @@ struct IconUpdater::Kept {
   }
 
   // Remakes the marked result columns of every icon not made whole, two at a time.
-  void Remake(const std::vector<QImage*>& icons, const std::vector<bool>& made) {
+  void Remake(const std::vector<QImage*>& icons, const std::vector<bool>& made,
+              std::vector<QRect>& remade) {
     for (size_t i = 0; i < made.size(); ++i) {
       const Size& s = sizes[i];
       if (made[i] || s.skip || s.whole) continue;
@@ -453,7 +456,9 @@ struct IconUpdater::Kept {
         int y0, y1;
         s.reachY.Results(first, last, y0, y1);
         y1 = std::min(y1, icon.height() - s.y0 - 1);
-        if (y0 <= y1) Pair(s, p, y0, y1, icon);
+        if (y0 > y1) continue;
+        Pair(s, p, y0, y1, icon);
+        remade[i] |= QRect(s.x0 + 2 * p, s.y0 + y0, 2, y1 - y0 + 1) & icon.rect();
       }
     }
   }
@@ -467,13 +472,20 @@ IconUpdater& IconUpdater::operator=(IconUpdater&&) noexcept = default;
 void IconUpdater::Forget() { kept_.reset(); }
 
 void IconUpdater::UpdateIcons(const QImage& source, const std::vector<QImage*>& icons,
-                              const std::vector<int>& sides, const QRect& pageArea) {
+                              const std::vector<int>& sides, const QRect& pageArea,
+                              std::vector<QRect>* remadeOut) {
   const QImage page = AsArgb32(source);
   const size_t n = std::min(icons.size(), sides.size());
+  std::vector<QRect> remade(n);
+  const auto report = [&] {
+    if (remadeOut) *remadeOut = std::move(remade);
+  };
   const std::vector<int> wanted(sides.begin(), sides.begin() + ptrdiff_t(n));
   if (page.isNull()) {
     Forget();
     IconDownscaler(page).UpdateIcons(icons, wanted, pageArea);
+    for (size_t i = 0; i < n; ++i) remade[i] = icons[i]->rect();
+    report();
     return;
   }
   const bool fresh = !kept_ || kept_->width != page.width() || kept_->height != page.height() ||
@@ -487,11 +499,13 @@ void IconUpdater::UpdateIcons(const QImage& source, const std::vector<QImage*>& 
         icon.format() != QImage::Format_ARGB32) {
       icon = IconDownscaler(page).RenderIcon(sides[i]);
       made[i] = true;
+      remade[i] = icon.rect();
     }
     Kept::Size& s = k.sizes[i];
     s.dirtyFirst.assign(size_t(s.w), std::numeric_limits<int>::max());
     s.dirtyLast.assign(size_t(s.w), -1);
   }
-  k.Follow(page, pageArea & page.rect(), fresh, icons, made);
-  k.Remake(icons, made);
+  k.Follow(page, pageArea & page.rect(), fresh, icons, made, remade);
+  k.Remake(icons, made, remade);
+  report();
 }

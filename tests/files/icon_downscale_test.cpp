@@ -395,8 +395,21 @@ TEST(IconUpdater, FollowsEachChangeWithTheBitsOfAWholeRender) {
     SCOPED_TRACE(testing::Message() << step.changed.x() << "," << step.changed.y() << " "
                                     << step.changed.width() << "x" << step.changed.height());
     if (!step.changed.isEmpty()) Scribble(page, step.changed, ++seed);
-    updater.UpdateIcons(page, Pointers(icons), sizes, step.told);
+    const std::vector<QImage> before = icons;
+    std::vector<QRect> remade;
+    updater.UpdateIcons(page, Pointers(icons), sizes, step.told, &remade);
     ExpectWhole(page, icons, sizes);
+    // Every pixel that changed lies in the rectangle reported as remade.
+    ASSERT_EQ(remade.size(), sizes.size());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      for (int y = 0; y < icons[i].height(); ++y) {
+        for (int x = 0; x < icons[i].width(); ++x) {
+          if (icons[i].pixel(x, y) != before[i].pixel(x, y)) {
+            EXPECT_TRUE(remade[i].contains(x, y)) << sizes[i] << " " << x << "," << y;
+          }
+        }
+      }
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 
+using icon_downscale::kWeightOne;
 using icon_downscale::Taps;
 using icon_downscale_parts::Last;
 
@@ -28,16 +29,26 @@ double Sinc(double x) {
 
 double Windowed(double x) { return std::abs(x) < kLobes ? Sinc(x) * Sinc(x / kLobes) : 0.0; }
 
+// The weights as whole numbers of 1 / kWeightOne adding up to exactly kWeightOne: each rounded,
+// and what rounding left over given to the heaviest tap.
 void Normalise(Taps& t, std::vector<double>& w) {
   double sum = 0;
   for (double v : w) sum += v;
-  t.weights.resize(w.size());
-  for (size_t k = 0; k < w.size(); ++k) t.weights[k] = float(sum != 0 ? w[k] / sum : 0);
+  t.weights.assign(w.size(), 0.0);
+  if (sum == 0 || w.empty()) return;
+  double total = 0;
+  size_t heaviest = 0;
+  for (size_t k = 0; k < w.size(); ++k) {
+    t.weights[k] = std::nearbyint(w[k] / sum * kWeightOne);
+    total += t.weights[k];
+    if (std::abs(w[k]) > std::abs(w[heaviest])) heaviest = k;
+  }
+  t.weights[heaviest] += kWeightOne - total;
 }
 
 std::vector<Taps> Identity(int n) {
   std::vector<Taps> taps(n);
-  for (int i = 0; i < n; ++i) taps[i] = Taps{i, {1.0f}};
+  for (int i = 0; i < n; ++i) taps[i] = Taps{i, {kWeightOne}};
   return taps;
 }
 
@@ -122,7 +133,7 @@ std::vector<Taps> PartTaps(bool sinc, int src, int dst, int from, int count) {
 class SizeJob {
  public:
   virtual ~SizeJob() = default;
-  virtual void Feed(int r, const float* src) = 0;
+  virtual void Feed(int r, const double* src) = 0;
   virtual QImage Finish() = 0;
 };
 
@@ -134,10 +145,11 @@ class AreaJob : public SizeJob {
               PartTaps(false, srcHeight, p.dstHeight, p.y0, p.height)),
         image_(p.width, p.height, QImage::Format_ARGB32) {}
 
-  void Feed(int r, const float* src) override {
+  void Feed(int r, const double* src) override {
     if (image_.isNull()) return;
-    area_.Feed(r, src, [this](int y, const float* row) {
-      StraightRow(row, image_.width(), reinterpret_cast<uint32_t*>(image_.scanLine(y)));
+    area_.Feed(r, src, [this](int y, const double* row) {
+      auto* out = reinterpret_cast<uint32_t*>(image_.scanLine(y));
+      for (int x = 0; x < image_.width(); ++x) out[x] = AreaPixel(row + size_t(x) * 4);
     });
   }
   QImage Finish() override { return image_; }
@@ -149,9 +161,9 @@ class AreaJob : public SizeJob {
 
 // Stores each finished result row into a whole plane.
 struct KeepRows {
-  std::vector<float>& plane;
+  std::vector<double>& plane;
   int width;
-  void operator()(int y, const float* row) const {
+  void operator()(int y, const double* row) const {
     std::copy(row, row + size_t(width) * 4, &plane[size_t(y) * width * 4]);
   }
 };
@@ -169,21 +181,22 @@ class CrispJob : public SizeJob {
         range_(srcWidth, srcHeight, p),
         sincPlane_(size_t(width_) * height_ * 4), areaPlane_(size_t(width_) * height_ * 4) {}
 
-  void Feed(int r, const float* src) override {
+  void Feed(int r, const double* src) override {
     sinc_.Feed(r, src, KeepRows{sincPlane_, width_});
     area_.Feed(r, src, KeepRows{areaPlane_, width_});
     range_.Feed(r, src);
   }
 
   QImage Finish() override {
-    for (size_t i = 0; i < sincPlane_.size(); i += 4) AddDetail(&sincPlane_[i], &areaPlane_[i]);
-    range_.Hold(sincPlane_);
     QImage image(width_, height_, QImage::Format_ARGB32);
     if (image.isNull()) return image;
     StampExportResolution(image);
     for (int y = 0; y < height_; ++y) {
-      StraightRow(&sincPlane_[size_t(y) * width_ * 4], width_,
-                  reinterpret_cast<uint32_t*>(image.scanLine(y)));
+      auto* out = reinterpret_cast<uint32_t*>(image.scanLine(y));
+      for (int x = 0; x < width_; ++x) {
+        const size_t i = size_t(y) * width_ + x;
+        out[x] = CrispPixel(&sincPlane_[i * 4], &areaPlane_[i * 4], range_.Lo(i), range_.Hi(i));
+      }
     }
     return image;
   }
@@ -192,7 +205,7 @@ class CrispJob : public SizeJob {
   int width_, height_;
   RowResampler sinc_, area_;
   FootprintRange range_;
-  std::vector<float> sincPlane_, areaPlane_;
+  std::vector<double> sincPlane_, areaPlane_;
 };
 
 std::unique_ptr<SizeJob> MakeJob(const QImage& src, const ResultPart& part, bool crisp) {
@@ -210,10 +223,9 @@ std::vector<QImage> RunJobs(const QImage& src, std::vector<std::unique_ptr<SizeJ
                             const QRect& part) {
   std::vector<QImage> results(jobs.size());
   if (jobs.empty()) return results;
-  static const AlphaFactors factors;
-  std::vector<float> row(size_t(src.width()) * 4);
+  std::vector<double> row(size_t(src.width()) * 4);
   for (int r = part.top(); r <= part.bottom(); ++r) {
-    PremultiplyRow(src, r, part.left(), part.right(), factors, row.data());
+    PremultiplyRow(src, r, part.left(), part.right(), row.data());
     for (auto& job : jobs) job->Feed(r, row.data());
   }
   for (size_t i = 0; i < jobs.size(); ++i) results[i] = jobs[i]->Finish();

@@ -69,16 +69,13 @@ class IconDownscaler {
 };
 
 // IconDownscaler::UpdateIcons for a page that changes a little at a time (the steps of a drag),
-// with the same bits. Between calls it keeps the page as last seen and, for every size, each page
-// row already filtered across, so a call compares the changed area with the page it kept, filters
-// across again only the changed runs of the changed rows (four rows at a time, over the run they
-// span together), and remakes only the result pixels those runs reach. Not for use from several
-// threads at once.
+// with the same bits. Between calls it keeps the page as last seen and every result pixel's
+// filter sums; a call compares the changed area with the page it kept, adds the change of each
+// pixel that differs to the sums it reaches, and remakes only those result pixels. Not for use
+// from several threads at once.
 class IconUpdater {
  public:
-  // With `wideVectors` false only the instructions every x86-64 processor has are used, even
-  // where wider ones are there; the bits are the same either way.
-  explicit IconUpdater(bool wideVectors = true);
+  IconUpdater();
   ~IconUpdater();
   IconUpdater(IconUpdater&&) noexcept;
   IconUpdater& operator=(IconUpdater&&) noexcept;
@@ -98,5 +95,4 @@ class IconUpdater {
  private:
   struct Kept;
   std::unique_ptr<Kept> kept_;
-  bool wide_ = true;
 };

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "imaging/icon_filter_taps.h"
@@ -16,6 +17,7 @@
 namespace icon_downscale_parts {
 
 using icon_downscale::AreaTaps;
+using icon_downscale::kWeightOne;
 using icon_downscale::SincTaps;
 using icon_downscale::Taps;
 
@@ -25,48 +27,54 @@ constexpr float kDetailGain = 1.2f;
 
 inline int Last(const Taps& t) { return t.first + int(t.weights.size()) - 1; }
 
-// Pixels are four floats, b, g, r, a, premultiplied. Every sum below adds its terms in the
-// order of the taps, starting from zero, so the streamed passes give the same bits as filtering
-// whole planes would.
+// While filtering, a pixel is four whole numbers b, g, r, a: each colour times the alpha, and
+// the alpha times 255, so all four are premultiplied levels times 255 (0 to 65025). The weights
+// are whole numbers too, and the taps of a pixel weigh at most twice kWeightOne in all, so every
+// product and every sum of a filter pass across and down stays a whole number below 2^53: exact
+// in a double. Sums can therefore be taken in any order, and a change added to a kept sum, with
+// the same bits as summing afresh.
+typedef double Sum4 __attribute__((vector_size(32)));
 
-// The four channels of a pixel as one vector: each lane is multiplied and added on its own,
-// exactly as four separate floats would be, only in one instruction.
-typedef float Pixel4 __attribute__((vector_size(16)));
-
-inline Pixel4 Load(const float* p) {
-  Pixel4 v;
+// Always inlined, so how such a vector would be passed to a real call does not matter.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+__attribute__((always_inline)) inline Sum4 Load(const double* p) {
+  Sum4 v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 
-inline void Store(float* p, Pixel4 v) { std::memcpy(p, &v, sizeof v); }
+__attribute__((always_inline)) inline void Store(double* p, Sum4 v) {
+  std::memcpy(p, &v, sizeof v);
+}
+#pragma GCC diagnostic pop
 
-// The premultiplying factor of each alpha value.
-struct AlphaFactors {
-  float k[256];
-  AlphaFactors() {
-    for (int a = 0; a < 256; ++a) k[a] = float(a) / 255.0f;
-  }
-};
+// A filtered sum (across and down) per premultiplied level, and a whole number's. Levels are
+// taken by multiplying with the inverse: a power of two apart, so a flat area's sums and its
+// whole numbers give the same level.
+constexpr double kPerSum = 1.0 / (kWeightOne * kWeightOne * 255.0);
+constexpr double kPerWhole = 1.0 / 255.0;
 
-// Columns x0..x1 of row y, into their places in `out` (a whole row of floats; pixel x at
-// out + x * step, so rows may be kept interleaved).
-inline void PremultiplyRow(const QImage& page, int y, int x0, int x1, const AlphaFactors& f,
-                           float* out, size_t step = 4) {
+// The four whole numbers of a straight pixel.
+template <class T>
+inline void Premultiplied(uint32_t c, T* out) {
+  const uint32_t a = c >> 24;
+  out[0] = T((c & 0xFF) * a);
+  out[1] = T(((c >> 8) & 0xFF) * a);
+  out[2] = T(((c >> 16) & 0xFF) * a);
+  out[3] = T(a * 255);
+}
+
+// Columns x0..x1 of row y, into their places in `out` (pixel x at out + x * 4).
+template <class T>
+inline void PremultiplyRow(const QImage& page, int y, int x0, int x1, T* out) {
   const auto* row = reinterpret_cast<const uint32_t*>(page.constScanLine(y));
-  out += size_t(x0) * step;
-  for (int x = x0; x <= x1; ++x, out += step) {
-    const uint32_t c = row[x];
-    const float k = f.k[c >> 24];
-    out[0] = float(c & 0xFF) * k;
-    out[1] = float((c >> 8) & 0xFF) * k;
-    out[2] = float((c >> 16) & 0xFF) * k;
-    out[3] = float(c >> 24);
-  }
+  for (int x = x0; x <= x1; ++x) Premultiplied(row[x], out + size_t(x) * 4);
 }
 
 inline uint32_t Channel(float v) { return uint32_t(std::clamp(std::nearbyint(v), 0.0f, 255.0f)); }
 
+// A premultiplied pixel in levels (colour times alpha / 255, alpha 0 to 255), straight.
 inline uint32_t StraightPixel(const float* in) {
   const float a = std::clamp(in[3], 0.0f, 255.0f);
   const uint32_t alpha = Channel(a);
@@ -77,8 +85,9 @@ inline uint32_t StraightPixel(const float* in) {
   return px;
 }
 
-inline void StraightRow(const float* in, int width, uint32_t* out) {
-  for (int x = 0; x < width; ++x, in += 4) out[x] = StraightPixel(in);
+// A filtered sum in levels.
+inline void Levels(const double* sum, float* out) {
+  for (int c = 0; c < 4; ++c) out[c] = float(sum[c] * kPerSum);
 }
 
 // The crisp shrink's sinc pixel `l` with its colour detail over the area average `b` added once
@@ -86,31 +95,51 @@ inline void StraightRow(const float* in, int width, uint32_t* out) {
 // to its outline, where premultiplied detail without the alpha's would tint the edge.
 inline void AddDetail(float* l, const float* b) {
   if (l[3] < 0.5f || b[3] < 0.5f) return;
+  const float perL = 1.0f / l[3], perB = 1.0f / b[3];
   for (int c = 0; c < 3; ++c) {
-    const float straight = l[c] / l[3];
-    l[c] = (straight + kDetailGain * (straight - b[c] / b[3])) * l[3];
+    const float straight = l[c] * perL;
+    l[c] = (straight + kDetailGain * (straight - b[c] * perB)) * l[3];
   }
 }
 
+// The area average's result pixel from its sum.
+inline uint32_t AreaPixel(const double* area) {
+  float l[4];
+  Levels(area, l);
+  return StraightPixel(l);
+}
+
+// The crisp result pixel from its sinc and area sums and the lowest and highest whole numbers
+// of each channel over its footprint.
+inline uint32_t CrispPixel(const double* sinc, const double* area, const float* lo,
+                           const float* hi) {
+  float l[4], b[4];
+  Levels(sinc, l);
+  Levels(area, b);
+  AddDetail(l, b);
+  for (int c = 0; c < 4; ++c) {
+    l[c] = std::clamp(l[c], float(lo[c] * kPerWhole), float(hi[c] * kPerWhole));
+  }
+  return StraightPixel(l);
+}
+
 // Result columns from..to of one row filtered across: column x is stored at out + x * stride.
-// Four columns are summed side by side, each still from zero with its taps in order, so the bits
-// are those of one column at a time while the additions do not wait on each other. A group of
-// fewer than four repeats its first column in the spare places and stores only its own.
-inline void AcrossColumns(const std::vector<Taps>& xs, int from, int to, const float* src, float* out,
-                   size_t stride) {
+// Four columns are summed side by side so the additions do not wait on each other.
+inline void AcrossColumns(const std::vector<Taps>& xs, int from, int to, const double* src,
+                          double* out, size_t stride) {
   for (int x = from; x <= to; x += 4) {
     const int m = std::min(4, to - x + 1);
     const Taps& t0 = xs[x];
     const Taps& t1 = xs[m > 1 ? x + 1 : x];
     const Taps& t2 = xs[m > 2 ? x + 2 : x];
     const Taps& t3 = xs[m > 3 ? x + 3 : x];
-    const float* i0 = src + size_t(t0.first) * 4;
-    const float* i1 = src + size_t(t1.first) * 4;
-    const float* i2 = src + size_t(t2.first) * 4;
-    const float* i3 = src + size_t(t3.first) * 4;
+    const double* i0 = src + size_t(t0.first) * 4;
+    const double* i1 = src + size_t(t1.first) * 4;
+    const double* i2 = src + size_t(t2.first) * 4;
+    const double* i3 = src + size_t(t3.first) * 4;
     const size_t common = std::min({t0.weights.size(), t1.weights.size(), t2.weights.size(),
                                     t3.weights.size()});
-    Pixel4 a0 = {0, 0, 0, 0}, a1 = a0, a2 = a0, a3 = a0;
+    Sum4 a0 = {0, 0, 0, 0}, a1 = a0, a2 = a0, a3 = a0;
     for (size_t k = 0; k < common; ++k) {
       a0 += Load(i0 + k * 4) * t0.weights[k];
       a1 += Load(i1 + k * 4) * t1.weights[k];
@@ -149,10 +178,10 @@ class RowResampler {
 
   // Source row r, rows in order from 0; `done(y, row)` receives each result row it completes.
   template <class Done>
-  void Feed(int r, const float* src, Done&& done) {
+  void Feed(int r, const double* src, Done&& done) {
     const int h = int(ys_.size());
     for (; begun_ < h && ys_[begun_].first <= r; ++begun_) {
-      std::fill_n(Row(begun_), width_ * 4, 0.0f);
+      std::fill_n(Row(begun_), width_ * 4, 0.0);
     }
     bool filtered = false;
     for (int y = next_; y < begun_; ++y) {
@@ -160,8 +189,8 @@ class RowResampler {
       if (k >= ys_[y].weights.size()) continue;
       if (!filtered) Across(src);
       filtered = true;
-      const float wt = ys_[y].weights[k];
-      float* dst = Row(y);
+      const double wt = ys_[y].weights[k];
+      double* dst = Row(y);
       for (int i = 0; i < width_ * 4; i += 4) {
         Store(dst + i, Load(dst + i) + Load(&across_[size_t(i)]) * wt);
       }
@@ -170,17 +199,17 @@ class RowResampler {
   }
 
  private:
-  float* Row(int y) { return rows_.data() + size_t(y % slots_) * width_ * 4; }
+  double* Row(int y) { return rows_.data() + size_t(y % slots_) * width_ * 4; }
 
-  void Across(const float* src) { AcrossColumns(xs_, 0, width_ - 1, src, across_.data(), 4); }
+  void Across(const double* src) { AcrossColumns(xs_, 0, width_ - 1, src, across_.data(), 4); }
 
   std::vector<Taps> xs_, ys_;
   int width_;
   int slots_ = 1;
   int begun_ = 0;  // result rows whose first tap row has arrived
   int next_ = 0;   // the oldest result row `done` has not received
-  std::vector<float> across_;
-  std::vector<float> rows_;
+  std::vector<double> across_;
+  std::vector<double> rows_;
 };
 
 // The source span [first, last] a result pixel covers along one axis.
@@ -189,13 +218,64 @@ inline void Footprint(int i, int src, int dst, int& first, int& last) {
   last = std::max(first, int((int64_t(i + 1) * src + dst - 1) / dst) - 1);
 }
 
+// Four floats as one vector: each lane compared on its own.
+typedef float Float4 __attribute__((vector_size(16)));
+
+inline Float4 LoadFloat4(const float* p) {
+  Float4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline void StoreFloat4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+
+// Lane by lane, as std::min and std::max.
+inline Float4 Lower(Float4 a, Float4 b) { return b < a ? b : a; }
+inline Float4 Higher(Float4 a, Float4 b) { return a < b ? b : a; }
+
+// The lowest and highest of each channel over columns x0..x1 of a row of whole numbers.
+// Two pixels a turn into separate lanes, so each comparison need not wait for the one before.
+inline void RangeOfRun(const float* row, int x0, int x1, float* lo, float* hi) {
+  Float4 l = LoadFloat4(row + size_t(x0) * 4), h = l, l2 = l, h2 = l;
+  int x = x0 + 1;
+  for (; x + 1 <= x1; x += 2) {
+    const Float4 v = LoadFloat4(row + size_t(x) * 4);
+    const Float4 w = LoadFloat4(row + size_t(x + 1) * 4);
+    l = Lower(l, v);
+    h = Higher(h, v);
+    l2 = Lower(l2, w);
+    h2 = Higher(h2, w);
+  }
+  if (x <= x1) {
+    const Float4 v = LoadFloat4(row + size_t(x) * 4);
+    l = Lower(l, v);
+    h = Higher(h, v);
+  }
+  StoreFloat4(lo, Lower(l, l2));
+  StoreFloat4(hi, Higher(h, h2));
+}
+
+inline void RangeOfRun(const double* row, int x0, int x1, float* lo, float* hi) {
+  for (int c = 0; c < 4; ++c) {
+    double l = row[size_t(x0) * 4 + c], h = l;
+    for (int x = x0 + 1; x <= x1; ++x) {
+      const double v = row[size_t(x) * 4 + c];
+      l = std::min(l, v);
+      h = std::max(h, v);
+    }
+    lo[c] = float(l);
+    hi[c] = float(h);
+  }
+}
+
 // A window of a result: `width` x `height` pixels from (x0, y0) of a dstWidth x dstHeight result.
 struct ResultPart {
   int dstWidth, dstHeight;
   int x0 = 0, y0 = 0, width = dstWidth, height = dstHeight;
 };
 
-// Lowest and highest value of every channel over the source pixels each result pixel covers.
+// Lowest and highest whole number of every channel over the source pixels each result pixel
+// covers.
 class FootprintRange {
  public:
   FootprintRange(int srcWidth, int srcHeight, const ResultPart& part)
@@ -205,7 +285,7 @@ class FootprintRange {
         hi_(size_t(width_) * height_ * 4, -std::numeric_limits<float>::infinity()),
         rowLo_(size_t(width_) * 4), rowHi_(size_t(width_) * 4) {}
 
-  void Feed(int r, const float* src) {
+  void Feed(int r, const double* src) {
     int y0, y1;
     for (; next_ < height_; ++next_) {
       Footprint(part_.y0 + next_, srcHeight_, part_.dstHeight, y0, y1);
@@ -219,33 +299,23 @@ class FootprintRange {
       reduced = true;
       float* lo = &lo_[size_t(y) * width_ * 4];
       float* hi = &hi_[size_t(y) * width_ * 4];
-      for (int i = 0; i < width_ * 4; i += 4) {
-        const Pixel4 l = Load(lo + i), h = Load(hi + i);
-        const Pixel4 rl = Load(&rowLo_[size_t(i)]), rh = Load(&rowHi_[size_t(i)]);
-        Store(lo + i, rl < l ? rl : l);
-        Store(hi + i, h < rh ? rh : h);
+      for (size_t i = 0; i < size_t(width_) * 4; ++i) {
+        lo[i] = std::min(lo[i], rowLo_[i]);
+        hi[i] = std::max(hi[i], rowHi_[i]);
       }
     }
   }
 
-  // Holds every channel of every pixel of `plane` (width x height) within its range.
-  void Hold(std::vector<float>& plane) const {
-    for (size_t i = 0; i < plane.size(); ++i) plane[i] = std::clamp(plane[i], lo_[i], hi_[i]);
-  }
+  // The range of result pixel i (row-major over the part).
+  const float* Lo(size_t i) const { return &lo_[i * 4]; }
+  const float* Hi(size_t i) const { return &hi_[i * 4]; }
 
  private:
-  void ReduceRow(const float* src) {
+  void ReduceRow(const double* src) {
     for (int x = 0; x < width_; ++x) {
       int x0, x1;
       Footprint(part_.x0 + x, srcWidth_, part_.dstWidth, x0, x1);
-      Pixel4 lo = Load(src + size_t(x0) * 4), hi = lo;
-      for (int xx = x0 + 1; xx <= x1; ++xx) {
-        const Pixel4 p = Load(src + size_t(xx) * 4);
-        lo = p < lo ? p : lo;  // std::min and std::max lane by lane
-        hi = hi < p ? p : hi;
-      }
-      Store(&rowLo_[size_t(x) * 4], lo);
-      Store(&rowHi_[size_t(x) * 4], hi);
+      RangeOfRun(src, x0, x1, &rowLo_[size_t(x) * 4], &rowHi_[size_t(x) * 4]);
     }
   }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -203,15 +204,14 @@ namespace {
 
 using icon_downscale::Taps;
 
-// Premultiplied float pixels of `src`, computed as the downscale promises: channel times a / 255.
-std::vector<float> PremultipliedFloats(const QImage& src) {
-  std::vector<float> v;
+// The whole numbers the filters take for each pixel of `src`: colour times alpha, alpha times 255.
+std::vector<int64_t> WholeNumbers(const QImage& src) {
+  std::vector<int64_t> v;
   for (int y = 0; y < src.height(); ++y) {
     for (int x = 0; x < src.width(); ++x) {
       const QRgb c = src.pixel(x, y);
-      const float k = float(qAlpha(c)) / 255.0f;
-      for (float channel : {float(qBlue(c)) * k, float(qGreen(c)) * k, float(qRed(c)) * k,
-                            float(qAlpha(c))}) {
+      const int64_t a = qAlpha(c);
+      for (int64_t channel : {qBlue(c) * a, qGreen(c) * a, qRed(c) * a, a * 255}) {
         v.push_back(channel);
       }
     }
@@ -219,23 +219,23 @@ std::vector<float> PremultipliedFloats(const QImage& src) {
   return v;
 }
 
-// The separable filter evaluated pixel by pixel: for each tap row, the sum across it from zero,
-// and those sums weighted and added from zero, taps in order.
-std::vector<float> LiteralFilter(const std::vector<float>& src, int srcWidth,
+// The separable filter evaluated pixel by pixel in integers, then in premultiplied levels: the
+// sum of every source pixel times its two weights, over weight one squared times 255.
+std::vector<float> LiteralFilter(const std::vector<int64_t>& src, int srcWidth,
                                  const std::vector<Taps>& xs, const std::vector<Taps>& ys) {
   std::vector<float> out;
+  const double unit = icon_downscale::kWeightOne * icon_downscale::kWeightOne * 255.0;
   for (const Taps& ty : ys) {
     for (const Taps& tx : xs) {
-      float sum[4] = {0, 0, 0, 0};
+      int64_t sum[4] = {0, 0, 0, 0};
       for (size_t ky = 0; ky < ty.weights.size(); ++ky) {
-        float across[4] = {0, 0, 0, 0};
         for (size_t kx = 0; kx < tx.weights.size(); ++kx) {
-          const float* p = &src[(size_t(ty.first + int(ky)) * srcWidth + tx.first + kx) * 4];
-          for (int c = 0; c < 4; ++c) across[c] += p[c] * tx.weights[kx];
+          const int64_t* p = &src[(size_t(ty.first + int(ky)) * srcWidth + tx.first + kx) * 4];
+          const int64_t w = int64_t(ty.weights[ky]) * int64_t(tx.weights[kx]);
+          for (int c = 0; c < 4; ++c) sum[c] += p[c] * w;
         }
-        for (int c = 0; c < 4; ++c) sum[c] += across[c] * ty.weights[ky];
       }
-      out.insert(out.end(), sum, sum + 4);
+      for (int64_t v : sum) out.push_back(float(double(v) * (1.0 / unit)));
     }
   }
   return out;
@@ -266,14 +266,14 @@ std::pair<int, int> Span(int i, int src, int dst) {
 }
 
 QImage LiteralArea(const QImage& src, int w, int h) {
-  const auto p = PremultipliedFloats(src);
+  const auto p = WholeNumbers(src);
   return LiteralStraight(LiteralFilter(p, src.width(), icon_downscale::AreaTaps(src.width(), w),
                                        icon_downscale::AreaTaps(src.height(), h)),
                          w, h);
 }
 
 QImage LiteralCrisp(const QImage& src, int w, int h) {
-  const auto p = PremultipliedFloats(src);
+  const auto p = WholeNumbers(src);
   auto sinc = LiteralFilter(p, src.width(), icon_downscale::SincTaps(src.width(), w),
                             icon_downscale::SincTaps(src.height(), h));
   const auto area = LiteralFilter(p, src.width(), icon_downscale::AreaTaps(src.width(), w),
@@ -283,22 +283,23 @@ QImage LiteralCrisp(const QImage& src, int w, int h) {
       float* l = &sinc[(size_t(y) * w + x) * 4];
       const float* b = &area[(size_t(y) * w + x) * 4];
       if (l[3] >= 0.5f && b[3] >= 0.5f) {
+        const float perL = 1.0f / l[3], perB = 1.0f / b[3];
         for (int c = 0; c < 3; ++c) {
-          const float straight = l[c] / l[3];
-          l[c] = (straight + 1.2f * (straight - b[c] / b[3])) * l[3];
+          const float straight = l[c] * perL;
+          l[c] = (straight + 1.2f * (straight - b[c] * perB)) * l[3];
         }
       }
       const auto [y0, y1] = Span(y, src.height(), h);
       const auto [x0, x1] = Span(x, src.width(), w);
       for (int c = 0; c < 4; ++c) {
-        float lo = 1e9f, hi = -1e9f;
+        int64_t lo = INT64_MAX, hi = INT64_MIN;
         for (int sy = y0; sy <= y1; ++sy) {
           for (int sx = x0; sx <= x1; ++sx) {
             lo = std::min(lo, p[(size_t(sy) * src.width() + sx) * 4 + c]);
             hi = std::max(hi, p[(size_t(sy) * src.width() + sx) * 4 + c]);
           }
         }
-        l[c] = std::clamp(l[c], lo, hi);
+        l[c] = std::clamp(l[c], float(double(lo) * (1.0 / 255.0)), float(double(hi) * (1.0 / 255.0)));
       }
     }
   }
@@ -319,6 +320,22 @@ TEST(IconDownscale, EachSizeIsItsFilterEvaluatedPixelByPixel) {
   };
   uint32_t seed = 1;
   for (const auto& c : cases) {
+    // Whole weights adding up to one exactly, small enough in all for exact sums in doubles.
+    for (const auto& [src, dst] : {std::pair(c.page.width(), c.result.width()),
+                                   std::pair(c.page.height(), c.result.height())}) {
+      for (const auto& taps : {icon_downscale::AreaTaps(src, dst), icon_downscale::SincTaps(src, dst)}) {
+        for (const Taps& t : taps) {
+          double sum = 0, magnitude = 0;
+          for (double w : t.weights) {
+            EXPECT_EQ(w, std::trunc(w)) << src << " to " << dst;
+            sum += w;
+            magnitude += std::abs(w);
+          }
+          EXPECT_EQ(sum, icon_downscale::kWeightOne) << src << " to " << dst;
+          EXPECT_LE(magnitude, 2 * icon_downscale::kWeightOne) << src << " to " << dst;
+        }
+      }
+    }
     const QImage page = RandomImage(c.page.width(), c.page.height(), seed++);
     const int w = c.result.width(), h = c.result.height();
     const std::string name = std::to_string(w) + "x" + std::to_string(h);
@@ -413,51 +430,57 @@ TEST(IconUpdater, FollowsEachChangeWithTheBitsOfAWholeRender) {
   }
 }
 
-TEST(IconUpdater, RowsFilteredTogetherGiveTheBitsOfAWholeRenderWithAndWithoutWideVectors) {
-  // Rows are taken in groups of four: changes on the first and last row of a group, rows of one
-  // group changed over different runs, the page's edges and its last, partial group. Rows are
+TEST(IconUpdater, ChangedRunsAndPageEdgesGiveTheBitsOfAWholeRender) {
+  // Single pixels, rows changed over different runs, the page's edges and corners. Rows are
   // compared sixteen pixels at a time: changes just past the first such block from either end.
   const struct {
     std::vector<QRect> changed;
     QRect told;
   } steps[] = {
-      {{{30, 8, 1, 1}}, {30, 8, 1, 1}},                         // first row of a group
-      {{{31, 11, 1, 1}}, {31, 11, 1, 1}},                       // last row of a group
-      {{{10, 20, 3, 1}, {120, 22, 5, 1}}, {10, 20, 115, 3}},    // one group, two runs
-      {{{0, 0, 1, 103}}, {0, 0, 1, 103}},                       // left edge, every group
-      {{{46, 60, 1, 1}}, {30, 60, 40, 1}},                      // 16 in from the told left
-      {{{53, 64, 1, 1}}, {30, 64, 40, 1}},                      // 16 in from the told right
-      {{{156, 102, 1, 1}}, {150, 95, 7, 8}},                    // last pixel of the page
-      {{{0, 100, 157, 1}, {0, 102, 157, 1}}, {0, 100, 157, 3}},  // whole rows, partial group
-      {{{0, 0, 157, 103}}, {0, 0, 157, 103}},                   // everything
-      {{}, {60, 40, 20, 20}},                                   // nothing
+      {{{30, 8, 1, 1}}, {30, 8, 1, 1}},                          // one pixel
+      {{{10, 20, 3, 1}, {120, 22, 5, 1}}, {10, 20, 115, 3}},     // two runs, one area
+      {{{0, 0, 1, 103}}, {0, 0, 1, 103}},                        // the left edge
+      {{{46, 60, 1, 1}}, {30, 60, 40, 1}},                       // 16 in from the told left
+      {{{53, 64, 1, 1}}, {30, 64, 40, 1}},                       // 16 in from the told right
+      {{{156, 102, 1, 1}}, {150, 95, 7, 8}},                     // last pixel of the page
+      {{{0, 100, 157, 1}, {0, 102, 157, 1}}, {0, 100, 157, 3}},  // whole bottom rows
+      {{{0, 0, 157, 103}}, {0, 0, 157, 103}},                    // everything
+      {{}, {60, 40, 20, 20}},                                    // nothing
   };
   const std::vector<int> sizes = {160, 100, 64, 48, 40, 33, 24, 16, 5};
-  for (const bool wide : {false, true}) {
-    SCOPED_TRACE(wide ? "wide vectors" : "plain");
-    // Noise and flat squares of one colour side by side: edges, and areas where the crisp
-    // filter's hold decides.
-    QImage page = RandomImage(157, 103, 21);
-    {
-      QPainter p(&page);
-      p.setCompositionMode(QPainter::CompositionMode_Source);
-      for (int y = 0; y < page.height(); y += 16) {
-        for (int x = (y / 16) % 2 * 16; x < page.width(); x += 32) {
-          p.fillRect(x, y, 16, 16, QColor(x * 7 % 256, y * 5 % 256, 200, 60 + (x + y) % 190));
-        }
+  // Noise and flat squares of one colour side by side: edges, and areas where the crisp
+  // filter's hold decides.
+  QImage page = RandomImage(157, 103, 21);
+  {
+    QPainter p(&page);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (int y = 0; y < page.height(); y += 16) {
+      for (int x = (y / 16) % 2 * 16; x < page.width(); x += 32) {
+        p.fillRect(x, y, 16, 16, QColor(x * 7 % 256, y * 5 % 256, 200, 60 + (x + y) % 190));
       }
     }
-    std::vector<QImage> icons = IconDownscaler(page).RenderIcons(sizes);
-    IconUpdater updater(wide);
-    uint32_t seed = 30;
-    for (const auto& step : steps) {
-      SCOPED_TRACE(testing::Message() << "told " << step.told.x() << "," << step.told.y() << " "
-                                      << step.told.width() << "x" << step.told.height());
-      for (const QRect& r : step.changed) Scribble(page, r, ++seed);
-      updater.UpdateIcons(page, Pointers(icons), sizes, step.told);
-      ExpectWhole(page, icons, sizes);
-    }
   }
+  std::vector<QImage> icons = IconDownscaler(page).RenderIcons(sizes);
+  IconUpdater updater;
+  uint32_t seed = 30;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(testing::Message() << "told " << step.told.x() << "," << step.told.y() << " "
+                                    << step.told.width() << "x" << step.told.height());
+    for (const QRect& r : step.changed) Scribble(page, r, ++seed);
+    updater.UpdateIcons(page, Pointers(icons), sizes, step.told);
+    ExpectWhole(page, icons, sizes);
+  }
+  // Many steps swinging a patch between its extremes (opaque white, then nothing): every change
+  // is added to the kept sums, which must not drift from summing afresh.
+  const QRect patch(70, 40, 9, 7);
+  for (int step = 0; step < 60; ++step) {
+    QPainter p(&page);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(patch.adjusted(0, 0, -(step % 5), 0), step % 2 ? Qt::transparent : Qt::white);
+    p.end();
+    updater.UpdateIcons(page, Pointers(icons), sizes, patch);
+  }
+  ExpectWhole(page, icons, sizes);
 }
 
 TEST(IconUpdater, KeepsAnewWhenForgottenOrWhenThePageOrTheSizesChange) {

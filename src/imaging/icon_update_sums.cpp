@@ -1,0 +1,206 @@
+#include "imaging/icon_update_sums.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "imaging/icon_downscale_parts.h"
+
+using namespace icon_downscale_parts;
+
+namespace icon_update {
+
+// Where vectors of four doubles are one instruction, the kernels below are made a second time for
+// them and chosen when the processor has them. The sums are exact either way, and the rounding
+// of the final pixels is the same instruction for instruction: the bits agree.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define WIDE_KERNEL __attribute__((target_clones("avx", "default")))
+#else
+#define WIDE_KERNEL
+#endif
+
+namespace {
+
+Reach WithLookups(Reach r, int src) {
+  r.firstOf.resize(size_t(src));
+  r.lastOf.resize(size_t(src));
+  for (int a = 0; a < src; ++a) {
+    r.firstOf[size_t(a)] = int(std::lower_bound(r.hi.begin(), r.hi.end(), a) - r.hi.begin());
+    r.lastOf[size_t(a)] = int(std::upper_bound(r.lo.begin(), r.lo.end(), a) - r.lo.begin()) - 1;
+  }
+  return r;
+}
+
+}  // namespace
+
+Reach TapsReach(const std::vector<Taps>& taps, int src) {
+  Reach r;
+  for (const Taps& t : taps) {
+    r.lo.push_back(t.first);
+    r.hi.push_back(Last(t));
+  }
+  return WithLookups(std::move(r), src);
+}
+
+Reach FootprintReach(int src, int dst) {
+  Reach r;
+  r.lo.resize(size_t(dst));
+  r.hi.resize(size_t(dst));
+  for (int i = 0; i < dst; ++i) Footprint(i, src, dst, r.lo[size_t(i)], r.hi[size_t(i)]);
+  return WithLookups(std::move(r), src);
+}
+
+void Marks::Reset(int width) {
+  first.assign(size_t(width), std::numeric_limits<int>::max());
+  last.assign(size_t(width), -1);
+}
+
+void Marks::Mark(int x0, int x1, int y0, int y1) {
+  if (y0 > y1) return;
+  for (int x = x0; x <= x1; ++x) {
+    first[size_t(x)] = std::min(first[size_t(x)], y0);
+    last[size_t(x)] = std::max(last[size_t(x)], y1);
+  }
+}
+
+// Sixteen pixels are compared at a time while they match, four to a vector: most of a reported
+// area has not changed.
+void ChangedRun(const uint32_t* now, const uint32_t* before, int& c0, int& c1) {
+  typedef uint32_t Bits4 __attribute__((vector_size(16)));
+  constexpr int kBlock = 16;
+  const auto differ = [&](int at) {
+    Bits4 d = {0, 0, 0, 0};
+    for (int i = 0; i < kBlock; i += 4) {
+      Bits4 a, b;
+      std::memcpy(&a, now + at + i, sizeof a);
+      std::memcpy(&b, before + at + i, sizeof b);
+      d |= a ^ b;
+    }
+    return (d[0] | d[1] | d[2] | d[3]) != 0;
+  };
+  while (c1 - c0 + 1 >= kBlock && !differ(c0)) c0 += kBlock;
+  while (c0 <= c1 && now[c0] == before[c0]) ++c0;
+  while (c1 - c0 + 1 >= kBlock && !differ(c1 - kBlock + 1)) c1 -= kBlock;
+  while (c1 >= c0 && now[c1] == before[c1]) --c1;
+}
+
+namespace {
+
+// Row r's change over columns c0..c1 filtered across for result columns x0..x1, each then
+// spread down to result rows y0..y1 with their weights for row r (`down`, from y0): sums (x, y)
+// at sums + (x * height + y) * 4.
+WIDE_KERNEL void AcrossThenDown(const Taps* xs, int x0, int x1, int c0, int c1,
+                                const double* change, const double* down, int y0, int y1,
+                                double* sums, size_t height) {
+  for (int x = x0; x <= x1; ++x) {
+    const Taps& t = xs[x];
+    const int from = std::max(c0, t.first), to = std::min(c1, Last(t));
+    const double* w = t.weights.data() - t.first;
+    Sum4 a = {0, 0, 0, 0}, b = a, d = a, e = a;
+    int c = from;
+    for (; c + 3 <= to; c += 4) {
+      a += Load(change + size_t(c) * 4) * w[c];
+      b += Load(change + size_t(c + 1) * 4) * w[c + 1];
+      d += Load(change + size_t(c + 2) * 4) * w[c + 2];
+      e += Load(change + size_t(c + 3) * 4) * w[c + 3];
+    }
+    for (; c <= to; ++c) a += Load(change + size_t(c) * 4) * w[c];
+    const Sum4 across = (a + b) + (d + e);
+    double* sum = sums + (size_t(x) * height + size_t(y0)) * 4;
+    for (int y = y0; y <= y1; ++y, sum += 4) Store(sum, Load(sum) + across * down[y - y0]);
+  }
+}
+
+// The changes of page column c (rows rising) filtered down for result rows y0..y1, each then
+// spread across to result columns x0..x1: sums (x, y) at sums + (x * height + y) * 4.
+WIDE_KERNEL void DownThenAcross(const Taps* xs, const Taps* ys, int x0, int x1, int y0, int y1,
+                                const Dot* dots, size_t n, double* sums, size_t height) {
+  const int c = dots[0].c;
+  size_t start = 0;
+  for (int y = y0; y <= y1; ++y) {
+    const Taps& t = ys[y];
+    const double* w = t.weights.data() - t.first;
+    while (start < n && dots[start].r < t.first) ++start;
+    Sum4 down = {0, 0, 0, 0};
+    for (size_t k = start; k < n && dots[k].r <= Last(t); ++k) {
+      down += Load(dots[k].d) * w[dots[k].r];
+    }
+    for (int x = x0; x <= x1; ++x) {
+      const Taps& tx = xs[x];
+      double* sum = sums + (size_t(x) * height + size_t(y)) * 4;
+      Store(sum, Load(sum) + down * tx.weights[size_t(c - tx.first)]);
+    }
+  }
+}
+
+}  // namespace
+
+FilterSums::FilterSums(std::vector<Taps> xs, std::vector<Taps> ys, int pageColumns, int pageRows)
+    : xs_(std::move(xs)), ys_(std::move(ys)), reachX_(TapsReach(xs_, pageColumns)),
+      reachY_(TapsReach(ys_, pageRows)), sums_(xs_.size() * ys_.size() * 4) {}
+
+void FilterSums::AddRow(int r, int c0, int c1, const double* change, Marks& marks) {
+  int x0, x1, y0, y1;
+  reachX_.Results(c0, c1, x0, x1);
+  reachY_.Results(r, r, y0, y1);
+  if (x0 > x1 || y0 > y1) return;
+  down_.resize(size_t(y1 - y0 + 1));
+  for (int y = y0; y <= y1; ++y) {
+    const Taps& t = ys_[size_t(y)];
+    down_[size_t(y - y0)] = t.weights[size_t(r - t.first)];
+  }
+  AcrossThenDown(xs_.data(), x0, x1, c0, c1, change, down_.data(), y0, y1, sums_.data(),
+                 ys_.size());
+  marks.Mark(x0, x1, y0, y1);
+}
+
+void FilterSums::AddColumn(const Dot* dots, size_t n, Marks& marks) {
+  if (n == 0) return;
+  int x0, x1, y0, y1;
+  reachX_.Results(dots[0].c, dots[0].c, x0, x1);
+  reachY_.Results(dots[0].r, dots[n - 1].r, y0, y1);
+  if (x0 > x1 || y0 > y1) return;
+  DownThenAcross(xs_.data(), ys_.data(), x0, x1, y0, y1, dots, n, sums_.data(), ys_.size());
+  marks.Mark(x0, x1, y0, y1);
+}
+
+WIDE_KERNEL void AreaColumn(const FilterSums& area, int x, int y0, int y1, uint32_t* out,
+                            size_t stride) {
+  for (int y = y0; y <= y1; ++y) out[size_t(y) * stride] = AreaPixel(area.At(x, y));
+}
+
+void FootprintColumn(const float* rowRange, int pageRows, int h, int x, int y0, int y1,
+                     float* range) {
+  const float* column = rowRange + size_t(x) * size_t(pageRows) * 8;
+  for (int y = y0; y <= y1; ++y) {
+    int f0, f1;
+    Footprint(y, pageRows, h, f0, f1);
+    Float4 l = LoadFloat4(column + size_t(f0) * 8), l2 = l;
+    Float4 u = LoadFloat4(column + size_t(f0) * 8 + 4), u2 = u;
+    int r = f0 + 1;
+    for (; r + 1 <= f1; r += 2) {
+      l = Lower(l, LoadFloat4(column + size_t(r) * 8));
+      u = Higher(u, LoadFloat4(column + size_t(r) * 8 + 4));
+      l2 = Lower(l2, LoadFloat4(column + size_t(r + 1) * 8));
+      u2 = Higher(u2, LoadFloat4(column + size_t(r + 1) * 8 + 4));
+    }
+    if (r <= f1) {
+      l = Lower(l, LoadFloat4(column + size_t(r) * 8));
+      u = Higher(u, LoadFloat4(column + size_t(r) * 8 + 4));
+    }
+    float* at = range + (size_t(x) * size_t(h) + size_t(y)) * 8;
+    StoreFloat4(at, Lower(l, l2));
+    StoreFloat4(at + 4, Higher(u, u2));
+  }
+}
+
+WIDE_KERNEL void CrispColumn(const FilterSums& sinc, const FilterSums& area, const float* range,
+                             int x, int y0, int y1, uint32_t* out, size_t stride) {
+  const size_t h = area.Ys().size();
+  for (int y = y0; y <= y1; ++y) {
+    const float* at = range + (size_t(x) * h + size_t(y)) * 8;
+    out[size_t(y) * stride] = CrispPixel(sinc.At(x, y), area.At(x, y), at, at + 4);
+  }
+}
+
+}  // namespace icon_update

@@ -195,7 +195,8 @@ class CrispJob : public SizeJob {
       auto* out = reinterpret_cast<uint32_t*>(image.scanLine(y));
       for (int x = 0; x < width_; ++x) {
         const size_t i = size_t(y) * width_ + x;
-        out[x] = CrispPixel(&sincPlane_[i * 4], &areaPlane_[i * 4], range_.Lo(i), range_.Hi(i));
+        out[x] = CrispPixel(&sincPlane_[i * 4], &areaPlane_[i * 4], WholeLevels(range_.Lo(i)),
+                            WholeLevels(range_.Hi(i)));
       }
     }
     return image;

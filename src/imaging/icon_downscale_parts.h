@@ -49,6 +49,22 @@ __attribute__((always_inline)) inline void Store(double* p, Sum4 v) {
 }
 #pragma GCC diagnostic pop
 
+// Four floats as one vector (a pixel's b, g, r, a): each lane computed on its own, exactly as a
+// float would be.
+typedef float Float4 __attribute__((vector_size(16)));
+
+inline Float4 LoadFloat4(const float* p) {
+  Float4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline void StoreFloat4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+
+// Lane by lane, as std::min and std::max.
+inline Float4 Lower(Float4 a, Float4 b) { return b < a ? b : a; }
+inline Float4 Higher(Float4 a, Float4 b) { return a < b ? b : a; }
+
 // A filtered sum (across and down) per premultiplied level, and a whole number's. Levels are
 // taken by multiplying with the inverse: a power of two apart, so a flat area's sums and its
 // whole numbers give the same level.
@@ -72,55 +88,64 @@ inline void PremultiplyRow(const QImage& page, int y, int x0, int x1, T* out) {
   for (int x = x0; x <= x1; ++x) Premultiplied(row[x], out + size_t(x) * 4);
 }
 
-inline uint32_t Channel(float v) { return uint32_t(std::clamp(std::nearbyint(v), 0.0f, 255.0f)); }
-
-// A premultiplied pixel in levels (colour times alpha / 255, alpha 0 to 255), straight.
-inline uint32_t StraightPixel(const float* in) {
-  const float a = std::clamp(in[3], 0.0f, 255.0f);
-  const uint32_t alpha = Channel(a);
-  if (alpha == 0) return 0;
-  const float k = 255.0f / a;
-  uint32_t px = alpha << 24;
-  for (int c = 0; c < 3; ++c) px |= Channel(std::clamp(in[c], 0.0f, a) * k) << (8 * c);
-  return px;
+// A filtered sum in premultiplied levels (colour times alpha / 255, alpha 0 to 255).
+inline Float4 SumLevels(const double* sum) {
+  return __builtin_convertvector(Load(sum) * kPerSum, Float4);
 }
 
-// A filtered sum in levels.
-inline void Levels(const double* sum, float* out) {
-  for (int c = 0; c < 4; ++c) out[c] = float(sum[c] * kPerSum);
+// Whole numbers in levels.
+inline Float4 WholeLevels(const float* whole) {
+  typedef double Double4 __attribute__((vector_size(32)));
+  return __builtin_convertvector(__builtin_convertvector(LoadFloat4(whole), Double4) * kPerWhole,
+                                 Float4);
+}
+
+// Each lane rounded to the nearest whole number, ties to even, as std::nearbyint does.
+inline void RoundLanes(Float4 v, int32_t* out) {
+#if defined(__SSE2__)
+  typedef int32_t Int4 __attribute__((vector_size(16)));
+  const Int4 r = __builtin_ia32_cvtps2dq(v);
+  std::memcpy(out, &r, sizeof r);
+#else
+  for (int c = 0; c < 4; ++c) out[c] = int32_t(std::nearbyint(v[c]));
+#endif
+}
+
+// A premultiplied pixel in levels, straight.
+inline uint32_t StraightPixel(Float4 v) {
+  const float a = std::clamp(v[3], 0.0f, 255.0f);
+  const Float4 zero = {0, 0, 0, 0};
+  const Float4 alphas = {a, a, a, a};
+  Float4 straight = Lower(Higher(v, zero), alphas) * (255.0f / a);
+  straight[3] = a;
+  int32_t c[4];
+  RoundLanes(straight, c);
+  if (c[3] == 0) return 0;
+  uint32_t px = uint32_t(c[3]) << 24;
+  for (int i = 0; i < 3; ++i) px |= uint32_t(std::clamp(c[i], 0, 255)) << (8 * i);
+  return px;
 }
 
 // The crisp shrink's sinc pixel `l` with its colour detail over the area average `b` added once
 // more. The detail is taken on straight colours: a shape of one colour then keeps that colour up
 // to its outline, where premultiplied detail without the alpha's would tint the edge.
-inline void AddDetail(float* l, const float* b) {
-  if (l[3] < 0.5f || b[3] < 0.5f) return;
+inline Float4 WithDetail(Float4 l, Float4 b) {
+  if (l[3] < 0.5f || b[3] < 0.5f) return l;
   const float perL = 1.0f / l[3], perB = 1.0f / b[3];
-  for (int c = 0; c < 3; ++c) {
-    const float straight = l[c] * perL;
-    l[c] = (straight + kDetailGain * (straight - b[c] * perB)) * l[3];
-  }
+  const Float4 straight = l * perL;
+  Float4 out = (straight + kDetailGain * (straight - b * perB)) * l[3];
+  out[3] = l[3];
+  return out;
 }
 
 // The area average's result pixel from its sum.
-inline uint32_t AreaPixel(const double* area) {
-  float l[4];
-  Levels(area, l);
-  return StraightPixel(l);
-}
+inline uint32_t AreaPixel(const double* area) { return StraightPixel(SumLevels(area)); }
 
-// The crisp result pixel from its sinc and area sums and the lowest and highest whole numbers
+// The crisp result pixel from its sinc and area sums, held within the lowest and highest levels
 // of each channel over its footprint.
-inline uint32_t CrispPixel(const double* sinc, const double* area, const float* lo,
-                           const float* hi) {
-  float l[4], b[4];
-  Levels(sinc, l);
-  Levels(area, b);
-  AddDetail(l, b);
-  for (int c = 0; c < 4; ++c) {
-    l[c] = std::clamp(l[c], float(lo[c] * kPerWhole), float(hi[c] * kPerWhole));
-  }
-  return StraightPixel(l);
+inline uint32_t CrispPixel(const double* sinc, const double* area, Float4 lo, Float4 hi) {
+  const Float4 l = WithDetail(SumLevels(sinc), SumLevels(area));
+  return StraightPixel(Lower(Higher(l, lo), hi));
 }
 
 // Result columns from..to of one row filtered across: column x is stored at out + x * stride.
@@ -217,21 +242,6 @@ inline void Footprint(int i, int src, int dst, int& first, int& last) {
   first = int(int64_t(i) * src / dst);
   last = std::max(first, int((int64_t(i + 1) * src + dst - 1) / dst) - 1);
 }
-
-// Four floats as one vector: each lane compared on its own.
-typedef float Float4 __attribute__((vector_size(16)));
-
-inline Float4 LoadFloat4(const float* p) {
-  Float4 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-inline void StoreFloat4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
-
-// Lane by lane, as std::min and std::max.
-inline Float4 Lower(Float4 a, Float4 b) { return b < a ? b : a; }
-inline Float4 Higher(Float4 a, Float4 b) { return a < b ? b : a; }
 
 // The lowest and highest of each channel over columns x0..x1 of a row of whole numbers.
 // Two pixels a turn into separate lanes, so each comparison need not wait for the one before.

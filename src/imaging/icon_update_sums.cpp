@@ -188,9 +188,12 @@ void FootprintColumn(const float* rowRange, int pageRows, int h, int x, int y0, 
       l = Lower(l, LoadFloat4(column + size_t(r) * 8));
       u = Higher(u, LoadFloat4(column + size_t(r) * 8 + 4));
     }
+    float lo[4], hi[4];
+    StoreFloat4(lo, Lower(l, l2));
+    StoreFloat4(hi, Higher(u, u2));
     float* at = range + (size_t(x) * size_t(h) + size_t(y)) * 8;
-    StoreFloat4(at, Lower(l, l2));
-    StoreFloat4(at + 4, Higher(u, u2));
+    StoreFloat4(at, WholeLevels(lo));
+    StoreFloat4(at + 4, WholeLevels(hi));
   }
 }
 
@@ -199,7 +202,8 @@ WIDE_KERNEL void CrispColumn(const FilterSums& sinc, const FilterSums& area, con
   const size_t h = area.Ys().size();
   for (int y = y0; y <= y1; ++y) {
     const float* at = range + (size_t(x) * h + size_t(y)) * 8;
-    out[size_t(y) * stride] = CrispPixel(sinc.At(x, y), area.At(x, y), at, at + 4);
+    out[size_t(y) * stride] =
+        CrispPixel(sinc.At(x, y), area.At(x, y), LoadFloat4(at), LoadFloat4(at + 4));
   }
 }
 

@@ -78,8 +78,8 @@ class FilterSums {
 
 // The hold's ranges of result pixels (x, y0..y1) of a size h results high, over their whole
 // footprints, from the ranges of each page row, into `range`. A range is eight floats, the
-// lowest four channels then the highest: column x over page row r at rowRange + (x * pageRows +
-// r) * 8, result pixel (x, y) at range + (x * h + y) * 8.
+// lowest four channels then the highest: for column x over page row r, whole numbers at
+// rowRange + (x * pageRows + r) * 8; for result pixel (x, y), levels at range + (x * h + y) * 8.
 void FootprintColumn(const float* rowRange, int pageRows, int h, int x, int y0, int y1,
                      float* range);
 

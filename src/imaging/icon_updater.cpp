@@ -154,7 +154,11 @@ struct IconUpdater::Kept {
       float* at = &s.rowRange[(size_t(x) * height + size_t(r)) * 8];
       const Float4 lo = LoadFloat4(at), hi = LoadFloat4(at + 4);
       const Float4 nl = LoadFloat4(newLo), nh = LoadFloat4(newHi);
-      if (RangeNeedsRead(lo, hi, LoadFloat4(oldLo), LoadFloat4(oldHi), nl, nh)) {
+      if (a == s.rangeX.lo[size_t(x)] && b == s.rangeX.hi[size_t(x)]) {
+        // The run covers the footprint: its values are the range.
+        StoreFloat4(at, nl);
+        StoreFloat4(at + 4, nh);
+      } else if (RangeNeedsRead(lo, hi, LoadFloat4(oldLo), LoadFloat4(oldHi), nl, nh)) {
         RangeAt(s, x, r);
       } else {
         StoreFloat4(at, Lower(lo, nl));

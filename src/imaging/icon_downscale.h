@@ -4,6 +4,7 @@
 #include <QRect>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "imaging/icon_filter_taps.h"
@@ -68,6 +69,15 @@ class IconDownscaler {
   QImage page_;
 };
 
+// Where a page changed, row by row: row top + i changed over columns runs[i].first to
+// runs[i].second (first > second where it did not change); no pixel changed elsewhere.
+struct ChangedRuns {
+  int top = 0;
+  std::vector<std::pair<int, int>> runs;
+  // The rectangle holding every run (empty when there is none).
+  QRect Bounds() const;
+};
+
 // IconDownscaler::UpdateIcons for a page that changes a little at a time (the steps of a drag),
 // with the same bits. Between calls it keeps the page as last seen and every result pixel's
 // filter sums; a call compares the changed area with the page it kept, adds the change of each
@@ -89,10 +99,17 @@ class IconUpdater {
   void UpdateIcons(const QImage& page, const std::vector<QImage*>& icons,
                    const std::vector<int>& sizes, const QRect& pageArea,
                    std::vector<QRect>* remade = nullptr);
+  // The same for a caller that knows exactly which pixels changed: they are not looked for.
+  void UpdateIcons(const QImage& page, const std::vector<QImage*>& icons,
+                   const std::vector<int>& sizes, const ChangedRuns& changed,
+                   std::vector<QRect>* remade = nullptr);
   // Drops what is kept: the next call keeps everything anew.
   void Forget();
 
  private:
   struct Kept;
+  void Update(const QImage& page, const std::vector<QImage*>& icons, const std::vector<int>& sizes,
+              const QRect& pageArea, const ChangedRuns* changed, std::vector<QRect>* remade);
+
   std::unique_ptr<Kept> kept_;
 };

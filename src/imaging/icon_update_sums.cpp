@@ -169,31 +169,110 @@ WIDE_KERNEL void AreaColumn(const FilterSums& area, int x, int y0, int y1, uint3
   for (int y = y0; y <= y1; ++y) out[size_t(y) * stride] = AreaPixel(area.At(x, y));
 }
 
-void FootprintColumn(const float* rowRange, int pageRows, int h, int x, int y0, int y1,
+namespace {
+
+// Sixteen-bit lanes: two pixels' four channels, or a range's lowest four then highest four.
+typedef uint16_t Lanes8 __attribute__((vector_size(16)));
+
+Lanes8 LoadRange(const Range8& r) {
+  Lanes8 v;
+  std::memcpy(&v, r.v, sizeof v);
+  return v;
+}
+
+Range8 StoreRange(Lanes8 v) {
+  Range8 r;
+  std::memcpy(r.v, &v, sizeof v);
+  return r;
+}
+
+inline Lanes8 Min8(Lanes8 a, Lanes8 b) { return b < a ? b : a; }
+inline Lanes8 Max8(Lanes8 a, Lanes8 b) { return a < b ? b : a; }
+
+// The whole numbers of straight pixels p and q, side by side: each colour times the alpha, the
+// alpha times 255. Every product is below 65536, so 16-bit lanes hold it exactly.
+inline Lanes8 WholePair(uint32_t p, uint32_t q) {
+  typedef uint8_t Bytes8 __attribute__((vector_size(8)));
+  const uint32_t two[2] = {p, q};
+  Bytes8 bytes;
+  std::memcpy(&bytes, two, sizeof bytes);
+  const Lanes8 v = __builtin_convertvector(bytes, Lanes8);
+  const Lanes8 alphas = __builtin_shuffle(v, Lanes8{3, 3, 3, 3, 7, 7, 7, 7});
+  const Lanes8 isAlpha = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
+  const Lanes8 times = (alphas & ~isAlpha) | (Lanes8{255, 255, 255, 255, 255, 255, 255, 255} & isAlpha);
+  return v * times;
+}
+
+// Lanes 0 to 3 of `lo` and 4 to 7 of `hi`, each the lower or higher of its two pixels' lanes.
+inline Lanes8 Fold(Lanes8 lo, Lanes8 hi) {
+  lo = Min8(lo, __builtin_shuffle(lo, Lanes8{4, 5, 6, 7, 0, 1, 2, 3}));
+  hi = Max8(hi, __builtin_shuffle(hi, Lanes8{4, 5, 6, 7, 0, 1, 2, 3}));
+  return __builtin_shuffle(lo, hi, Lanes8{0, 1, 2, 3, 12, 13, 14, 15});
+}
+
+const Lanes8 kLowHalf = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0, 0, 0, 0};
+
+// Lowest lanes from `a` and `b` in the lower half, highest in the upper.
+inline Lanes8 Widen(Lanes8 a, Lanes8 b) {
+  return (Min8(a, b) & kLowHalf) | (Max8(a, b) & ~kLowHalf);
+}
+
+WIDE_KERNEL Lanes8 RangeLanes(const uint32_t* row, int x0, int x1) {
+  Lanes8 lo = WholePair(row[x0], row[x0]), hi = lo;
+  int x = x0 + 1;
+  for (; x + 1 <= x1; x += 2) {
+    const Lanes8 w = WholePair(row[x], row[x + 1]);
+    lo = Min8(lo, w);
+    hi = Max8(hi, w);
+  }
+  if (x <= x1) {
+    const Lanes8 w = WholePair(row[x], row[x]);
+    lo = Min8(lo, w);
+    hi = Max8(hi, w);
+  }
+  return Fold(lo, hi);
+}
+
+}  // namespace
+
+Range8 RangeOfStraight(const uint32_t* row, int x0, int x1) {
+  return StoreRange(RangeLanes(row, x0, x1));
+}
+
+void FollowRange(Range8& range, const uint32_t* now, const uint32_t* before, int c0, int c1,
+                 int f0, int f1) {
+  const int a = std::max(c0, f0), b = std::min(c1, f1);
+  const Lanes8 fresh = RangeLanes(now, a, b);
+  if (a == f0 && b == f1) {
+    range = StoreRange(fresh);  // the run covers the footprint
+    return;
+  }
+  const Lanes8 old = RangeLanes(before, a, b), kept = LoadRange(range);
+  // An end the old values held (lowest: old <= kept; highest: kept <= old) that the new values
+  // leave (lowest: kept < new; highest: new < kept).
+  const Lanes8 held = ((old <= kept) & kLowHalf) | ((kept <= old) & ~kLowHalf);
+  const Lanes8 left = ((kept < fresh) & kLowHalf) | ((fresh < kept) & ~kLowHalf);
+  const Lanes8 lost = held & left;
+  uint64_t words[2];
+  std::memcpy(words, &lost, sizeof words);
+  range = StoreRange((words[0] | words[1]) != 0 ? RangeLanes(now, f0, f1) : Widen(kept, fresh));
+}
+
+void FootprintColumn(const Range8* rowRange, int pageRows, int h, int x, int y0, int y1,
                      float* range) {
-  const float* column = rowRange + size_t(x) * size_t(pageRows) * 8;
+  typedef double Double4 __attribute__((vector_size(32)));
+  const Range8* column = rowRange + size_t(x) * size_t(pageRows);
   for (int y = y0; y <= y1; ++y) {
     int f0, f1;
     Footprint(y, pageRows, h, f0, f1);
-    Float4 l = LoadFloat4(column + size_t(f0) * 8), l2 = l;
-    Float4 u = LoadFloat4(column + size_t(f0) * 8 + 4), u2 = u;
-    int r = f0 + 1;
-    for (; r + 1 <= f1; r += 2) {
-      l = Lower(l, LoadFloat4(column + size_t(r) * 8));
-      u = Higher(u, LoadFloat4(column + size_t(r) * 8 + 4));
-      l2 = Lower(l2, LoadFloat4(column + size_t(r + 1) * 8));
-      u2 = Higher(u2, LoadFloat4(column + size_t(r + 1) * 8 + 4));
-    }
-    if (r <= f1) {
-      l = Lower(l, LoadFloat4(column + size_t(r) * 8));
-      u = Higher(u, LoadFloat4(column + size_t(r) * 8 + 4));
-    }
-    float lo[4], hi[4];
-    StoreFloat4(lo, Lower(l, l2));
-    StoreFloat4(hi, Higher(u, u2));
+    Lanes8 v = LoadRange(column[f0]);
+    for (int r = f0 + 1; r <= f1; ++r) v = Widen(v, LoadRange(column[r]));
     float* at = range + (size_t(x) * size_t(h) + size_t(y)) * 8;
-    StoreFloat4(at, WholeLevels(lo));
-    StoreFloat4(at + 4, WholeLevels(hi));
+    for (int half = 0; half < 2; ++half) {
+      const Double4 whole = {double(v[half * 4]), double(v[half * 4 + 1]),
+                             double(v[half * 4 + 2]), double(v[half * 4 + 3])};
+      StoreFloat4(at + half * 4, __builtin_convertvector(whole * kPerWhole, Float4));
+    }
   }
 }
 

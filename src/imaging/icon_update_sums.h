@@ -76,11 +76,27 @@ class FilterSums {
   std::vector<double> down_;  // room for one page row's weights down
 };
 
+// The hold's range of a run of pixels: the lowest whole number of each channel (b, g, r, a) and
+// then the highest, eight 16-bit numbers (whole numbers run to 65025).
+struct Range8 {
+  uint16_t v[8];
+};
+
+// The range of straight pixels x0..x1 of a row, read again.
+Range8 RangeOfStraight(const uint32_t* row, int x0, int x1);
+
+// A footprint row's range after pixels c0..c1 of the row changed from `before` to `now` (both
+// whole rows of straight pixels; the footprint spans f0..f1). Read again from the whole
+// footprint only where the changed pixels alone cannot tell: where the old values held an end
+// that the new ones leave.
+void FollowRange(Range8& range, const uint32_t* now, const uint32_t* before, int c0, int c1,
+                 int f0, int f1);
+
 // The hold's ranges of result pixels (x, y0..y1) of a size h results high, over their whole
-// footprints, from the ranges of each page row, into `range`. A range is eight floats, the
-// lowest four channels then the highest: for column x over page row r, whole numbers at
-// rowRange + (x * pageRows + r) * 8; for result pixel (x, y), levels at range + (x * h + y) * 8.
-void FootprintColumn(const float* rowRange, int pageRows, int h, int x, int y0, int y1,
+// footprints, from the ranges of each page row (column x over page row r at rowRange[x *
+// pageRows + r]), in levels: eight floats per result pixel, lowest then highest, at range +
+// (x * h + y) * 8.
+void FootprintColumn(const Range8* rowRange, int pageRows, int h, int x, int y0, int y1,
                      float* range);
 
 // Result pixels (x, y0..y1) of a size made from their sums into `out` (row y at out + y *

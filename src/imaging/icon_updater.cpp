@@ -21,17 +21,6 @@ namespace {
 // one per result column it reaches.
 constexpr int kNarrowRun = 2;
 
-// Whether a footprint row's range `lo`..`hi` must be read again after the changed pixels in it,
-// whose values ran over oldLo..oldHi, now run over newLo..newHi. The ends move with the new
-// values where those reach past them, and stay where the old values lay inside; only an end the
-// old values held, which the new ones leave, needs the other pixels.
-bool RangeNeedsRead(Float4 lo, Float4 hi, Float4 oldLo, Float4 oldHi, Float4 newLo,
-                    Float4 newHi) {
-  typedef int Int4 __attribute__((vector_size(16)));
-  const Int4 m = ((oldLo <= lo) & (lo < newLo)) | ((hi <= oldHi) & (newHi < hi));
-  return (m[0] | m[1] | m[2] | m[3]) != 0;
-}
-
 }  // namespace
 
 struct IconUpdater::Kept {
@@ -45,32 +34,31 @@ struct IconUpdater::Kept {
     // over the column's footprint in that row; and over each result pixel's whole footprint
     // (laid out as FootprintColumn takes them).
     Reach rangeX, rangeY;
-    std::vector<float> rowRange, range;
+    std::vector<Range8> rowRange;  // column x over page row r at x * page height + r
+    std::vector<float> range;
     Marks marks;       // result pixels to make again
     Marks rangeMarks;  // result pixels whose footprint changed
   };
   int width = 0, height = 0;
   std::vector<int> sides;
-  std::vector<uint32_t> page;  // straight pixels as last seen
-  std::vector<float> pre;      // the same as whole numbers, pixel (x, r) at (r * width + x) * 4
+  std::vector<uint32_t> page;    // straight pixels as last seen
   std::vector<Size> sizes;
-  std::vector<double> change;  // one row's change, pixel c at c * 4
-  std::vector<float> before;   // the changed run's whole numbers before the change, likewise
-  std::vector<Dot> dots;       // this step's changes in narrow runs
+  std::vector<double> change;    // one row's change in whole numbers, pixel c at c * 4
+  std::vector<uint32_t> before;  // the changed run as it was, pixel c at c
+  std::vector<Dot> dots;         // this step's changes in narrow runs
 
   Kept(const QImage& src, const std::vector<int>& wanted)
       : width(src.width()), height(src.height()), sides(wanted), page(size_t(width) * height),
-        pre(size_t(width) * height * 4), change(size_t(width) * 4), before(size_t(width) * 4) {
+        change(size_t(width) * 4), before(size_t(width)) {
     for (int r = 0; r < height; ++r) {
       const auto* in = reinterpret_cast<const uint32_t*>(src.constScanLine(r));
       std::copy(in, in + width, &page[size_t(r) * width]);
-      PremultiplyRow(src, r, 0, width - 1, RowIn(r));
     }
     for (int side : sides) sizes.push_back(MakeSize(side));
     SumEverything(src);
   }
 
-  float* RowIn(int r) { return &pre[size_t(r) * width * 4]; }
+  const uint32_t* Row(int r) const { return &page[size_t(r) * width]; }
 
   Size MakeSize(int side) {
     Size s;
@@ -94,7 +82,7 @@ struct IconUpdater::Kept {
       s.sinc = FilterSums(SincTaps(width, s.w), SincTaps(height, s.h), width, height);
       s.rangeX = FootprintReach(width, s.w);
       s.rangeY = FootprintReach(height, s.h);
-      s.rowRange.resize(size_t(s.w) * height * 8);
+      s.rowRange.resize(size_t(s.w) * height);
       for (int r = 0; r < height; ++r) {
         for (int x = 0; x < s.w; ++x) RangeAt(s, x, r);
       }
@@ -134,58 +122,47 @@ struct IconUpdater::Kept {
 
   // The hold's range of result column x over page row r, from the whole footprint.
   void RangeAt(Size& s, int x, int r) {
-    float* at = &s.rowRange[(size_t(x) * height + size_t(r)) * 8];
-    RangeOfRun(RowIn(r), s.rangeX.lo[size_t(x)], s.rangeX.hi[size_t(x)], at, at + 4);
+    s.rowRange[size_t(x) * height + size_t(r)] =
+        RangeOfStraight(Row(r), s.rangeX.lo[size_t(x)], s.rangeX.hi[size_t(x)]);
   }
 
-  // The hold's ranges of page row r after columns c0..c1 changed, read again from the whole
-  // footprint only where the changed pixels alone cannot tell.
-  void FollowRange(Size& s, int r, int c0, int c1) {
+  // The hold's ranges of page row r after columns c0..c1 changed (the old pixels in `before`).
+  void FollowRanges(Size& s, int r, int c0, int c1) {
     int x0, x1, y0, y1;
     s.rangeX.Results(c0, c1, x0, x1);
     s.rangeY.Results(r, r, y0, y1);
-    const float* now = RowIn(r);
     for (int x = x0; x <= x1; ++x) {
-      const int a = std::max(c0, s.rangeX.lo[size_t(x)]);
-      const int b = std::min(c1, s.rangeX.hi[size_t(x)]);
-      float newLo[4], newHi[4], oldLo[4], oldHi[4];
-      RangeOfRun(now, a, b, newLo, newHi);
-      RangeOfRun(before.data(), a, b, oldLo, oldHi);
-      float* at = &s.rowRange[(size_t(x) * height + size_t(r)) * 8];
-      const Float4 lo = LoadFloat4(at), hi = LoadFloat4(at + 4);
-      const Float4 nl = LoadFloat4(newLo), nh = LoadFloat4(newHi);
-      if (a == s.rangeX.lo[size_t(x)] && b == s.rangeX.hi[size_t(x)]) {
-        // The run covers the footprint: its values are the range.
-        StoreFloat4(at, nl);
-        StoreFloat4(at + 4, nh);
-      } else if (RangeNeedsRead(lo, hi, LoadFloat4(oldLo), LoadFloat4(oldHi), nl, nh)) {
-        RangeAt(s, x, r);
-      } else {
-        StoreFloat4(at, Lower(lo, nl));
-        StoreFloat4(at + 4, Higher(hi, nh));
-      }
+      FollowRange(s.rowRange[size_t(x) * height + size_t(r)], Row(r), before.data(), c0, c1,
+                  s.rangeX.lo[size_t(x)], s.rangeX.hi[size_t(x)]);
     }
     s.marks.Mark(x0, x1, y0, y1);
     s.rangeMarks.Mark(x0, x1, y0, y1);
   }
 
   // The run c0..c1 of row r within `area` that differs from the page kept, taken into the kept
-  // page with its change in `change` and its old whole numbers in `before`; false when nothing
-  // differs.
-  bool TakeRow(const QImage& src, int r, const QRect& area, int& c0, int& c1) {
+  // page with its change in `change` and its old pixels in `before`; false when nothing differs.
+  bool TakeRow(const QImage& src, int r, const QRect& area, const ChangedRuns* changed, int& c0,
+               int& c1) {
     const auto* now = reinterpret_cast<const uint32_t*>(src.constScanLine(r));
     uint32_t* kept = &page[size_t(r) * width];
-    c0 = area.left();
-    c1 = area.right();
-    ChangedRun(now, kept, c0, c1);
-    if (c0 > c1) return false;
-    float* whole = RowIn(r);
-    for (size_t i = size_t(c0) * 4; i < size_t(c1 + 1) * 4; i += 4) {
-      std::copy_n(whole + i, 4, &before[i]);
-      Premultiplied(now[i / 4], whole + i);
-      for (int c = 0; c < 4; ++c) change[i + c] = double(whole[i + c]) - double(before[i + c]);
+    if (changed) {
+      const auto& run = changed->runs[size_t(r - changed->top)];
+      c0 = std::max(run.first, 0);
+      c1 = std::min(run.second, width - 1);
+    } else {
+      c0 = area.left();
+      c1 = area.right();
+      ChangedRun(now, kept, c0, c1);
     }
-    std::copy(now + c0, now + c1 + 1, kept + c0);
+    if (c0 > c1) return false;
+    for (int c = c0; c <= c1; ++c) {
+      double was[4], is[4];
+      Premultiplied(kept[c], was);
+      Premultiplied(now[c], is);
+      for (int k = 0; k < 4; ++k) change[size_t(c) * 4 + size_t(k)] = is[k] - was[k];
+      before[size_t(c)] = kept[c];
+      kept[c] = now[c];
+    }
     return true;
   }
 
@@ -210,7 +187,7 @@ struct IconUpdater::Kept {
     const bool narrow = c1 - c0 < kNarrowRun;
     for (Size& s : sizes) {
       if (s.skip || s.whole) continue;
-      if (s.crisp) FollowRange(s, r, c0, c1);
+      if (s.crisp) FollowRanges(s, r, c0, c1);
       if (narrow) continue;
       s.area.AddRow(r, c0, c1, change.data(), s.marks);
       if (s.crisp) s.sinc.AddRow(r, c0, c1, change.data(), s.marks);
@@ -274,8 +251,9 @@ struct IconUpdater::Kept {
   // Takes in the changes of `area` of `src`, row by row, and places them in the icons of the
   // page itself; what they reach in the other icons is left marked. A page kept just now differs
   // nowhere, yet all of `area` is new to the icons.
-  void Follow(const QImage& src, const QRect& area, bool fresh, const std::vector<QImage*>& icons,
-              const std::vector<bool>& made, std::vector<QRect>& remade) {
+  void Follow(const QImage& src, const QRect& area, const ChangedRuns* changed, bool fresh,
+              const std::vector<QImage*>& icons, const std::vector<bool>& made,
+              std::vector<QRect>& remade) {
     if (area.isEmpty()) return;
     if (fresh) {
       MarkArea(area);
@@ -286,7 +264,7 @@ struct IconUpdater::Kept {
     }
     for (int r = area.top(); r <= area.bottom(); ++r) {
       int c0, c1;
-      if (!TakeRow(src, r, area, c0, c1)) continue;
+      if (!TakeRow(src, r, area, changed, c0, c1)) continue;
       PlaceWhole(src, r, c0, c1, icons, made, remade);
       FollowRow(r, c0, c1);
     }
@@ -326,9 +304,30 @@ IconUpdater& IconUpdater::operator=(IconUpdater&&) noexcept = default;
 
 void IconUpdater::Forget() { kept_.reset(); }
 
-void IconUpdater::UpdateIcons(const QImage& source, const std::vector<QImage*>& icons,
+QRect ChangedRuns::Bounds() const {
+  QRect bounds;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    if (runs[i].first > runs[i].second) continue;
+    bounds |= QRect(QPoint(runs[i].first, top + int(i)), QPoint(runs[i].second, top + int(i)));
+  }
+  return bounds;
+}
+
+void IconUpdater::UpdateIcons(const QImage& page, const std::vector<QImage*>& icons,
                               const std::vector<int>& sides, const QRect& pageArea,
-                              std::vector<QRect>* remadeOut) {
+                              std::vector<QRect>* remade) {
+  Update(page, icons, sides, pageArea, nullptr, remade);
+}
+
+void IconUpdater::UpdateIcons(const QImage& page, const std::vector<QImage*>& icons,
+                              const std::vector<int>& sides, const ChangedRuns& changed,
+                              std::vector<QRect>* remade) {
+  Update(page, icons, sides, changed.Bounds(), &changed, remade);
+}
+
+void IconUpdater::Update(const QImage& source, const std::vector<QImage*>& icons,
+                         const std::vector<int>& sides, const QRect& pageArea,
+                         const ChangedRuns* changed, std::vector<QRect>* remadeOut) {
   const QImage page = AsArgb32(source);
   const size_t n = std::min(icons.size(), sides.size());
   const std::vector<int> wanted(sides.begin(), sides.begin() + ptrdiff_t(n));
@@ -359,7 +358,7 @@ void IconUpdater::UpdateIcons(const QImage& source, const std::vector<QImage*>& 
     k.sizes[i].marks.Reset(k.sizes[i].w);
     k.sizes[i].rangeMarks.Reset(k.sizes[i].w);
   }
-  k.Follow(page, pageArea & page.rect(), fresh, icons, made, remade);
+  k.Follow(page, pageArea & page.rect(), changed, fresh, icons, made, remade);
   k.Remake(icons, made, remade);
   report();
 }

@@ -133,7 +133,8 @@ std::vector<Taps> PartTaps(bool sinc, int src, int dst, int from, int count) {
 class SizeJob {
  public:
   virtual ~SizeJob() = default;
-  virtual void Feed(int r, const double* src) = 0;
+  // Source row r, as whole numbers and as the straight pixels they came from.
+  virtual void Feed(int r, const double* src, const uint32_t* straight) = 0;
   virtual QImage Finish() = 0;
 };
 
@@ -145,7 +146,7 @@ class AreaJob : public SizeJob {
               PartTaps(false, srcHeight, p.dstHeight, p.y0, p.height)),
         image_(p.width, p.height, QImage::Format_ARGB32) {}
 
-  void Feed(int r, const double* src) override {
+  void Feed(int r, const double* src, const uint32_t*) override {
     if (image_.isNull()) return;
     area_.Feed(r, src, [this](int y, const double* row) {
       auto* out = reinterpret_cast<uint32_t*>(image_.scanLine(y));
@@ -181,10 +182,10 @@ class CrispJob : public SizeJob {
         range_(srcWidth, srcHeight, p),
         sincPlane_(size_t(width_) * height_ * 4), areaPlane_(size_t(width_) * height_ * 4) {}
 
-  void Feed(int r, const double* src) override {
+  void Feed(int r, const double* src, const uint32_t* straight) override {
     sinc_.Feed(r, src, KeepRows{sincPlane_, width_});
     area_.Feed(r, src, KeepRows{areaPlane_, width_});
-    range_.Feed(r, src);
+    range_.Feed(r, straight);
   }
 
   QImage Finish() override {
@@ -195,8 +196,10 @@ class CrispJob : public SizeJob {
       auto* out = reinterpret_cast<uint32_t*>(image.scanLine(y));
       for (int x = 0; x < width_; ++x) {
         const size_t i = size_t(y) * width_ + x;
-        out[x] = CrispPixel(&sincPlane_[i * 4], &areaPlane_[i * 4], WholeLevels(range_.Lo(i)),
-                            WholeLevels(range_.Hi(i)));
+        float range[8];
+        range_.Levels(i, range);
+        out[x] = CrispPixel(&sincPlane_[i * 4], &areaPlane_[i * 4], LoadFloat4(range),
+                            LoadFloat4(range + 4));
       }
     }
     return image;
@@ -227,7 +230,8 @@ std::vector<QImage> RunJobs(const QImage& src, std::vector<std::unique_ptr<SizeJ
   std::vector<double> row(size_t(src.width()) * 4);
   for (int r = part.top(); r <= part.bottom(); ++r) {
     PremultiplyRow(src, r, part.left(), part.right(), row.data());
-    for (auto& job : jobs) job->Feed(r, row.data());
+    const auto* straight = reinterpret_cast<const uint32_t*>(src.constScanLine(r));
+    for (auto& job : jobs) job->Feed(r, row.data(), straight);
   }
   for (size_t i = 0; i < jobs.size(); ++i) results[i] = jobs[i]->Finish();
   return results;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "imaging/icon_filter_taps.h"
+#include "imaging/icon_update_sums.h"
 
 namespace icon_downscale_parts {
 
@@ -93,13 +94,6 @@ inline Float4 SumLevels(const double* sum) {
   return __builtin_convertvector(Load(sum) * kPerSum, Float4);
 }
 
-// Whole numbers in levels.
-inline Float4 WholeLevels(const float* whole) {
-  typedef double Double4 __attribute__((vector_size(32)));
-  return __builtin_convertvector(__builtin_convertvector(LoadFloat4(whole), Double4) * kPerWhole,
-                                 Float4);
-}
-
 // Each lane rounded to the nearest whole number, ties to even, as std::nearbyint does.
 inline void RoundLanes(Float4 v, int32_t* out) {
 #if defined(__SSE2__)
@@ -148,40 +142,6 @@ inline uint32_t CrispPixel(const double* sinc, const double* area, Float4 lo, Fl
   return StraightPixel(Lower(Higher(l, lo), hi));
 }
 
-// Result columns from..to of one row filtered across: column x is stored at out + x * stride.
-// Four columns are summed side by side so the additions do not wait on each other.
-inline void AcrossColumns(const std::vector<Taps>& xs, int from, int to, const double* src,
-                          double* out, size_t stride) {
-  for (int x = from; x <= to; x += 4) {
-    const int m = std::min(4, to - x + 1);
-    const Taps& t0 = xs[x];
-    const Taps& t1 = xs[m > 1 ? x + 1 : x];
-    const Taps& t2 = xs[m > 2 ? x + 2 : x];
-    const Taps& t3 = xs[m > 3 ? x + 3 : x];
-    const double* i0 = src + size_t(t0.first) * 4;
-    const double* i1 = src + size_t(t1.first) * 4;
-    const double* i2 = src + size_t(t2.first) * 4;
-    const double* i3 = src + size_t(t3.first) * 4;
-    const size_t common = std::min({t0.weights.size(), t1.weights.size(), t2.weights.size(),
-                                    t3.weights.size()});
-    Sum4 a0 = {0, 0, 0, 0}, a1 = a0, a2 = a0, a3 = a0;
-    for (size_t k = 0; k < common; ++k) {
-      a0 += Load(i0 + k * 4) * t0.weights[k];
-      a1 += Load(i1 + k * 4) * t1.weights[k];
-      a2 += Load(i2 + k * 4) * t2.weights[k];
-      a3 += Load(i3 + k * 4) * t3.weights[k];
-    }
-    for (size_t k = common; k < t0.weights.size(); ++k) a0 += Load(i0 + k * 4) * t0.weights[k];
-    for (size_t k = common; k < t1.weights.size(); ++k) a1 += Load(i1 + k * 4) * t1.weights[k];
-    for (size_t k = common; k < t2.weights.size(); ++k) a2 += Load(i2 + k * 4) * t2.weights[k];
-    for (size_t k = common; k < t3.weights.size(); ++k) a3 += Load(i3 + k * 4) * t3.weights[k];
-    Store(out + size_t(x) * stride, a0);
-    if (m > 1) Store(out + size_t(x + 1) * stride, a1);
-    if (m > 2) Store(out + size_t(x + 2) * stride, a2);
-    if (m > 3) Store(out + size_t(x + 3) * stride, a3);
-  }
-}
-
 // One separable filter fed with source rows in order: each source row is filtered across once,
 // then added into every result row whose taps include it. A result row is handed on as soon as
 // its last tap row has arrived, so only the rows in flight are held.
@@ -214,11 +174,7 @@ class RowResampler {
       if (k >= ys_[y].weights.size()) continue;
       if (!filtered) Across(src);
       filtered = true;
-      const double wt = ys_[y].weights[k];
-      double* dst = Row(y);
-      for (int i = 0; i < width_ * 4; i += 4) {
-        Store(dst + i, Load(dst + i) + Load(&across_[size_t(i)]) * wt);
-      }
+      icon_update::AddTimes(Row(y), across_.data(), ys_[y].weights[k], size_t(width_) * 4);
     }
     for (; next_ < begun_ && Last(ys_[next_]) <= r; ++next_) done(next_, Row(next_));
   }
@@ -226,7 +182,7 @@ class RowResampler {
  private:
   double* Row(int y) { return rows_.data() + size_t(y % slots_) * width_ * 4; }
 
-  void Across(const double* src) { AcrossColumns(xs_, 0, width_ - 1, src, across_.data(), 4); }
+  void Across(const double* src) { icon_update::AcrossAll(xs_.data(), width_, src, across_.data()); }
 
   std::vector<Taps> xs_, ys_;
   int width_;
@@ -243,59 +199,22 @@ inline void Footprint(int i, int src, int dst, int& first, int& last) {
   last = std::max(first, int((int64_t(i + 1) * src + dst - 1) / dst) - 1);
 }
 
-// The lowest and highest of each channel over columns x0..x1 of a row of whole numbers.
-// Two pixels a turn into separate lanes, so each comparison need not wait for the one before.
-inline void RangeOfRun(const float* row, int x0, int x1, float* lo, float* hi) {
-  Float4 l = LoadFloat4(row + size_t(x0) * 4), h = l, l2 = l, h2 = l;
-  int x = x0 + 1;
-  for (; x + 1 <= x1; x += 2) {
-    const Float4 v = LoadFloat4(row + size_t(x) * 4);
-    const Float4 w = LoadFloat4(row + size_t(x + 1) * 4);
-    l = Lower(l, v);
-    h = Higher(h, v);
-    l2 = Lower(l2, w);
-    h2 = Higher(h2, w);
-  }
-  if (x <= x1) {
-    const Float4 v = LoadFloat4(row + size_t(x) * 4);
-    l = Lower(l, v);
-    h = Higher(h, v);
-  }
-  StoreFloat4(lo, Lower(l, l2));
-  StoreFloat4(hi, Higher(h, h2));
-}
-
-inline void RangeOfRun(const double* row, int x0, int x1, float* lo, float* hi) {
-  for (int c = 0; c < 4; ++c) {
-    double l = row[size_t(x0) * 4 + c], h = l;
-    for (int x = x0 + 1; x <= x1; ++x) {
-      const double v = row[size_t(x) * 4 + c];
-      l = std::min(l, v);
-      h = std::max(h, v);
-    }
-    lo[c] = float(l);
-    hi[c] = float(h);
-  }
-}
-
 // A window of a result: `width` x `height` pixels from (x0, y0) of a dstWidth x dstHeight result.
 struct ResultPart {
   int dstWidth, dstHeight;
   int x0 = 0, y0 = 0, width = dstWidth, height = dstHeight;
 };
 
-// Lowest and highest whole number of every channel over the source pixels each result pixel
-// covers.
+// The range of every channel over the source pixels each result pixel covers.
 class FootprintRange {
  public:
   FootprintRange(int srcWidth, int srcHeight, const ResultPart& part)
       : srcWidth_(srcWidth), srcHeight_(srcHeight), part_(part), width_(part.width),
-        height_(part.height),
-        lo_(size_t(width_) * height_ * 4, std::numeric_limits<float>::infinity()),
-        hi_(size_t(width_) * height_ * 4, -std::numeric_limits<float>::infinity()),
-        rowLo_(size_t(width_) * 4), rowHi_(size_t(width_) * 4) {}
+        height_(part.height), ranges_(size_t(width_) * height_), rowRanges_(size_t(width_)),
+        begun_(size_t(height_), false) {}
 
-  void Feed(int r, const double* src) {
+  // Source row r (straight pixels), rows in order from 0.
+  void Feed(int r, const uint32_t* row) {
     int y0, y1;
     for (; next_ < height_; ++next_) {
       Footprint(part_.y0 + next_, srcHeight_, part_.dstHeight, y0, y1);
@@ -305,27 +224,26 @@ class FootprintRange {
     for (int y = next_; y < height_; ++y) {
       Footprint(part_.y0 + y, srcHeight_, part_.dstHeight, y0, y1);
       if (y0 > r) break;
-      if (!reduced) ReduceRow(src);
+      if (!reduced) ReduceRow(row);
       reduced = true;
-      float* lo = &lo_[size_t(y) * width_ * 4];
-      float* hi = &hi_[size_t(y) * width_ * 4];
-      for (size_t i = 0; i < size_t(width_) * 4; ++i) {
-        lo[i] = std::min(lo[i], rowLo_[i]);
-        hi[i] = std::max(hi[i], rowHi_[i]);
+      icon_update::Range8* out = &ranges_[size_t(y) * width_];
+      for (int x = 0; x < width_; ++x) {
+        out[x] = begun_[size_t(y)] ? icon_update::Combine(out[x], rowRanges_[size_t(x)])
+                                   : rowRanges_[size_t(x)];
       }
+      begun_[size_t(y)] = true;
     }
   }
 
-  // The range of result pixel i (row-major over the part).
-  const float* Lo(size_t i) const { return &lo_[i * 4]; }
-  const float* Hi(size_t i) const { return &hi_[i * 4]; }
+  // The range of result pixel i (row-major over the part) in levels: lowest four, highest four.
+  void Levels(size_t i, float* levels) const { icon_update::RangeLevels(ranges_[i], levels); }
 
  private:
-  void ReduceRow(const double* src) {
+  void ReduceRow(const uint32_t* row) {
     for (int x = 0; x < width_; ++x) {
       int x0, x1;
       Footprint(part_.x0 + x, srcWidth_, part_.dstWidth, x0, x1);
-      RangeOfRun(src, x0, x1, &rowLo_[size_t(x) * 4], &rowHi_[size_t(x) * 4]);
+      rowRanges_[size_t(x)] = icon_update::RangeOfStraight(row, x0, x1);
     }
   }
 
@@ -333,7 +251,8 @@ class FootprintRange {
   ResultPart part_;
   int width_, height_;
   int next_ = 0;
-  std::vector<float> lo_, hi_, rowLo_, rowHi_;
+  std::vector<icon_update::Range8> ranges_, rowRanges_;
+  std::vector<bool> begun_;
 };
 
 inline QImage AsArgb32(const QImage& src) {

@@ -239,6 +239,41 @@ Range8 RangeOfStraight(const uint32_t* row, int x0, int x1) {
   return StoreRange(RangeLanes(row, x0, x1));
 }
 
+Range8 Combine(const Range8& a, const Range8& b) {
+  return StoreRange(Widen(LoadRange(a), LoadRange(b)));
+}
+
+void RangeLevels(const Range8& range, float* levels) {
+  typedef double Double4 __attribute__((vector_size(32)));
+  for (int half = 0; half < 2; ++half) {
+    const uint16_t* v = range.v + half * 4;
+    const Double4 whole = {double(v[0]), double(v[1]), double(v[2]), double(v[3])};
+    StoreFloat4(levels + half * 4, __builtin_convertvector(whole * kPerWhole, Float4));
+  }
+}
+
+WIDE_KERNEL void AcrossAll(const Taps* xs, int count, const double* src, double* out) {
+  for (int x = 0; x < count; ++x) {
+    const Taps& t = xs[x];
+    const double* in = src + size_t(t.first) * 4;
+    const size_t n = t.weights.size();
+    Sum4 a = {0, 0, 0, 0}, b = a, c = a, d = a;
+    size_t k = 0;
+    for (; k + 3 < n; k += 4) {
+      a += Load(in + k * 4) * t.weights[k];
+      b += Load(in + k * 4 + 4) * t.weights[k + 1];
+      c += Load(in + k * 4 + 8) * t.weights[k + 2];
+      d += Load(in + k * 4 + 12) * t.weights[k + 3];
+    }
+    for (; k < n; ++k) a += Load(in + k * 4) * t.weights[k];
+    Store(out + size_t(x) * 4, (a + b) + (c + d));
+  }
+}
+
+WIDE_KERNEL void AddTimes(double* dst, const double* src, double weight, size_t n) {
+  for (size_t i = 0; i < n; i += 4) Store(dst + i, Load(dst + i) + Load(src + i) * weight);
+}
+
 void FollowRange(Range8& range, const uint32_t* now, const uint32_t* before, int c0, int c1,
                  int f0, int f1) {
   const int a = std::max(c0, f0), b = std::min(c1, f1);
@@ -260,19 +295,13 @@ void FollowRange(Range8& range, const uint32_t* now, const uint32_t* before, int
 
 void FootprintColumn(const Range8* rowRange, int pageRows, int h, int x, int y0, int y1,
                      float* range) {
-  typedef double Double4 __attribute__((vector_size(32)));
   const Range8* column = rowRange + size_t(x) * size_t(pageRows);
   for (int y = y0; y <= y1; ++y) {
     int f0, f1;
     Footprint(y, pageRows, h, f0, f1);
     Lanes8 v = LoadRange(column[f0]);
     for (int r = f0 + 1; r <= f1; ++r) v = Widen(v, LoadRange(column[r]));
-    float* at = range + (size_t(x) * size_t(h) + size_t(y)) * 8;
-    for (int half = 0; half < 2; ++half) {
-      const Double4 whole = {double(v[half * 4]), double(v[half * 4 + 1]),
-                             double(v[half * 4 + 2]), double(v[half * 4 + 3])};
-      StoreFloat4(at + half * 4, __builtin_convertvector(whole * kPerWhole, Float4));
-    }
+    RangeLevels(StoreRange(v), range + (size_t(x) * size_t(h) + size_t(y)) * 8);
   }
 }
 

@@ -84,6 +84,15 @@ struct Range8 {
 
 // The range of straight pixels x0..x1 of a row, read again.
 Range8 RangeOfStraight(const uint32_t* row, int x0, int x1);
+// The range of both.
+Range8 Combine(const Range8& a, const Range8& b);
+// The lowest and highest ends of a range in premultiplied levels (lo[4], then hi[4]).
+void RangeLevels(const Range8& range, float* levels);
+
+// The kernels of a whole render: every result column of one row of whole numbers (pixel c at
+// src + c * 4) filtered across into out + x * 4; and dst[i] += src[i] * weight for n doubles.
+void AcrossAll(const Taps* xs, int count, const double* src, double* out);
+void AddTimes(double* dst, const double* src, double weight, size_t n);
 
 // A footprint row's range after pixels c0..c1 of the row changed from `before` to `now` (both
 // whole rows of straight pixels; the footprint spans f0..f1). Read again from the whole

@@ -217,7 +217,10 @@ inline Lanes8 Widen(Lanes8 a, Lanes8 b) {
   return (Min8(a, b) & kLowHalf) | (Max8(a, b) & ~kLowHalf);
 }
 
-WIDE_KERNEL Lanes8 RangeLanes(const uint32_t* row, int x0, int x1) {
+// Plain SSE2 does these 16-bit comparisons in two instructions each; wider vectors would not pay
+// for a call through the chooser on the short runs this mostly sees.
+inline Lanes8 RangeLanes(const uint32_t* row, int x0, int x1) {
+  if (x0 == x1) return WholePair(row[x0], row[x0]);
   Lanes8 lo = WholePair(row[x0], row[x0]), hi = lo;
   int x = x0 + 1;
   for (; x + 1 <= x1; x += 2) {
@@ -287,7 +290,14 @@ void FollowRange(Range8& range, const uint32_t* now, const uint32_t* before, int
   // leave (lowest: kept < new; highest: new < kept).
   const Lanes8 held = ((old <= kept) & kLowHalf) | ((kept <= old) & ~kLowHalf);
   const Lanes8 left = ((kept < fresh) & kLowHalf) | ((fresh < kept) & ~kLowHalf);
-  const Lanes8 lost = held & left;
+  Lanes8 lost = held & left;
+  // An unchanged pixel of the footprint that has the end itself keeps it: in a flat area the
+  // first one tried does.
+  if (a > f0 || b < f1) {
+    const int w = a > f0 ? f0 : f1;
+    const Lanes8 witness = WholePair(now[w], now[w]);
+    lost &= ~(witness == kept);
+  }
   uint64_t words[2];
   std::memcpy(words, &lost, sizeof words);
   range = StoreRange((words[0] | words[1]) != 0 ? RangeLanes(now, f0, f1) : Widen(kept, fresh));

@@ -499,6 +499,27 @@ TEST(IconUpdater, ChangedRunsAndPageEdgesGiveTheBitsOfAWholeRender) {
   ExpectWhole(page, icons, sizes);
 }
 
+TEST(IconUpdater, TheHoldNarrowsAgainWhenAnOutlyingPixelComesBack) {
+  // Flat grey beside black: the sinc overshoots above the grey near the edge and only the hold
+  // keeps it there. A pixel turned white widens its footprint's range; turned back, the range
+  // must narrow again, or the overshoot shows.
+  QImage page(160, 100, QImage::Format_ARGB32);
+  page.fill(0xFF808080u);
+  QPainter(&page).fillRect(0, 0, 77, 100, Qt::black);
+  const std::vector<int> sizes = {48, 24, 16};
+  std::vector<QImage> icons = IconDownscaler(page).RenderIcons(sizes);
+  IconUpdater updater;
+  for (int x = 78; x < 110; x += 3) {
+    const QPoint at(x, 30 + x % 7);
+    SCOPED_TRACE(testing::Message() << at.x() << "," << at.y());
+    for (const uint32_t colour : {0xFFFFFFFFu, 0xFF808080u, 0xFF000000u, 0xFF808080u}) {
+      page.setPixel(at, colour);
+      updater.UpdateIcons(page, Pointers(icons), sizes, QRect(at, QSize(1, 1)));
+      ExpectWhole(page, icons, sizes);
+    }
+  }
+}
+
 TEST(IconUpdater, KeepsAnewWhenForgottenOrWhenThePageOrTheSizesChange) {
   std::vector<int> sizes = {64, 48, 16};
   QImage page = RandomImage(120, 90, 4);

@@ -16,6 +16,26 @@ void SizePreviews::Clear() {
   updater_.Forget();
 }
 
+void SizePreviews::PaintWhole(size_t i) {
+  SizePreview& p = previews_[i];
+  p.Painted = p.Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+void SizePreviews::PaintArea(size_t i, const QRect& area) {
+  SizePreview& p = previews_[i];
+  if (p.Image.format() != QImage::Format_ARGB32 || p.Painted.size() != p.Image.size() ||
+      p.Painted.format() != QImage::Format_ARGB32_Premultiplied) {
+    PaintWhole(i);
+    return;
+  }
+  const QRect part = area & p.Image.rect();
+  for (int y = part.top(); y <= part.bottom(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(p.Image.constScanLine(y)) + part.left();
+    auto* out = reinterpret_cast<QRgb*>(p.Painted.scanLine(y)) + part.left();
+    for (int x = 0; x < part.width(); ++x) out[x] = qPremultiply(in[x]);
+  }
+}
+
 const SizePreview* SizePreviews::Find(int size) const {
   for (const SizePreview& p : previews_) {
     if (p.Size == size) return &p;
@@ -73,7 +93,9 @@ void SizePreviews::UpdateDerived(IconDocument& doc) {
         icons.push_back(&previews_[i].Image);
         sizes.push_back(previews_[i].Size);
       }
-      updater_.UpdateIcons(page, icons, sizes, changed);
+      std::vector<QRect> remade;
+      updater_.UpdateIcons(page, icons, sizes, changed, &remade);
+      for (size_t k = 0; k < derived.size(); ++k) PaintArea(derived[k], remade[k]);
       mainKey_ = page.cacheKey();
       return;
     }
@@ -84,7 +106,10 @@ void SizePreviews::UpdateDerived(IconDocument& doc) {
   std::vector<int> sizes;
   for (size_t i : derived) sizes.push_back(previews_[i].Size);
   std::vector<QImage> images = IconDownscaler(page).RenderIcons(sizes);
-  for (size_t k = 0; k < derived.size(); ++k) previews_[derived[k]].Image = std::move(images[k]);
+  for (size_t k = 0; k < derived.size(); ++k) {
+    previews_[derived[k]].Image = std::move(images[k]);
+    PaintWhole(derived[k]);
+  }
   mainKey_ = page.cacheKey();
 }
 
@@ -94,6 +119,7 @@ void SizePreviews::UpdateFromSources(IconDocument& doc, const std::vector<size_t
     for (size_t k = 0; k < derived.size(); ++k) {
       previews_[derived[k]].Image = std::move(images[k]);
       previews_[derived[k]].FromSource = true;
+      PaintWhole(derived[k]);
     }
     sourcesKey_ = key;
   };
@@ -131,6 +157,7 @@ void SizePreviews::UpdateDrawn(IconDocument& doc) {
       const QImage& page = doc.PageComposite();
       if (drawnKeys_[i] != page.cacheKey() || p.Image.isNull()) {
         p.Image = page;
+        PaintWhole(i);
         drawnKeys_[i] = page.cacheKey();
       }
       continue;
@@ -140,6 +167,7 @@ void SizePreviews::UpdateDrawn(IconDocument& doc) {
     const qint64 key = -qint64(drawn->Page.Revision) - 1;
     if (drawnKeys_[i] == key && !p.Image.isNull()) continue;
     p.Image = ComposeLayers(drawn->Page.Layers, drawn->Page.Width, drawn->Page.Height);
+    PaintWhole(i);
     drawnKeys_[i] = key;
   }
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/ctl_sizes.h"
 #include "controls/ctl_tips.h"
 #include "controls/ctl_title.h"
 #include "controls/form_definition.h"
@@ -38,6 +39,31 @@ QImage OverBackground(const QImage& picture, QSize pixels) {
   QPainter p(&out);
   p.drawImage(QRect(QPoint(0, 0), pixels), picture);
   return out;
+}
+
+TEST(ScaledControls, SizesShowOneIconPixelPerDevicePixel) {
+  QImage icon(32, 32, QImage::Format_ARGB32);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      icon.setPixel(x, y, qRgba((x * 41) & 0xFF, (y * 23) & 0xFF, (x ^ y) * 8, x < 16 ? 255 : 96));
+    }
+  }
+  for (const QImage& image : {icon, icon.convertToFormat(QImage::Format_ARGB32_Premultiplied)}) {
+    SCOPED_TRACE(image.format());
+    CtlSizes strip;
+    strip.resize(200, 200);
+    strip.SetItems({CtlSizes::Item{32, image}});
+    ASSERT_EQ(strip.devicePixelRatioF(), 2);
+    EXPECT_EQ(strip.Reduction(0), 1);
+    const QImage shot = strip.grab().toImage();
+    for (const auto& [tile, colour] : {std::pair{strip.LightTile(0), QColor(Qt::white)},
+                                       std::pair{strip.DarkTile(0), QColor(43, 43, 43)}}) {
+      QImage expected(32, 32, QImage::Format_ARGB32_Premultiplied);
+      expected.fill(colour);
+      QPainter(&expected).drawImage(0, 0, icon);
+      EXPECT_EQ(MaxDifference(shot.copy(QRect(tile.topLeft() * 2, QSize(32, 32))), expected), 0);
+    }
+  }
 }
 
 TEST(ScaledControls, ToolBarPaintsAtDevicePixelsWithThe2xPictures) {

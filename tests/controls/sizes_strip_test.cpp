@@ -36,25 +36,51 @@ std::vector<CtlSizes::Item> Items(std::initializer_list<int> sizes) {
 }
 
 TEST(SizesStrip, EachSizeShowsItsPixelsOneToOneOnLightAndDark) {
-  CtlSizes strip;
-  strip.resize(250, 400);
-  strip.SetItems(Items({48, 16}));
-  const QImage shot = strip.grab().toImage().convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(strip.devicePixelRatioF(), 1.0);
-  for (int i = 0; i < 2; ++i) {
-    const CtlSizes::Item& item = strip.Items()[size_t(i)];
-    SCOPED_TRACE(item.Size);
-    EXPECT_EQ(strip.Reduction(i), 1);
-    EXPECT_EQ(strip.LightTile(i).size(), QSize(item.Size, item.Size));
-    EXPECT_EQ(shot.copy(strip.LightTile(i)), Over(item.Image, Qt::white));
-    EXPECT_EQ(shot.copy(strip.DarkTile(i)), Over(item.Image, QColor(43, 43, 43)));
+  // Straight images are converted for painting; premultiplied ones are painted as they are.
+  for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied}) {
+    SCOPED_TRACE(format);
+    CtlSizes strip;
+    strip.resize(250, 400);
+    std::vector<CtlSizes::Item> items = Items({48, 16});
+    for (CtlSizes::Item& item : items) item.Image.convertTo(format);
+    strip.SetItems(items);
+    const QImage shot = strip.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(strip.devicePixelRatioF(), 1.0);
+    for (int i = 0; i < 2; ++i) {
+      const CtlSizes::Item& item = strip.Items()[size_t(i)];
+      SCOPED_TRACE(item.Size);
+      EXPECT_EQ(strip.Reduction(i), 1);
+      EXPECT_EQ(strip.LightTile(i).size(), QSize(item.Size, item.Size));
+      EXPECT_EQ(shot.copy(strip.LightTile(i)), Over(Pattern(item.Size), Qt::white));
+      EXPECT_EQ(shot.copy(strip.DarkTile(i)), Over(Pattern(item.Size), QColor(43, 43, 43)));
+    }
   }
+  CtlSizes strip;
+  strip.SetItems(Items({48, 16}));
   EXPECT_EQ(strip.ItemName(1), "16 x 16, drawn by hand, changed since");
   EXPECT_EQ(strip.ItemName(0), "48 x 48, derived");
   std::vector<CtlSizes::Item> fromSvg = Items({48});
   fromSvg[0].FromSource = true;
   strip.SetItems(fromSvg);
   EXPECT_EQ(strip.ItemName(0), "48 x 48, derived from SVG");
+}
+
+TEST(SizesStrip, ReleasedImagesAreNoLongerSharedAndTheItemsStay) {
+  CtlSizes strip;
+  strip.resize(250, 400);
+  std::vector<CtlSizes::Item> items = Items({32, 16});
+  items[0].Image.convertTo(QImage::Format_ARGB32_Premultiplied);
+  strip.SetItems(items);
+  strip.grab();
+  EXPECT_FALSE(items[0].Image.isDetached());
+  EXPECT_FALSE(items[1].Image.isDetached());
+  strip.ReleaseImages();
+  // Whoever made them may now write into them without a copy being made.
+  EXPECT_TRUE(items[0].Image.isDetached());
+  EXPECT_TRUE(items[1].Image.isDetached());
+  ASSERT_EQ(strip.ItemCount(), 2);
+  EXPECT_EQ(strip.ItemName(1), "16 x 16, drawn by hand, changed since");
+  EXPECT_EQ(strip.LightTile(0).size(), QSize(32, 32));
 }
 
 TEST(SizesStrip, APairTooWideStacksAndATileTooWideIsReduced) {

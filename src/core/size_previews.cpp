@@ -1,6 +1,8 @@
 #include "core/size_previews.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "core/compositor.h"
 #include "core/icon_document.h"
@@ -15,6 +17,39 @@ void SizePreviews::Clear() {
   sources_.reset();
   updater_.Forget();
 }
+
+namespace {
+
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+#define GLYPH_ROW_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define GLYPH_ROW_KERNEL
+#endif
+
+// Sixteen pixels, and the same bytes seen as 16-bit lanes (one channel each, two per pixel).
+typedef uint32_t Pixels16 __attribute__((vector_size(64)));
+typedef uint16_t Lanes32 __attribute__((vector_size(64)));
+
+// `n` straight pixels premultiplied into `out` with qPremultiply's rounding (QImage's own),
+// sixteen at a time: every channel times an alpha fits a 16-bit lane.
+GLYPH_ROW_KERNEL void PremultiplyRow(const QRgb* in, QRgb* out, int n) {
+  int x = 0;
+  for (; x + 16 <= n; x += 16) {
+    Pixels16 c;
+    std::memcpy(&c, in + x, sizeof c);
+    const Pixels16 a32 = c >> 24;
+    const Lanes32 a = (Lanes32)(a32 | (a32 << 16));
+    Lanes32 rb = (Lanes32)(c & 0xff00ff) * a;
+    rb = (rb + (rb >> 8) + 0x80) >> 8;
+    Lanes32 ag = (Lanes32)((c >> 8) & 0xff00ff) * a;
+    ag = ag + (ag >> 8) + 0x80;
+    const Pixels16 p = (a32 << 24) | ((Pixels16)rb & 0xff00ff) | ((Pixels16)ag & 0xff00);
+    std::memcpy(out + x, &p, sizeof p);
+  }
+  for (; x < n; ++x) out[x] = qPremultiply(in[x]);
+}
+
+}  // namespace
 
 void SizePreviews::PaintWhole(size_t i) {
   SizePreview& p = previews_[i];
@@ -32,7 +67,7 @@ void SizePreviews::PaintArea(size_t i, const QRect& area) {
   for (int y = part.top(); y <= part.bottom(); ++y) {
     const auto* in = reinterpret_cast<const QRgb*>(p.Image.constScanLine(y)) + part.left();
     auto* out = reinterpret_cast<QRgb*>(p.Painted.scanLine(y)) + part.left();
-    for (int x = 0; x < part.width(); ++x) out[x] = qPremultiply(in[x]);
+    PremultiplyRow(in, out, part.width());
   }
 }
 

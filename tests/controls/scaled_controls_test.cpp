@@ -53,7 +53,8 @@ TEST(ScaledControls, SizesShowOneIconPixelPerDevicePixel) {
     CtlSizes strip;
     strip.resize(200, 200);
     strip.SetItems({CtlSizes::Item{32, image}});
-    ASSERT_EQ(strip.devicePixelRatioF(), 2);
+    const qreal ratio = strip.devicePixelRatioF();
+    ASSERT_GT(ratio, 1);
     EXPECT_EQ(strip.Reduction(0), 1);
     const QImage shot = strip.grab().toImage();
     for (const auto& [tile, colour] : {std::pair{strip.LightTile(0), QColor(Qt::white)},
@@ -61,7 +62,8 @@ TEST(ScaledControls, SizesShowOneIconPixelPerDevicePixel) {
       QImage expected(32, 32, QImage::Format_ARGB32_Premultiplied);
       expected.fill(colour);
       QPainter(&expected).drawImage(0, 0, icon);
-      EXPECT_EQ(MaxDifference(shot.copy(QRect(tile.topLeft() * 2, QSize(32, 32))), expected), 0);
+      const QPoint origin(qRound(tile.x() * ratio), qRound(tile.y() * ratio));
+      EXPECT_EQ(MaxDifference(shot.copy(QRect(origin, QSize(32, 32))), expected), 0);
     }
   }
 }

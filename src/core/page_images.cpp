@@ -52,9 +52,6 @@ inline bool Settled(uint32_t shown, uint32_t kept) {
   return qPremultiply(kept) == shown && (qAlpha(kept) != 0 || kept == 0);
 }
 
-// Row `n` of the straight page brought level with the premultiplied one where they differ: an
-// opaque or empty pixel is copied, any other copied and its address added to `partial` to be
-// converted afterwards.
 __attribute__((always_inline)) inline void CatchUpPixel(const uint32_t* shown, uint32_t* kept,
                                                        std::vector<uint32_t*>& partial) {
   if (Settled(*shown, *kept)) return;
@@ -62,6 +59,9 @@ __attribute__((always_inline)) inline void CatchUpPixel(const uint32_t* shown, u
   if (!Plain(*shown)) partial.push_back(kept);
 }
 
+// `n` pixels of a row of the straight page brought level with the premultiplied page where they
+// differ: an opaque or empty pixel is copied, any other copied and its address added to `partial`
+// to be converted afterwards.
 GLYPH_ROW_KERNEL void CatchUpRow(const uint32_t* shown, uint32_t* kept, int n,
                                  std::vector<uint32_t*>& partial) {
   int x = 0;

@@ -9,15 +9,6 @@
 #include "core/source_sizes.h"
 #include "imaging/icon_downscale.h"
 
-void SizePreviews::Clear() {
-  previews_.clear();
-  drawnKeys_.clear();
-  mainKey_ = 0;
-  sourcesKey_ = 0;
-  sources_.reset();
-  updater_.Forget();
-}
-
 namespace {
 
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
@@ -50,6 +41,15 @@ GLYPH_ROW_KERNEL void PremultiplyRow(const QRgb* in, QRgb* out, int n) {
 }
 
 }  // namespace
+
+void SizePreviews::Clear() {
+  previews_.clear();
+  drawnKeys_.clear();
+  mainKey_ = 0;
+  sourcesKey_ = 0;
+  sources_.reset();
+  updater_.Forget();
+}
 
 void SizePreviews::PaintWhole(size_t i) {
   SizePreview& p = previews_[i];

@@ -96,12 +96,45 @@ void CtlSizes::SetItems(const std::vector<Item>& items) {
       }
     }
   }
+  // With the same sizes and marks the rows stay where they are: only what changed is painted.
+  bool sameRows = items.size() == items_.size() && shownKeys_.size() == items.size();
+  for (size_t i = 0; sameRows && i < items.size(); ++i) {
+    const Item& a = items[i];
+    const Item& b = items_[i];
+    sameRows = a.Size == b.Size && a.Drawn == b.Drawn && a.ChangedSince == b.ChangedSince &&
+               a.FromSource == b.FromSource;
+  }
+  std::vector<qint64> shown(items.size());
+  for (size_t i = 0; i < items.size(); ++i) shown[i] = items[i].Image.cacheKey();
   items_ = items;
   converted_ = std::move(converted);
   convertedKeys_ = std::move(keys);
   current_ = std::clamp(current_, 0, std::max(ItemCount() - 1, 0));
   Relayout();
-  update();
+  if (sameRows) {
+    for (size_t i = 0; i < items_.size(); ++i) {
+      if (shown[i] != shownKeys_[i]) UpdateImage(i, items_[i].Changed);
+    }
+  } else {
+    update();
+  }
+  shownKeys_ = std::move(shown);
+}
+
+void CtlSizes::UpdateImage(size_t i, const QRect& pixels) {
+  const Placed& at = placed_[i];
+  const qreal ratio = devicePixelRatioF();
+  for (const QRect& tile : {at.Light, at.Dark}) {
+    if (pixels.isEmpty() || at.Reduction > 1) {
+      update(tile);
+      continue;
+    }
+    // The pixels' place at one device pixel each, widened to whole logical pixels.
+    const QPointF origin = Snapped(tile.topLeft(), ratio);
+    const QRectF part(origin + QPointF(pixels.x(), pixels.y()) / ratio,
+                      QSizeF(pixels.width(), pixels.height()) / ratio);
+    update(part.toAlignedRect() & tile);
+  }
 }
 
 void CtlSizes::ReleaseImages() {

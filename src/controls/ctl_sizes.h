@@ -23,6 +23,9 @@ class CtlSizes : public QWidget {
     bool Drawn = false;         // drawn by hand, else made from the page
     bool ChangedSince = false;  // drawn by hand and the page changed since
     bool FromSource = false;    // derived, its SVG layers drawn from their source at this size
+    // Where Image differs from the image last given for this size, in its pixels, so only that
+    // part is painted again; empty for anywhere. Read only when the image's key changed.
+    QRect Changed = QRect();
   };
 
   explicit CtlSizes(QWidget* parent = nullptr);
@@ -30,7 +33,8 @@ class CtlSizes : public QWidget {
   // What an item's kind is called in its row and in its accessible name.
   static QString KindText(const Item& item);
 
-  // Replaces the items; an image whose pixels did not change keeps its prepared conversion.
+  // Replaces the items; an image whose pixels did not change keeps its prepared conversion and is
+  // not painted again, nor is the rest of a changed one when the list is the same as before.
   void SetItems(const std::vector<Item>& items);
   // Lets go of the items' images until the next SetItems, so whoever made them can write into
   // them in place meanwhile; the strip paints empty tiles until then.
@@ -84,12 +88,15 @@ class CtlSizes : public QWidget {
   };
   void Relayout();
   void SetCurrent(int i);
+  // Asks for the part `pixels` of item i's image to be painted again (all of it when empty).
+  void UpdateImage(size_t i, const QRect& pixels);
   // Item i's image premultiplied, as it is or from the kept conversion.
   QImage PaintedOf(size_t i);
 
   std::vector<Item> items_;
   std::vector<QImage> converted_;  // by item; only for images not premultiplied already
   std::vector<qint64> convertedKeys_;
+  std::vector<qint64> shownKeys_;  // by item: the key of the image last given
   std::vector<Placed> placed_;
   qreal layoutRatio_ = 0;
   int edited_ = 0;

@@ -54,6 +54,7 @@ void SizePreviews::Clear() {
 void SizePreviews::PaintWhole(size_t i) {
   SizePreview& p = previews_[i];
   p.Painted = p.Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  p.Changed = p.Image.rect();
 }
 
 void SizePreviews::PaintArea(size_t i, const QRect& area) {
@@ -64,6 +65,7 @@ void SizePreviews::PaintArea(size_t i, const QRect& area) {
     return;
   }
   const QRect part = area & p.Image.rect();
+  p.Changed = part;
   for (int y = part.top(); y <= part.bottom(); ++y) {
     const auto* in = reinterpret_cast<const QRgb*>(p.Image.constScanLine(y)) + part.left();
     auto* out = reinterpret_cast<QRgb*>(p.Painted.scanLine(y)) + part.left();
@@ -95,6 +97,7 @@ void SizePreviews::Update(IconDocument& doc) {
     }
     drawnKeys_.assign(previews_.size(), 0);
   }
+  for (SizePreview& p : previews_) p.Changed = QRect();
   UpdateDerived(doc);
   UpdateDrawn(doc);
 }

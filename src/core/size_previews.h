@@ -14,6 +14,7 @@ struct SizePreview {
   int Size = 0;
   QImage Image;               // straight ARGB32, Size x Size: what the ICO export writes
   QImage Painted;             // the same premultiplied, ready for painting
+  QRect Changed;              // where the last Update wrote into them (pixels); empty when nowhere
   bool Drawn = false;         // drawn by hand (else made from the main page by the downscale)
   bool ChangedSince = false;  // drawn by hand, and the main page changed after it was made
   bool FromSource = false;    // derived, with layers drawn from their vector source

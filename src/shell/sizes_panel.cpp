@@ -79,7 +79,8 @@ void SizesPanel::Refresh() {
   previews_.Update(doc);
   std::vector<CtlSizes::Item> items;
   for (const SizePreview& p : previews_.Previews()) {
-    items.push_back(CtlSizes::Item{p.Size, p.Painted, p.Drawn, p.ChangedSince, p.FromSource});
+    items.push_back(
+        CtlSizes::Item{p.Size, p.Painted, p.Drawn, p.ChangedSince, p.FromSource, p.Changed});
   }
   frame_->SizesStrip->SetItems(items);
   frame_->SizesStrip->SetEdited(edited);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -81,6 +82,60 @@ TEST(SizesStrip, ReleasedImagesAreNoLongerSharedAndTheItemsStay) {
   ASSERT_EQ(strip.ItemCount(), 2);
   EXPECT_EQ(strip.ItemName(1), "16 x 16, drawn by hand, changed since");
   EXPECT_EQ(strip.LightTile(0).size(), QSize(32, 32));
+}
+
+// The strip with the region of every paint it got.
+class WatchedStrip : public CtlSizes {
+ public:
+  QRegion Painted;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    Painted += event->region();
+    CtlSizes::paintEvent(event);
+  }
+};
+
+TEST(SizesStrip, AChangedImageIsPaintedAgainOnlyWhereItChanged) {
+  WatchedStrip strip;
+  strip.resize(250, 400);
+  std::vector<CtlSizes::Item> items = Items({48, 32, 16});
+  for (CtlSizes::Item& item : items) item.Image.convertTo(QImage::Format_ARGB32_Premultiplied);
+  strip.SetItems(items);
+  strip.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+  const QPoint pixel(5, 7);
+  const struct {
+    const char* what;
+    QRect changed;  // as given with the changed image of size 32
+    QRect light;    // what must be painted again of its light tile (the dark one alike)
+  } cases[] = {
+      {"one pixel", QRect(pixel, QSize(1, 1)), QRect(pixel, QSize(1, 1))},
+      {"not said where", QRect(), QRect(0, 0, 32, 32)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QCoreApplication::processEvents();
+    strip.Painted = QRegion();
+    strip.ReleaseImages();
+    items[1].Image.setPixel(pixel, qRgba(9, 99, 199, 255));
+    items[1].Changed = c.changed;
+    strip.SetItems(items);
+    QTRY_VERIFY(!strip.Painted.isEmpty());
+    const QRect light = c.light.translated(strip.LightTile(1).topLeft());
+    const QRect dark = c.light.translated(strip.DarkTile(1).topLeft());
+    EXPECT_TRUE(strip.Painted.contains(light));
+    EXPECT_TRUE(strip.Painted.contains(dark));
+    // Nothing else: not the rest of the tiles, not the sizes that did not change.
+    EXPECT_EQ(strip.Painted, QRegion(light) + QRegion(dark));
+    const QImage shot = strip.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shot.pixel(strip.LightTile(1).topLeft() + pixel), qRgb(9, 99, 199));
+  }
+  // Another list paints everything.
+  strip.Painted = QRegion();
+  strip.SetItems(Items({32, 16}));
+  QTRY_VERIFY(!strip.Painted.isEmpty());
+  EXPECT_TRUE(strip.Painted.contains(strip.rect()));
 }
 
 TEST(SizesStrip, APairTooWideStacksAndATileTooWideIsReduced) {

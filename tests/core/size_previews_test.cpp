@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QRandomGenerator>
 
 #include "core/compositor.h"
@@ -129,8 +130,10 @@ TEST(SizePreviews, AStrokeOnTheMainPageRemakesOnlyWhatItReachesWithTheSameBits) 
                      .toStdString());
     StrokeStep(doc, area, ++seed);
     std::vector<std::pair<const uchar*, const uchar*>> bits;
+    std::vector<QImage> shown;  // deep copies, so the previews stay unshared
     for (const SizePreview& p : previews.Previews()) {
       bits.emplace_back(p.Image.constBits(), p.Painted.constBits());
+      shown.push_back(p.Painted.copy());
     }
     previews.Update(doc);
     // Only the changed part was made straight: the deferral of the whole page still stands.
@@ -144,6 +147,13 @@ TEST(SizePreviews, AStrokeOnTheMainPageRemakesOnlyWhatItReachesWithTheSameBits) 
       // Both were written where they lie, not copied first.
       EXPECT_EQ(p.Image.constBits(), bits[i].first);
       EXPECT_EQ(p.Painted.constBits(), bits[i].second);
+      // Outside the part said to have changed, the picture is what it was.
+      QImage expected = shown[i];
+      QPainter put(&expected);
+      put.setCompositionMode(QPainter::CompositionMode_Source);
+      put.drawImage(p.Changed.topLeft(), p.Painted.copy(p.Changed));
+      put.end();
+      EXPECT_EQ(expected, p.Painted);
     }
   }
   doc.FinishFastEdit();

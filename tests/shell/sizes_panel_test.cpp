@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -193,6 +194,17 @@ TEST_F(SizesPanelTest, ADragWritesIntoThePreviewsWhereTheyLieAndTheStripShowsThe
       EXPECT_EQ(strip()->Items()[i].Image.constBits(),
                 panel()->Previews().Previews()[i].Painted.constBits());
     }
+    // What is on the screen, though only the changed parts were painted again, is what a
+    // whole new picture of the strip shows.
+    QCoreApplication::processEvents();
+    const QRect seen = strip()->visibleRegion().boundingRect();
+    ASSERT_FALSE(seen.isEmpty());
+    const QImage screen = window.screen()
+                              ->grabWindow(window.winId())
+                              .toImage()
+                              .copy(QRect(strip()->mapTo(&window, seen.topLeft()), seen.size()))
+                              .convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(screen, strip()->grab(seen).toImage().convertToFormat(QImage::Format_RGB32));
   }
   tools.PointerUp(1, 0, float(c.x() + 20), float(c.y() + 20));
   for (const CtlSizes::Item& item : strip()->Items()) {

@@ -124,9 +124,7 @@ TEST(SizesStrip, AChangedImageIsPaintedAgainOnlyWhereItChanged) {
     QTRY_VERIFY(!strip.Painted.isEmpty());
     const QRect light = c.light.translated(strip.LightTile(1).topLeft());
     const QRect dark = c.light.translated(strip.DarkTile(1).topLeft());
-    EXPECT_TRUE(strip.Painted.contains(light));
-    EXPECT_TRUE(strip.Painted.contains(dark));
-    // Nothing else: not the rest of the tiles, not the sizes that did not change.
+    // Those pixels, and nothing else: not the rest of the tiles, not the sizes that did not change.
     EXPECT_EQ(strip.Painted, QRegion(light) + QRegion(dark));
     const QImage shot = strip.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shot.pixel(strip.LightTile(1).topLeft() + pixel), qRgb(9, 99, 199));
@@ -135,7 +133,7 @@ TEST(SizesStrip, AChangedImageIsPaintedAgainOnlyWhereItChanged) {
   strip.Painted = QRegion();
   strip.SetItems(Items({32, 16}));
   QTRY_VERIFY(!strip.Painted.isEmpty());
-  EXPECT_TRUE(strip.Painted.contains(strip.rect()));
+  EXPECT_TRUE((QRegion(strip.rect()) - strip.Painted).isEmpty());
 }
 
 TEST(SizesStrip, APairTooWideStacksAndATileTooWideIsReduced) {

@@ -1,9 +1,10 @@
 // The Sizes section's images after each pointer move of a stroke preview on a 512 x 512 page of
 // 100 layers, timed in the same run as the move itself. "step_ms" is the move (restore the
-// layer, draw, recomposite the changed area, render that part of the canvas), "sizes_ms" the
-// previews brought up to date from the cached page plus their conversion for painting,
-// "update_ms" the bringing up to date alone and "sizes_over_step" the ratio of sizes to step;
-// each the mean over the run. The same with "_cpu" are processor time of the whole process
+// layer, draw, recomposite the changed area, render that part of the canvas), "sizes_ms" what the
+// window does for the Sizes section after it: the previews brought up to date from the cached page,
+// their premultiplied images for painting included (the strip paints those as they are, so no
+// conversion of whole images follows any more), "update_ms" the same update timed on its own and
+// "sizes_over_step" the ratio of sizes to step; each the mean over the run. The same with "_cpu" are processor time of the whole process
 // (every thread), which other work on a busy machine does not inflate as it does the clock.
 // "area" 0 makes every preview whole on each step instead, for comparison. "source" 1 puts a
 // layer drawn from a vector source on top of the stack (the stroke goes on the layer below it).
@@ -110,8 +111,8 @@ void BM_SizesAfterStrokeStep(benchmark::State& state) {
     previews.Update(doc);
     update += Seconds(t0);
     for (const SizePreview& p : previews.Previews()) {
-      const QImage shown = p.Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-      benchmark::DoNotOptimize(shown.constBits());
+      benchmark::DoNotOptimize(p.Image.constBits());
+      benchmark::DoNotOptimize(p.Painted.constBits());
     }
     sizes += Seconds(t0);
     sizesCpu += ProcessSeconds() - c0;

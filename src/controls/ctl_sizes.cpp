@@ -70,7 +70,7 @@ QAccessibleInterface* SizesFactory(const QString& key, QObject* object) {
   return c ? new SizesAccessible(c) : nullptr;
 }
 
-// A point on a whole device pixel, so a pixmap drawn there maps its pixels one to one.
+// A point on a whole device pixel, so an image drawn there maps its pixels one to one.
 QPointF Snapped(QPoint logical, qreal ratio) {
   return QPointF(std::round(logical.x() * ratio) / ratio, std::round(logical.y() * ratio) / ratio);
 }
@@ -84,24 +84,61 @@ CtlSizes::CtlSizes(QWidget* parent) : QWidget(parent) {
 }
 
 void CtlSizes::SetItems(const std::vector<Item>& items) {
-  std::vector<QPixmap> pixmaps(items.size());
+  std::vector<QImage> converted(items.size());
   std::vector<qint64> keys(items.size(), 0);
   for (size_t i = 0; i < items.size(); ++i) {
-    // A pixmap stays while the same image (same pixels, same key) is shown for the same size.
+    // A conversion stays while the same image (same pixels, same key) is shown for the same size.
     for (size_t j = 0; j < items_.size(); ++j) {
-      if (items_[j].Size == items[i].Size && pixmapKeys_[j] == items[i].Image.cacheKey() &&
-          !pixmaps_[j].isNull()) {
-        pixmaps[i] = pixmaps_[j];
-        keys[i] = pixmapKeys_[j];
+      if (items_[j].Size == items[i].Size && convertedKeys_[j] == items[i].Image.cacheKey() &&
+          !converted_[j].isNull()) {
+        converted[i] = converted_[j];
+        keys[i] = convertedKeys_[j];
       }
     }
   }
+  // With the same sizes and marks the rows stay where they are: only what changed is painted.
+  bool sameRows = items.size() == items_.size() && shownKeys_.size() == items.size();
+  for (size_t i = 0; sameRows && i < items.size(); ++i) {
+    const Item& a = items[i];
+    const Item& b = items_[i];
+    sameRows = a.Size == b.Size && a.Drawn == b.Drawn && a.ChangedSince == b.ChangedSince &&
+               a.FromSource == b.FromSource;
+  }
+  std::vector<qint64> shown(items.size());
+  for (size_t i = 0; i < items.size(); ++i) shown[i] = items[i].Image.cacheKey();
   items_ = items;
-  pixmaps_ = std::move(pixmaps);
-  pixmapKeys_ = std::move(keys);
+  converted_ = std::move(converted);
+  convertedKeys_ = std::move(keys);
   current_ = std::clamp(current_, 0, std::max(ItemCount() - 1, 0));
   Relayout();
-  update();
+  if (sameRows) {
+    for (size_t i = 0; i < items_.size(); ++i) {
+      if (shown[i] != shownKeys_[i]) UpdateImage(i, items_[i].Changed);
+    }
+  } else {
+    update();
+  }
+  shownKeys_ = std::move(shown);
+}
+
+void CtlSizes::UpdateImage(size_t i, const QRect& pixels) {
+  const Placed& at = placed_[i];
+  const qreal ratio = devicePixelRatioF();
+  for (const QRect& tile : {at.Light, at.Dark}) {
+    if (pixels.isEmpty() || at.Reduction > 1) {
+      update(tile);
+      continue;
+    }
+    // The pixels' place at one device pixel each, widened to whole logical pixels.
+    const QPointF origin = Snapped(tile.topLeft(), ratio);
+    const QRectF part(origin + QPointF(pixels.x(), pixels.y()) / ratio,
+                      QSizeF(pixels.width(), pixels.height()) / ratio);
+    update(part.toAlignedRect() & tile);
+  }
+}
+
+void CtlSizes::ReleaseImages() {
+  for (Item& item : items_) item.Image = QImage();
 }
 
 void CtlSizes::SetEdited(int size) {
@@ -179,27 +216,24 @@ void CtlSizes::Relayout() {
   }
   const int height = ContentHeight();
   if (minimumHeight() != height) setMinimumHeight(height);
-  if (pixmapRatio_ != ratio) {
-    // Pixmaps carry the ratio they were made for.
-    for (QPixmap& pm : pixmaps_) pm = QPixmap();
-    pixmapRatio_ = ratio;
-  }
+  layoutRatio_ = ratio;
 }
 
-QPixmap CtlSizes::PixmapOf(size_t i) {
-  if (pixmaps_[i].isNull() && !items_[i].Image.isNull()) {
-    pixmaps_[i] = QPixmap::fromImage(items_[i].Image);
-    pixmaps_[i].setDevicePixelRatio(pixmapRatio_);
-    pixmapKeys_[i] = items_[i].Image.cacheKey();
+QImage CtlSizes::PaintedOf(size_t i) {
+  const QImage& image = items_[i].Image;
+  if (image.isNull() || image.format() == QImage::Format_ARGB32_Premultiplied) return image;
+  if (converted_[i].isNull() || convertedKeys_[i] != image.cacheKey()) {
+    converted_[i] = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    convertedKeys_[i] = image.cacheKey();
   }
-  return pixmaps_[i];
+  return converted_[i];
 }
 
 void CtlSizes::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   p.fillRect(event->rect(), palette().window());
   const qreal ratio = devicePixelRatioF();
-  if (ratio != pixmapRatio_) Relayout();
+  if (ratio != layoutRatio_) Relayout();
   for (size_t i = 0; i < items_.size(); ++i) {
     const Item& item = items_[i];
     const Placed& at = placed_[i];
@@ -231,19 +265,25 @@ void CtlSizes::paintEvent(QPaintEvent* event) {
     QString marks = KindText(item);
     if (item.ChangedSince) marks += QStringLiteral(" \u2022 ");
     p.drawText(marksRect, Qt::AlignRight | Qt::AlignVCenter, marks);
-    const QPixmap pm = PixmapOf(i);
+    const QImage image = PaintedOf(i);
     for (const auto& [tile, colour] : {std::pair{at.Light, kLight}, std::pair{at.Dark, kDark}}) {
       const QPointF origin = Snapped(tile.topLeft(), ratio);
       const QSizeF shown(item.Size / ratio / at.Reduction, item.Size / ratio / at.Reduction);
       p.setPen(kTileFrame);
       p.drawRect(QRectF(origin, shown).adjusted(-1, -1, 0, 0));
       p.fillRect(QRectF(origin, shown), colour);
-      if (pm.isNull()) continue;
+      if (image.isNull()) continue;
       if (at.Reduction == 1) {
-        p.drawPixmap(origin, pm);
+        // Scaled back by the ratio, each image pixel lands on one device pixel and the raster
+        // engine copies it across as it is. (Giving the image the ratio instead would copy it.)
+        p.save();
+        p.translate(origin);
+        p.scale(1 / ratio, 1 / ratio);
+        p.drawImage(QPointF(0, 0), image);
+        p.restore();
       } else {
         p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        p.drawPixmap(QRectF(origin, shown), pm, QRectF(pm.rect()));
+        p.drawImage(QRectF(origin, shown), image, QRectF(image.rect()));
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
       }
     }

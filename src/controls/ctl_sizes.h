@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QImage>
-#include <QPixmap>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -18,10 +17,15 @@ class CtlSizes : public QWidget {
  public:
   struct Item {
     int Size = 0;
-    QImage Image;               // straight ARGB32
+    // Premultiplied ARGB32 is painted as it is; any other format (straight ARGB32) is
+    // converted once and the conversion kept while the image's key stays.
+    QImage Image;
     bool Drawn = false;         // drawn by hand, else made from the page
     bool ChangedSince = false;  // drawn by hand and the page changed since
     bool FromSource = false;    // derived, its SVG layers drawn from their source at this size
+    // Where Image differs from the image last given for this size, in its pixels, so only that
+    // part is painted again; empty for anywhere. Read only when the image's key changed.
+    QRect Changed = QRect();
   };
 
   explicit CtlSizes(QWidget* parent = nullptr);
@@ -29,8 +33,12 @@ class CtlSizes : public QWidget {
   // What an item's kind is called in its row and in its accessible name.
   static QString KindText(const Item& item);
 
-  // Replaces the items; an image whose pixels did not change keeps its prepared pixmap.
+  // Replaces the items; an image whose pixels did not change keeps its prepared conversion and is
+  // not painted again, nor is the rest of a changed one when the list is the same as before.
   void SetItems(const std::vector<Item>& items);
+  // Lets go of the items' images until the next SetItems, so whoever made them can write into
+  // them in place meanwhile; the strip paints empty tiles until then.
+  void ReleaseImages();
   const std::vector<Item>& Items() const { return items_; }
   int ItemCount() const { return int(items_.size()); }
   // The size being edited is highlighted; 0 for none.
@@ -80,13 +88,17 @@ class CtlSizes : public QWidget {
   };
   void Relayout();
   void SetCurrent(int i);
-  QPixmap PixmapOf(size_t i);
+  // Asks for the part `pixels` of item i's image to be painted again (all of it when empty).
+  void UpdateImage(size_t i, const QRect& pixels);
+  // Item i's image premultiplied, as it is or from the kept conversion.
+  QImage PaintedOf(size_t i);
 
   std::vector<Item> items_;
-  std::vector<QPixmap> pixmaps_;
-  std::vector<qint64> pixmapKeys_;
+  std::vector<QImage> converted_;  // by item; only for images not premultiplied already
+  std::vector<qint64> convertedKeys_;
+  std::vector<qint64> shownKeys_;  // by item: the key of the image last given
   std::vector<Placed> placed_;
-  qreal pixmapRatio_ = 0;
+  qreal layoutRatio_ = 0;
   int edited_ = 0;
   int current_ = 0;
 };

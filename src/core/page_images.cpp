@@ -1,6 +1,78 @@
 #include "page_images.h"
 
+#include <QRgb>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+#define GLYPH_ROW_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define GLYPH_ROW_KERNEL
+#endif
+
+// Sixteen pixels, and the same bytes seen as 16-bit lanes (one channel each, two per pixel).
+typedef uint32_t Pixels16 __attribute__((vector_size(64)));
+typedef uint16_t Lanes32 __attribute__((vector_size(64)));
+
+// Whether straight pixels `kept` are already what premultiplied `shown` converts to: when a kept
+// pixel, premultiplied with qPremultiply's rounding, gives the shown one back (an empty kept pixel
+// only when all zero). That is exact because the kept pixel is the conversion of the pixel shown
+// before and that conversion premultiplies back to what it came from, so the shown pixel did not
+// change; an opaque pixel premultiplies to itself. Sixteen pixels at a time in plain vector
+// arithmetic, with no comparisons, which the compiler would take apart pixel by pixel; every
+// channel times an alpha fits a 16-bit lane.
+__attribute__((always_inline)) inline bool Settled16(const uint32_t* shown, const uint32_t* kept) {
+  Pixels16 s, c;
+  std::memcpy(&s, shown, sizeof s);
+  std::memcpy(&c, kept, sizeof c);
+  const Pixels16 a32 = c >> 24;
+  const Lanes32 a = (Lanes32)(a32 | (a32 << 16));
+  Lanes32 rb = (Lanes32)(c & 0xff00ff) * a;
+  rb = (rb + (rb >> 8) + 0x80) >> 8;
+  Lanes32 ag = (Lanes32)((c >> 8) & 0xff00ff) * a;
+  ag = ag + (ag >> 8) + 0x80;
+  const Pixels16 premultiplied = (a32 << 24) | ((Pixels16)rb & 0xff00ff) | ((Pixels16)ag & 0xff00);
+  const Pixels16 empty = 0 - ((a32 - 1) >> 31);  // all ones where the kept alpha is zero
+  const Pixels16 wrong = (premultiplied ^ s) | (c & empty);
+  uint64_t words[8];
+  std::memcpy(words, &wrong, sizeof words);
+  uint64_t any = 0;
+  for (int k = 0; k < 8; ++k) any |= words[k];
+  return any == 0;
+}
+
+inline bool Plain(uint32_t p) { return (p >> 24) == 0xFF || p == 0; }
+
+inline bool Settled(uint32_t shown, uint32_t kept) {
+  return qPremultiply(kept) == shown && (qAlpha(kept) != 0 || kept == 0);
+}
+
+__attribute__((always_inline)) inline void CatchUpPixel(const uint32_t* shown, uint32_t* kept,
+                                                       std::vector<uint32_t*>& partial) {
+  if (Settled(*shown, *kept)) return;
+  *kept = *shown;
+  if (!Plain(*shown)) partial.push_back(kept);
+}
+
+// `n` pixels of a row of the straight page brought level with the premultiplied page where they
+// differ: an opaque or empty pixel is copied, any other copied and its address added to `partial`
+// to be converted afterwards.
+GLYPH_ROW_KERNEL void CatchUpRow(const uint32_t* shown, uint32_t* kept, int n,
+                                 std::vector<uint32_t*>& partial) {
+  int x = 0;
+  for (; x + 16 <= n; x += 16) {
+    if (Settled16(shown + x, kept + x)) continue;
+    for (int k = x; k < x + 16; ++k) CatchUpPixel(shown + k, kept + k, partial);
+  }
+  for (; x < n; ++x) CatchUpPixel(shown + x, kept + x, partial);
+}
+
+}  // namespace
 
 void PageImages::Rebuild(const DocumentModel& model, const CompositeCache& belowEdited) {
   const auto& layers = model.Layers();
@@ -65,12 +137,26 @@ QRect PageImages::CatchUpChanged() {
       part == shown_.rect()) {
     composite_ = StraightCopy(shown_);
   } else if (!part.isEmpty()) {
-    // The same conversion StraightCopy makes, on the part alone.
-    const QImage straight = StraightCopy(shown_.copy(part));
-    for (int y = 0; y < part.height(); ++y) {
-      const auto* in = reinterpret_cast<const uint32_t*>(straight.constScanLine(y));
-      auto* out = reinterpret_cast<uint32_t*>(composite_.scanLine(part.top() + y)) + part.left();
-      std::copy(in, in + part.width(), out);
+    // The pixels of the part that changed copied straight into the kept page, and then, as
+    // StraightCopy does, only the partly transparent ones converted, gathered into one short
+    // row: QImage's conversion is the one whose rounding the straight page must have, and it
+    // rounds differently from qUnpremultiply on some processors.
+    const qsizetype inStride = shown_.bytesPerLine();
+    const qsizetype outStride = composite_.bytesPerLine();
+    const uchar* in = shown_.constBits() + part.top() * inStride + part.left() * 4;
+    uchar* out = composite_.bits() + part.top() * outStride + part.left() * 4;
+    partial_.clear();
+    for (int y = 0; y < part.height(); ++y, in += inStride, out += outStride) {
+      CatchUpRow(reinterpret_cast<const uint32_t*>(in), reinterpret_cast<uint32_t*>(out),
+                 part.width(), partial_);
+    }
+    if (!partial_.empty()) {
+      QImage gathered(int(partial_.size()), 1, QImage::Format_ARGB32_Premultiplied);
+      auto* g = reinterpret_cast<uint32_t*>(gathered.scanLine(0));
+      for (size_t i = 0; i < partial_.size(); ++i) g[i] = *partial_[i];
+      gathered.convertTo(QImage::Format_ARGB32);
+      const auto* s = reinterpret_cast<const uint32_t*>(gathered.constScanLine(0));
+      for (size_t i = 0; i < partial_.size(); ++i) *partial_[i] = s[i];
     }
   }
   // The deferral itself lasts until CatchUp: the next step may leave the straight page behind.

@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QRect>
+#include <cstdint>
+#include <vector>
 
 #include "core/compositor.h"
 #include "core/document_model.h"
@@ -42,4 +44,5 @@ class PageImages {
   bool deferred_ = false;  // the straight page is behind the shown one
   bool stale_ = false;     // neither page was made
   QRect behind_;           // where the straight page may differ from the shown one
+  std::vector<uint32_t*> partial_;  // kept between catch-ups so its room is not asked for again
 };

@@ -1,11 +1,46 @@
 #include "core/size_previews.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "core/compositor.h"
 #include "core/icon_document.h"
 #include "core/source_sizes.h"
 #include "imaging/icon_downscale.h"
+
+namespace {
+
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+#define GLYPH_ROW_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define GLYPH_ROW_KERNEL
+#endif
+
+// Sixteen pixels, and the same bytes seen as 16-bit lanes (one channel each, two per pixel).
+typedef uint32_t Pixels16 __attribute__((vector_size(64)));
+typedef uint16_t Lanes32 __attribute__((vector_size(64)));
+
+// `n` straight pixels premultiplied into `out` with qPremultiply's rounding (QImage's own),
+// sixteen at a time: every channel times an alpha fits a 16-bit lane.
+GLYPH_ROW_KERNEL void PremultiplyRow(const QRgb* in, QRgb* out, int n) {
+  int x = 0;
+  for (; x + 16 <= n; x += 16) {
+    Pixels16 c;
+    std::memcpy(&c, in + x, sizeof c);
+    const Pixels16 a32 = c >> 24;
+    const Lanes32 a = (Lanes32)(a32 | (a32 << 16));
+    Lanes32 rb = (Lanes32)(c & 0xff00ff) * a;
+    rb = (rb + (rb >> 8) + 0x80) >> 8;
+    Lanes32 ag = (Lanes32)((c >> 8) & 0xff00ff) * a;
+    ag = ag + (ag >> 8) + 0x80;
+    const Pixels16 p = (a32 << 24) | ((Pixels16)rb & 0xff00ff) | ((Pixels16)ag & 0xff00);
+    std::memcpy(out + x, &p, sizeof p);
+  }
+  for (; x < n; ++x) out[x] = qPremultiply(in[x]);
+}
+
+}  // namespace
 
 void SizePreviews::Clear() {
   previews_.clear();
@@ -14,6 +49,28 @@ void SizePreviews::Clear() {
   sourcesKey_ = 0;
   sources_.reset();
   updater_.Forget();
+}
+
+void SizePreviews::PaintWhole(size_t i) {
+  SizePreview& p = previews_[i];
+  p.Painted = p.Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  p.Changed = p.Image.rect();
+}
+
+void SizePreviews::PaintArea(size_t i, const QRect& area) {
+  SizePreview& p = previews_[i];
+  if (p.Image.format() != QImage::Format_ARGB32 || p.Painted.size() != p.Image.size() ||
+      p.Painted.format() != QImage::Format_ARGB32_Premultiplied) {
+    PaintWhole(i);
+    return;
+  }
+  const QRect part = area & p.Image.rect();
+  p.Changed = part;
+  for (int y = part.top(); y <= part.bottom(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(p.Image.constScanLine(y)) + part.left();
+    auto* out = reinterpret_cast<QRgb*>(p.Painted.scanLine(y)) + part.left();
+    PremultiplyRow(in, out, part.width());
+  }
 }
 
 const SizePreview* SizePreviews::Find(int size) const {
@@ -40,6 +97,7 @@ void SizePreviews::Update(IconDocument& doc) {
     }
     drawnKeys_.assign(previews_.size(), 0);
   }
+  for (SizePreview& p : previews_) p.Changed = QRect();
   UpdateDerived(doc);
   UpdateDrawn(doc);
 }
@@ -73,7 +131,9 @@ void SizePreviews::UpdateDerived(IconDocument& doc) {
         icons.push_back(&previews_[i].Image);
         sizes.push_back(previews_[i].Size);
       }
-      updater_.UpdateIcons(page, icons, sizes, changed);
+      std::vector<QRect> remade;
+      updater_.UpdateIcons(page, icons, sizes, changed, &remade);
+      for (size_t k = 0; k < derived.size(); ++k) PaintArea(derived[k], remade[k]);
       mainKey_ = page.cacheKey();
       return;
     }
@@ -84,7 +144,10 @@ void SizePreviews::UpdateDerived(IconDocument& doc) {
   std::vector<int> sizes;
   for (size_t i : derived) sizes.push_back(previews_[i].Size);
   std::vector<QImage> images = IconDownscaler(page).RenderIcons(sizes);
-  for (size_t k = 0; k < derived.size(); ++k) previews_[derived[k]].Image = std::move(images[k]);
+  for (size_t k = 0; k < derived.size(); ++k) {
+    previews_[derived[k]].Image = std::move(images[k]);
+    PaintWhole(derived[k]);
+  }
   mainKey_ = page.cacheKey();
 }
 
@@ -94,6 +157,7 @@ void SizePreviews::UpdateFromSources(IconDocument& doc, const std::vector<size_t
     for (size_t k = 0; k < derived.size(); ++k) {
       previews_[derived[k]].Image = std::move(images[k]);
       previews_[derived[k]].FromSource = true;
+      PaintWhole(derived[k]);
     }
     sourcesKey_ = key;
   };
@@ -131,6 +195,7 @@ void SizePreviews::UpdateDrawn(IconDocument& doc) {
       const QImage& page = doc.PageComposite();
       if (drawnKeys_[i] != page.cacheKey() || p.Image.isNull()) {
         p.Image = page;
+        PaintWhole(i);
         drawnKeys_[i] = page.cacheKey();
       }
       continue;
@@ -140,6 +205,7 @@ void SizePreviews::UpdateDrawn(IconDocument& doc) {
     const qint64 key = -qint64(drawn->Page.Revision) - 1;
     if (drawnKeys_[i] == key && !p.Image.isNull()) continue;
     p.Image = ComposeLayers(drawn->Page.Layers, drawn->Page.Width, drawn->Page.Height);
+    PaintWhole(i);
     drawnKeys_[i] = key;
   }
 }

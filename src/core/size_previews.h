@@ -13,6 +13,8 @@ class IconDocument;
 struct SizePreview {
   int Size = 0;
   QImage Image;               // straight ARGB32, Size x Size: what the ICO export writes
+  QImage Painted;             // the same premultiplied, ready for painting
+  QRect Changed;              // where the last Update wrote into them (pixels); empty when nowhere
   bool Drawn = false;         // drawn by hand (else made from the main page by the downscale)
   bool ChangedSince = false;  // drawn by hand, and the main page changed after it was made
   bool FromSource = false;    // derived, with layers drawn from their vector source
@@ -25,6 +27,8 @@ struct SizePreview {
 // every step of a stroke. A main page with layers that render from their source is laid from its
 // pieces (SourceSizes), with the renders its document keeps; during a drag only the runs of raster
 // layers the drag changed follow it, as the downscale's previews do.
+// Each update writes into the images it keeps, so one held elsewhere at the time is copied whole
+// first: a viewer lets go of them before an update and takes them again after it.
 class SizePreviews {
  public:
   // Brings every preview up to date with the document.
@@ -40,6 +44,9 @@ class SizePreviews {
   void UpdateDerived(IconDocument& doc);
   void UpdateFromSources(IconDocument& doc, const std::vector<size_t>& derived);
   void UpdateDrawn(IconDocument& doc);
+  // Makes preview i's painting image again: whole, or only `area` where the rest is current.
+  void PaintWhole(size_t i);
+  void PaintArea(size_t i, const QRect& area);
 
   std::vector<SizePreview> previews_;
   // What each preview was made from: the main page's flattened image, and for each hand-drawn

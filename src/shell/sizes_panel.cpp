@@ -73,10 +73,14 @@ void SizesPanel::Refresh() {
   if (edited != shownEdited_) Switched();
   frame_->ShowEditedSize(edited);
   if (!frame_->SectionOpen(WindowFrame::kSizesSection) || !doc.DocumentReady) return;
+  // The strip lets go of the previews meanwhile: the update writes into them where they lie,
+  // which an image still shared would turn into a copy of it on every step of a drag.
+  frame_->SizesStrip->ReleaseImages();
   previews_.Update(doc);
   std::vector<CtlSizes::Item> items;
   for (const SizePreview& p : previews_.Previews()) {
-    items.push_back(CtlSizes::Item{p.Size, p.Image, p.Drawn, p.ChangedSince, p.FromSource});
+    items.push_back(
+        CtlSizes::Item{p.Size, p.Painted, p.Drawn, p.ChangedSince, p.FromSource, p.Changed});
   }
   frame_->SizesStrip->SetItems(items);
   frame_->SizesStrip->SetEdited(edited);

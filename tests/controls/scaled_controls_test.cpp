@@ -2,11 +2,14 @@
 // land on device pixels one for one.
 #include <gtest/gtest.h>
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
 
+#include "controls/ctl_sizes.h"
 #include "controls/ctl_tips.h"
 #include "controls/ctl_title.h"
 #include "controls/form_definition.h"
@@ -38,6 +41,73 @@ QImage OverBackground(const QImage& picture, QSize pixels) {
   QPainter p(&out);
   p.drawImage(QRect(QPoint(0, 0), pixels), picture);
   return out;
+}
+
+TEST(ScaledControls, SizesShowOneIconPixelPerDevicePixel) {
+  QImage icon(32, 32, QImage::Format_ARGB32);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      icon.setPixel(x, y, qRgba((x * 41) & 0xFF, (y * 23) & 0xFF, (x ^ y) * 8, x < 16 ? 255 : 96));
+    }
+  }
+  for (const QImage& image : {icon, icon.convertToFormat(QImage::Format_ARGB32_Premultiplied)}) {
+    SCOPED_TRACE(image.format());
+    CtlSizes strip;
+    strip.resize(200, 200);
+    strip.SetItems({CtlSizes::Item{32, image}});
+    const qreal ratio = strip.devicePixelRatioF();
+    ASSERT_GT(ratio, 1);
+    EXPECT_EQ(strip.Reduction(0), 1);
+    const QImage shot = strip.grab().toImage();
+    for (const auto& [tile, colour] : {std::pair{strip.LightTile(0), QColor(Qt::white)},
+                                       std::pair{strip.DarkTile(0), QColor(43, 43, 43)}}) {
+      QImage expected(32, 32, QImage::Format_ARGB32_Premultiplied);
+      expected.fill(colour);
+      QPainter(&expected).drawImage(0, 0, icon);
+      const QPoint origin(qRound(tile.x() * ratio), qRound(tile.y() * ratio));
+      EXPECT_EQ(MaxDifference(shot.copy(QRect(origin, QSize(32, 32))), expected), 0);
+    }
+  }
+}
+
+// The strip with the region of every paint it got.
+class WatchedStrip : public CtlSizes {
+ public:
+  QRegion Painted;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    Painted += event->region();
+    CtlSizes::paintEvent(event);
+  }
+};
+
+TEST(ScaledControls, AChangedSizePixelIsPaintedAgainOverItsDevicePixel) {
+  QImage icon(32, 32, QImage::Format_ARGB32_Premultiplied);
+  icon.fill(qRgba(20, 40, 60, 255));
+  WatchedStrip strip;
+  strip.resize(200, 200);
+  strip.SetItems({CtlSizes::Item{32, icon}});
+  strip.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+  QCoreApplication::processEvents();
+  const qreal ratio = strip.devicePixelRatioF();
+  for (const QPoint pixel : {QPoint(0, 0), QPoint(5, 7), QPoint(31, 30)}) {
+    SCOPED_TRACE(QStringLiteral("%1,%2").arg(pixel.x()).arg(pixel.y()).toStdString());
+    strip.Painted = QRegion();
+    strip.ReleaseImages();
+    icon.setPixel(pixel, qRgba(pixel.x(), 200, 100, 255));
+    strip.SetItems({CtlSizes::Item{32, icon, false, false, false, QRect(pixel, QSize(1, 1))}});
+    QTRY_VERIFY(!strip.Painted.isEmpty());
+    for (const QRect& tile : {strip.LightTile(0), strip.DarkTile(0)}) {
+      // The tile's pixels start on the device pixel its corner rounds to.
+      const QPointF device =
+          QPointF(qRound(tile.x() * ratio), qRound(tile.y() * ratio)) + QPointF(pixel);
+      const QRect logical = QRectF(device / ratio, QSizeF(1, 1) / ratio).toAlignedRect();
+      EXPECT_TRUE((QRegion(logical) - strip.Painted).isEmpty());
+      EXPECT_FALSE((QRegion(tile) - strip.Painted).isEmpty());  // and not the whole tile
+    }
+  }
 }
 
 TEST(ScaledControls, ToolBarPaintsAtDevicePixelsWithThe2xPictures) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -36,25 +37,103 @@ std::vector<CtlSizes::Item> Items(std::initializer_list<int> sizes) {
 }
 
 TEST(SizesStrip, EachSizeShowsItsPixelsOneToOneOnLightAndDark) {
-  CtlSizes strip;
-  strip.resize(250, 400);
-  strip.SetItems(Items({48, 16}));
-  const QImage shot = strip.grab().toImage().convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(strip.devicePixelRatioF(), 1.0);
-  for (int i = 0; i < 2; ++i) {
-    const CtlSizes::Item& item = strip.Items()[size_t(i)];
-    SCOPED_TRACE(item.Size);
-    EXPECT_EQ(strip.Reduction(i), 1);
-    EXPECT_EQ(strip.LightTile(i).size(), QSize(item.Size, item.Size));
-    EXPECT_EQ(shot.copy(strip.LightTile(i)), Over(item.Image, Qt::white));
-    EXPECT_EQ(shot.copy(strip.DarkTile(i)), Over(item.Image, QColor(43, 43, 43)));
+  // Straight images are converted for painting; premultiplied ones are painted as they are.
+  for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied}) {
+    SCOPED_TRACE(format);
+    CtlSizes strip;
+    strip.resize(250, 400);
+    std::vector<CtlSizes::Item> items = Items({48, 16});
+    for (CtlSizes::Item& item : items) item.Image.convertTo(format);
+    strip.SetItems(items);
+    const QImage shot = strip.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(strip.devicePixelRatioF(), 1.0);
+    for (int i = 0; i < 2; ++i) {
+      const CtlSizes::Item& item = strip.Items()[size_t(i)];
+      SCOPED_TRACE(item.Size);
+      EXPECT_EQ(strip.Reduction(i), 1);
+      EXPECT_EQ(strip.LightTile(i).size(), QSize(item.Size, item.Size));
+      EXPECT_EQ(shot.copy(strip.LightTile(i)), Over(Pattern(item.Size), Qt::white));
+      EXPECT_EQ(shot.copy(strip.DarkTile(i)), Over(Pattern(item.Size), QColor(43, 43, 43)));
+    }
   }
+  CtlSizes strip;
+  strip.SetItems(Items({48, 16}));
   EXPECT_EQ(strip.ItemName(1), "16 x 16, drawn by hand, changed since");
   EXPECT_EQ(strip.ItemName(0), "48 x 48, derived");
   std::vector<CtlSizes::Item> fromSvg = Items({48});
   fromSvg[0].FromSource = true;
   strip.SetItems(fromSvg);
   EXPECT_EQ(strip.ItemName(0), "48 x 48, derived from SVG");
+}
+
+TEST(SizesStrip, ReleasedImagesAreNoLongerSharedAndTheItemsStay) {
+  CtlSizes strip;
+  strip.resize(250, 400);
+  std::vector<CtlSizes::Item> items = Items({32, 16});
+  items[0].Image.convertTo(QImage::Format_ARGB32_Premultiplied);
+  strip.SetItems(items);
+  strip.grab();
+  EXPECT_FALSE(items[0].Image.isDetached());
+  EXPECT_FALSE(items[1].Image.isDetached());
+  strip.ReleaseImages();
+  // Whoever made them may now write into them without a copy being made.
+  EXPECT_TRUE(items[0].Image.isDetached());
+  EXPECT_TRUE(items[1].Image.isDetached());
+  ASSERT_EQ(strip.ItemCount(), 2);
+  EXPECT_EQ(strip.ItemName(1), "16 x 16, drawn by hand, changed since");
+  EXPECT_EQ(strip.LightTile(0).size(), QSize(32, 32));
+}
+
+// The strip with the region of every paint it got.
+class WatchedStrip : public CtlSizes {
+ public:
+  QRegion Painted;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    Painted += event->region();
+    CtlSizes::paintEvent(event);
+  }
+};
+
+TEST(SizesStrip, AChangedImageIsPaintedAgainOnlyWhereItChanged) {
+  WatchedStrip strip;
+  strip.resize(250, 400);
+  std::vector<CtlSizes::Item> items = Items({48, 32, 16});
+  for (CtlSizes::Item& item : items) item.Image.convertTo(QImage::Format_ARGB32_Premultiplied);
+  strip.SetItems(items);
+  strip.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+  const QPoint pixel(5, 7);
+  const struct {
+    const char* what;
+    QRect changed;  // as given with the changed image of size 32
+    QRect light;    // what must be painted again of its light tile (the dark one alike)
+  } cases[] = {
+      {"one pixel", QRect(pixel, QSize(1, 1)), QRect(pixel, QSize(1, 1))},
+      {"not said where", QRect(), QRect(0, 0, 32, 32)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QCoreApplication::processEvents();
+    strip.Painted = QRegion();
+    strip.ReleaseImages();
+    items[1].Image.setPixel(pixel, qRgba(9, 99, 199, 255));
+    items[1].Changed = c.changed;
+    strip.SetItems(items);
+    QTRY_VERIFY(!strip.Painted.isEmpty());
+    const QRect light = c.light.translated(strip.LightTile(1).topLeft());
+    const QRect dark = c.light.translated(strip.DarkTile(1).topLeft());
+    // Those pixels, and nothing else: not the rest of the tiles, not the sizes that did not change.
+    EXPECT_EQ(strip.Painted, QRegion(light) + QRegion(dark));
+    const QImage shot = strip.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shot.pixel(strip.LightTile(1).topLeft() + pixel), qRgb(9, 99, 199));
+  }
+  // Another list paints everything.
+  strip.Painted = QRegion();
+  strip.SetItems(Items({32, 16}));
+  QTRY_VERIFY(!strip.Painted.isEmpty());
+  EXPECT_TRUE((QRegion(strip.rect()) - strip.Painted).isEmpty());
 }
 
 TEST(SizesStrip, APairTooWideStacksAndATileTooWideIsReduced) {

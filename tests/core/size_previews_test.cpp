@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QRandomGenerator>
 
 #include "core/compositor.h"
@@ -35,6 +36,12 @@ void MakePage(IconDocument& doc) {
   doc.RebuildComposite(false);
 }
 
+// The painting image is the straight one premultiplied, with QImage's own rounding.
+void ExpectPaintedIsImage(const SizePreview& p) {
+  EXPECT_EQ(p.Painted.format(), QImage::Format_ARGB32_Premultiplied);
+  EXPECT_EQ(p.Painted, p.Image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
 void ExpectAsExported(SizePreviews& previews, IconDocument& doc) {
   previews.Update(doc);
   const std::vector<int> sizes = doc.ExportedIcoSizes();
@@ -46,6 +53,7 @@ void ExpectAsExported(SizePreviews& previews, IconDocument& doc) {
     EXPECT_EQ(p.Drawn, doc.Model.DrawnAt(p.Size) != nullptr);
     EXPECT_EQ(p.ChangedSince, doc.Model.ChangedSince(p.Size));
     EXPECT_EQ(p.Image, doc.SizeImage(p.Size));
+    ExpectPaintedIsImage(p);
   }
 }
 
@@ -107,6 +115,9 @@ TEST(SizePreviews, AStrokeOnTheMainPageRemakesOnlyWhatItReachesWithTheSameBits) 
   previews.Update(doc);
   doc.BeginEdit();
   doc.BeginFastEdit();
+  // The first step after the whole page was made again remakes every preview whole.
+  StrokeStep(doc, QRect(10, 10, 2, 2), 19);
+  previews.Update(doc);
   const QRect steps[] = {QRect(0, 0, 3, 3),   QRect(117, 87, 3, 3),  QRect(50, 40, 9, 1),
                          QRect(60, 0, 1, 90), QRect(30, 20, 40, 30), QRect(119, 0, 1, 1)};
   quint32 seed = 20;
@@ -118,13 +129,31 @@ TEST(SizePreviews, AStrokeOnTheMainPageRemakesOnlyWhatItReachesWithTheSameBits) 
                      .arg(area.height())
                      .toStdString());
     StrokeStep(doc, area, ++seed);
+    std::vector<std::pair<const uchar*, const uchar*>> bits;
+    std::vector<QImage> shown;  // deep copies, so the previews stay unshared
+    for (const SizePreview& p : previews.Previews()) {
+      bits.emplace_back(p.Image.constBits(), p.Painted.constBits());
+      shown.push_back(p.Painted.copy());
+    }
     previews.Update(doc);
     // Only the changed part was made straight: the deferral of the whole page still stands.
     EXPECT_TRUE(doc.Pages.Deferred());
     const IconDownscaler whole(StraightCopy(doc.Pages.Shown()));
-    for (const SizePreview& p : previews.Previews()) {
+    for (size_t i = 0; i < previews.Previews().size(); ++i) {
+      const SizePreview& p = previews.Previews()[i];
       SCOPED_TRACE(p.Size);
       EXPECT_EQ(p.Image, whole.RenderIcon(p.Size));
+      ExpectPaintedIsImage(p);
+      // Both were written where they lie, not copied first.
+      EXPECT_EQ(p.Image.constBits(), bits[i].first);
+      EXPECT_EQ(p.Painted.constBits(), bits[i].second);
+      // Outside the part said to have changed, the picture is what it was.
+      QImage expected = shown[i];
+      QPainter put(&expected);
+      put.setCompositionMode(QPainter::CompositionMode_Source);
+      put.drawImage(p.Changed.topLeft(), p.Painted.copy(p.Changed));
+      put.end();
+      EXPECT_EQ(expected, p.Painted);
     }
   }
   doc.FinishFastEdit();

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -58,6 +59,11 @@ class SizesPanelTest : public ::testing::Test {
       if (strip()->Items()[size_t(i)].Size == size) return i;
     }
     return -1;
+  }
+  // What the strip paints for `size`, and what it should paint for a straight image.
+  const QImage& StripImage(int size) { return strip()->Items()[size_t(IndexOf(size))].Image; }
+  static QImage Painted(const QImage& straight) {
+    return straight.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   }
   void DoubleClick(int size) {
     QTest::mouseDClick(strip(), Qt::LeftButton, {}, strip()->ItemRect(IndexOf(size)).center());
@@ -150,7 +156,7 @@ TEST_F(SizesPanelTest, DoubleClickDrawsASizeByHandTheCanvasEditsItAndBackReturns
   DrawOnCanvas();
   EXPECT_NE(doc().SizeImage(16), sizeBefore);
   EXPECT_EQ(doc().MainComposite(), mainBefore);
-  EXPECT_EQ(strip()->Items()[size_t(IndexOf(16))].Image, doc().SizeImage(16));
+  EXPECT_EQ(StripImage(16), Painted(doc().SizeImage(16)));
 
   QTest::mouseClick(frame()->BackToMainPage, Qt::LeftButton);
   EXPECT_EQ(doc().EditedSize(), 0);
@@ -161,6 +167,50 @@ TEST_F(SizesPanelTest, DoubleClickDrawsASizeByHandTheCanvasEditsItAndBackReturns
   EXPECT_EQ(doc().EditedSize(), 0);
   QTest::mouseClick(strip(), Qt::LeftButton, {}, strip()->ItemRect(IndexOf(16)).center());
   EXPECT_EQ(doc().EditedSize(), 16);
+}
+
+TEST_F(SizesPanelTest, ADragWritesIntoThePreviewsWhereTheyLieAndTheStripShowsThem) {
+  ToolEngine& tools = window.Input()->Tools();
+  tools.SelectTool(FilledRectangleTool);
+  const QPointF c(window.Scene()->width() / 2.0, window.Scene()->height() / 2.0);
+  tools.PointerDown(1, 0, float(c.x() - 30), float(c.y() - 30));
+  tools.PointerMove(1, 0, float(c.x() - 10), float(c.y() - 10));
+  const auto bits = [&] {
+    std::vector<const uchar*> where;
+    for (const SizePreview& p : panel()->Previews().Previews()) {
+      where.push_back(p.Image.constBits());
+      where.push_back(p.Painted.constBits());
+    }
+    return where;
+  };
+  const std::vector<const uchar*> before = bits();
+  for (int step = 1; step <= 3; ++step) {
+    SCOPED_TRACE(step);
+    tools.PointerMove(1, 0, float(c.x() - 10 + 7 * step), float(c.y() - 10 + 5 * step));
+    // The strip held the images between the steps and let go of them for the update: had it
+    // not, each would have been copied before being written.
+    EXPECT_EQ(bits(), before);
+    for (size_t i = 0; i < panel()->Previews().Previews().size(); ++i) {
+      EXPECT_EQ(strip()->Items()[i].Image.constBits(),
+                panel()->Previews().Previews()[i].Painted.constBits());
+    }
+    // What is on the screen, though only the changed parts were painted again, is what a
+    // whole new picture of the strip shows.
+    QCoreApplication::processEvents();
+    const QRect seen = strip()->visibleRegion().boundingRect();
+    ASSERT_FALSE(seen.isEmpty());
+    const QImage screen = window.screen()
+                              ->grabWindow(window.winId())
+                              .toImage()
+                              .copy(QRect(strip()->mapTo(&window, seen.topLeft()), seen.size()))
+                              .convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(screen, strip()->grab(seen).toImage().convertToFormat(QImage::Format_RGB32));
+  }
+  tools.PointerUp(1, 0, float(c.x() + 20), float(c.y() + 20));
+  for (const CtlSizes::Item& item : strip()->Items()) {
+    SCOPED_TRACE(item.Size);
+    EXPECT_EQ(item.Image, Painted(doc().SizeImage(item.Size)));
+  }
 }
 
 TEST_F(SizesPanelTest, MakeFromPageAgainAsksOnlyWhenTheSizeHoldsWorkOfItsOwn) {
@@ -201,7 +251,7 @@ TEST_F(SizesPanelTest, MakeFromPageAgainAsksOnlyWhenTheSizeHoldsWorkOfItsOwn) {
     window.MirrorState();
     ASSERT_NE(doc().Model.DrawnAt(24), nullptr);
     EXPECT_TRUE(strip()->Items()[size_t(IndexOf(24))].Drawn);
-    EXPECT_EQ(strip()->Items()[size_t(IndexOf(24))].Image, doc().SizeImage(24));
+    EXPECT_EQ(StripImage(24), Painted(doc().SizeImage(24)));
     answer = true;
     ASSERT_TRUE(panel()->MakeFromPageAgain(24));
   }
@@ -255,7 +305,7 @@ TEST_F(SizesPanelTest, SizesDrawnFromAnSvgSaySoUntilTheLayerIsDrawnOn) {
       SCOPED_TRACE(size);
       EXPECT_EQ(strip()->ItemName(IndexOf(size)),
                 QStringLiteral("%1 x %1, %2").arg(size).arg(QLatin1String(kind)));
-      EXPECT_EQ(strip()->Items()[size_t(IndexOf(size))].Image, doc().SizeImage(size));
+      EXPECT_EQ(StripImage(size), Painted(doc().SizeImage(size)));
     }
   };
   expectShown("derived from SVG");

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "imaging/icon_filter_taps.h"
-#include "imaging/icon_update_sums.h"
 
 namespace icon_downscale_parts {
 
@@ -142,57 +141,6 @@ inline uint32_t CrispPixel(const double* sinc, const double* area, Float4 lo, Fl
   return StraightPixel(Lower(Higher(l, lo), hi));
 }
 
-// One separable filter fed with source rows in order: each source row is filtered across once,
-// then added into every result row whose taps include it. A result row is handed on as soon as
-// its last tap row has arrived, so only the rows in flight are held.
-class RowResampler {
- public:
-  RowResampler(std::vector<Taps> xs, std::vector<Taps> ys)
-      : xs_(std::move(xs)),
-        ys_(std::move(ys)),
-        width_(int(xs_.size())),
-        across_(size_t(width_) * 4) {
-    // At most the rows begun before the oldest unfinished one ends are in flight at once.
-    const int h = int(ys_.size());
-    for (int y = 0, begun = 0; y < h; ++y) {
-      while (begun < h && ys_[begun].first <= Last(ys_[y])) ++begun;
-      slots_ = std::max(slots_, begun - y);
-    }
-    rows_.resize(size_t(slots_) * width_ * 4);
-  }
-
-  // Source row r, rows in order from 0; `done(y, row)` receives each result row it completes.
-  template <class Done>
-  void Feed(int r, const double* src, Done&& done) {
-    const int h = int(ys_.size());
-    for (; begun_ < h && ys_[begun_].first <= r; ++begun_) {
-      std::fill_n(Row(begun_), width_ * 4, 0.0);
-    }
-    bool filtered = false;
-    for (int y = next_; y < begun_; ++y) {
-      const size_t k = size_t(r - ys_[y].first);
-      if (k >= ys_[y].weights.size()) continue;
-      if (!filtered) Across(src);
-      filtered = true;
-      icon_update::AddTimes(Row(y), across_.data(), ys_[y].weights[k], size_t(width_) * 4);
-    }
-    for (; next_ < begun_ && Last(ys_[next_]) <= r; ++next_) done(next_, Row(next_));
-  }
-
- private:
-  double* Row(int y) { return rows_.data() + size_t(y % slots_) * width_ * 4; }
-
-  void Across(const double* src) { icon_update::AcrossAll(xs_.data(), width_, src, across_.data()); }
-
-  std::vector<Taps> xs_, ys_;
-  int width_;
-  int slots_ = 1;
-  int begun_ = 0;  // result rows whose first tap row has arrived
-  int next_ = 0;   // the oldest result row `done` has not received
-  std::vector<double> across_;
-  std::vector<double> rows_;
-};
-
 // The source span [first, last] a result pixel covers along one axis.
 inline void Footprint(int i, int src, int dst, int& first, int& last) {
   first = int(int64_t(i) * src / dst);
@@ -203,56 +151,6 @@ inline void Footprint(int i, int src, int dst, int& first, int& last) {
 struct ResultPart {
   int dstWidth, dstHeight;
   int x0 = 0, y0 = 0, width = dstWidth, height = dstHeight;
-};
-
-// The range of every channel over the source pixels each result pixel covers.
-class FootprintRange {
- public:
-  FootprintRange(int srcWidth, int srcHeight, const ResultPart& part)
-      : srcWidth_(srcWidth), srcHeight_(srcHeight), part_(part), width_(part.width),
-        height_(part.height), ranges_(size_t(width_) * height_), rowRanges_(size_t(width_)),
-        begun_(size_t(height_), false) {}
-
-  // Source row r (straight pixels), rows in order from 0.
-  void Feed(int r, const uint32_t* row) {
-    int y0, y1;
-    for (; next_ < height_; ++next_) {
-      Footprint(part_.y0 + next_, srcHeight_, part_.dstHeight, y0, y1);
-      if (y1 >= r) break;
-    }
-    bool reduced = false;
-    for (int y = next_; y < height_; ++y) {
-      Footprint(part_.y0 + y, srcHeight_, part_.dstHeight, y0, y1);
-      if (y0 > r) break;
-      if (!reduced) ReduceRow(row);
-      reduced = true;
-      icon_update::Range8* out = &ranges_[size_t(y) * width_];
-      for (int x = 0; x < width_; ++x) {
-        out[x] = begun_[size_t(y)] ? icon_update::Combine(out[x], rowRanges_[size_t(x)])
-                                   : rowRanges_[size_t(x)];
-      }
-      begun_[size_t(y)] = true;
-    }
-  }
-
-  // The range of result pixel i (row-major over the part) in levels: lowest four, highest four.
-  void Levels(size_t i, float* levels) const { icon_update::RangeLevels(ranges_[i], levels); }
-
- private:
-  void ReduceRow(const uint32_t* row) {
-    for (int x = 0; x < width_; ++x) {
-      int x0, x1;
-      Footprint(part_.x0 + x, srcWidth_, part_.dstWidth, x0, x1);
-      rowRanges_[size_t(x)] = icon_update::RangeOfStraight(row, x0, x1);
-    }
-  }
-
-  int srcWidth_, srcHeight_;
-  ResultPart part_;
-  int width_, height_;
-  int next_ = 0;
-  std::vector<icon_update::Range8> ranges_, rowRanges_;
-  std::vector<bool> begun_;
 };
 
 inline QImage AsArgb32(const QImage& src) {

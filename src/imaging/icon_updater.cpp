@@ -9,7 +9,7 @@
 
 #include "imaging/icon_downscale.h"
 #include "imaging/icon_downscale_parts.h"
-#include "imaging/icon_update_sums.h"
+#include "imaging/icon_filter_passes.h"
 
 using namespace icon_downscale_parts;
 using namespace icon_update;

@@ -1,4 +1,4 @@
-#include "imaging/icon_update_sums.h"
+#include "imaging/icon_filter_passes.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,17 +1,21 @@
 #pragma once
 
-// The kept filter sums the icon updater follows a drag with, and the kernels that change them.
-// Internal to imaging/: only icon_updater.cpp and icon_update_sums.cpp include it.
+// The passes of the icon filters: streamed over a whole page for a whole render, and over the
+// kept sums the icon updater follows a drag with. Internal to imaging/.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "imaging/icon_downscale_parts.h"
 #include "imaging/icon_filter_taps.h"
 
 namespace icon_update {
 
 using icon_downscale::Taps;
+using icon_downscale_parts::Footprint;
+using icon_downscale_parts::Last;
+using icon_downscale_parts::ResultPart;
 
 // Along one axis of one size: for each result pixel, the first and last source pixel a filter
 // reads. Both rise with the result pixel, so the results a source span reaches are a run, looked
@@ -113,5 +117,106 @@ void FootprintColumn(const Range8* rowRange, int pageRows, int h, int x, int y0,
 void AreaColumn(const FilterSums& area, int x, int y0, int y1, uint32_t* out, size_t stride);
 void CrispColumn(const FilterSums& sinc, const FilterSums& area, const float* range, int x,
                  int y0, int y1, uint32_t* out, size_t stride);
+
+// One separable filter fed with source rows in order: each source row is filtered across once,
+// then added into every result row whose taps include it. A result row is handed on as soon as
+// its last tap row has arrived, so only the rows in flight are held.
+class RowResampler {
+ public:
+  RowResampler(std::vector<Taps> xs, std::vector<Taps> ys)
+      : xs_(std::move(xs)),
+        ys_(std::move(ys)),
+        width_(int(xs_.size())),
+        across_(size_t(width_) * 4) {
+    // At most the rows begun before the oldest unfinished one ends are in flight at once.
+    const int h = int(ys_.size());
+    for (int y = 0, begun = 0; y < h; ++y) {
+      while (begun < h && ys_[begun].first <= Last(ys_[y])) ++begun;
+      slots_ = std::max(slots_, begun - y);
+    }
+    rows_.resize(size_t(slots_) * width_ * 4);
+  }
+
+  // Source row r, rows in order from 0; `done(y, row)` receives each result row it completes.
+  template <class Done>
+  void Feed(int r, const double* src, Done&& done) {
+    const int h = int(ys_.size());
+    for (; begun_ < h && ys_[begun_].first <= r; ++begun_) {
+      std::fill_n(Row(begun_), width_ * 4, 0.0);
+    }
+    bool filtered = false;
+    for (int y = next_; y < begun_; ++y) {
+      const size_t k = size_t(r - ys_[y].first);
+      if (k >= ys_[y].weights.size()) continue;
+      if (!filtered) Across(src);
+      filtered = true;
+      AddTimes(Row(y), across_.data(), ys_[y].weights[k], size_t(width_) * 4);
+    }
+    for (; next_ < begun_ && Last(ys_[next_]) <= r; ++next_) done(next_, Row(next_));
+  }
+
+ private:
+  double* Row(int y) { return rows_.data() + size_t(y % slots_) * width_ * 4; }
+
+  void Across(const double* src) { AcrossAll(xs_.data(), width_, src, across_.data()); }
+
+  std::vector<Taps> xs_, ys_;
+  int width_;
+  int slots_ = 1;
+  int begun_ = 0;  // result rows whose first tap row has arrived
+  int next_ = 0;   // the oldest result row `done` has not received
+  std::vector<double> across_;
+  std::vector<double> rows_;
+};
+
+// The range of every channel over the source pixels each result pixel covers.
+class FootprintRange {
+ public:
+  FootprintRange(int srcWidth, int srcHeight, const ResultPart& part)
+      : srcWidth_(srcWidth), srcHeight_(srcHeight), part_(part), width_(part.width),
+        height_(part.height), ranges_(size_t(width_) * height_), rowRanges_(size_t(width_)),
+        begun_(size_t(height_), false) {}
+
+  // Source row r (straight pixels), rows in order from 0.
+  void Feed(int r, const uint32_t* row) {
+    int y0, y1;
+    for (; next_ < height_; ++next_) {
+      Footprint(part_.y0 + next_, srcHeight_, part_.dstHeight, y0, y1);
+      if (y1 >= r) break;
+    }
+    bool reduced = false;
+    for (int y = next_; y < height_; ++y) {
+      Footprint(part_.y0 + y, srcHeight_, part_.dstHeight, y0, y1);
+      if (y0 > r) break;
+      if (!reduced) ReduceRow(row);
+      reduced = true;
+      Range8* out = &ranges_[size_t(y) * width_];
+      for (int x = 0; x < width_; ++x) {
+        out[x] = begun_[size_t(y)] ? Combine(out[x], rowRanges_[size_t(x)])
+                                   : rowRanges_[size_t(x)];
+      }
+      begun_[size_t(y)] = true;
+    }
+  }
+
+  // The range of result pixel i (row-major over the part) in levels: lowest four, highest four.
+  void Levels(size_t i, float* levels) const { RangeLevels(ranges_[i], levels); }
+
+ private:
+  void ReduceRow(const uint32_t* row) {
+    for (int x = 0; x < width_; ++x) {
+      int x0, x1;
+      Footprint(part_.x0 + x, srcWidth_, part_.dstWidth, x0, x1);
+      rowRanges_[size_t(x)] = RangeOfStraight(row, x0, x1);
+    }
+  }
+
+  int srcWidth_, srcHeight_;
+  ResultPart part_;
+  int width_, height_;
+  int next_ = 0;
+  std::vector<Range8> ranges_, rowRanges_;
+  std::vector<bool> begun_;
+};
 
 }  // namespace icon_update

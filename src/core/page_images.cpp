@@ -80,6 +80,7 @@ void PageImages::Rebuild(const DocumentModel& model, const CompositeCache& below
   const int h = model.PageHeight();
   stale_ = false;
   behind_ = QRect();
+  shownChanged_ = QRect(0, 0, w, h);
   if (belowEdited.Active()) {
     // Unpremultiplying every step of a drag would cost more than the rest of it together.
     shown_ = belowEdited.ComposePremultiplied(layers, w, h);
@@ -106,7 +107,14 @@ bool PageImages::RebuildArea(const DocumentModel& model, const CompositeCache& b
   belowEdited.ComposeArea(shown_, model.Layers(), pageArea);
   deferred_ = true;
   behind_ |= pageArea & shown_.rect();
+  shownChanged_ |= pageArea & shown_.rect();
   return true;
+}
+
+QRect PageImages::TakeShownChanges() {
+  const QRect taken = shownChanged_;
+  shownChanged_ = QRect();
+  return taken;
 }
 
 const QImage& PageImages::Composite(DocumentModel& model) {

@@ -32,6 +32,9 @@ class PageImages {
   // is the whole page.
   QRect CatchUpChanged();
   bool Deferred() const { return deferred_; }
+  // The part of the shown page changed since the last call (after a whole rebuild, all of it),
+  // for one reader that follows the shown page step by step.
+  QRect TakeShownChanges();
 
   // As last made, without bringing it up to date (empty while left stale).
   const QImage& LastComposite() const { return composite_; }
@@ -44,5 +47,6 @@ class PageImages {
   bool deferred_ = false;  // the straight page is behind the shown one
   bool stale_ = false;     // neither page was made
   QRect behind_;           // where the straight page may differ from the shown one
+  QRect shownChanged_;     // what TakeShownChanges hands on next
   std::vector<uint32_t*> partial_;  // kept between catch-ups so its room is not asked for again
 };

@@ -1,52 +1,19 @@
 #include "core/size_previews.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 #include "core/compositor.h"
 #include "core/icon_document.h"
 #include "core/source_sizes.h"
 #include "imaging/icon_downscale.h"
 
-namespace {
-
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
-#define GLYPH_ROW_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#else
-#define GLYPH_ROW_KERNEL
-#endif
-
-// Sixteen pixels, and the same bytes seen as 16-bit lanes (one channel each, two per pixel).
-typedef uint32_t Pixels16 __attribute__((vector_size(64)));
-typedef uint16_t Lanes32 __attribute__((vector_size(64)));
-
-// `n` straight pixels premultiplied into `out` with qPremultiply's rounding (QImage's own),
-// sixteen at a time: every channel times an alpha fits a 16-bit lane.
-GLYPH_ROW_KERNEL void PremultiplyRow(const QRgb* in, QRgb* out, int n) {
-  int x = 0;
-  for (; x + 16 <= n; x += 16) {
-    Pixels16 c;
-    std::memcpy(&c, in + x, sizeof c);
-    const Pixels16 a32 = c >> 24;
-    const Lanes32 a = (Lanes32)(a32 | (a32 << 16));
-    Lanes32 rb = (Lanes32)(c & 0xff00ff) * a;
-    rb = (rb + (rb >> 8) + 0x80) >> 8;
-    Lanes32 ag = (Lanes32)((c >> 8) & 0xff00ff) * a;
-    ag = ag + (ag >> 8) + 0x80;
-    const Pixels16 p = (a32 << 24) | ((Pixels16)rb & 0xff00ff) | ((Pixels16)ag & 0xff00);
-    std::memcpy(out + x, &p, sizeof p);
-  }
-  for (; x < n; ++x) out[x] = qPremultiply(in[x]);
-}
-
-}  // namespace
 
 void SizePreviews::Clear() {
   previews_.clear();
   drawnKeys_.clear();
   mainKey_ = 0;
   sourcesKey_ = 0;
+  followingShown_ = false;
   sources_.reset();
   updater_.Forget();
 }
@@ -55,22 +22,6 @@ void SizePreviews::PaintWhole(size_t i) {
   SizePreview& p = previews_[i];
   p.Painted = p.Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   p.Changed = p.Image.rect();
-}
-
-void SizePreviews::PaintArea(size_t i, const QRect& area) {
-  SizePreview& p = previews_[i];
-  if (p.Image.format() != QImage::Format_ARGB32 || p.Painted.size() != p.Image.size() ||
-      p.Painted.format() != QImage::Format_ARGB32_Premultiplied) {
-    PaintWhole(i);
-    return;
-  }
-  const QRect part = area & p.Image.rect();
-  p.Changed = part;
-  for (int y = part.top(); y <= part.bottom(); ++y) {
-    const auto* in = reinterpret_cast<const QRgb*>(p.Image.constScanLine(y)) + part.left();
-    auto* out = reinterpret_cast<QRgb*>(p.Painted.scanLine(y)) + part.left();
-    PremultiplyRow(in, out, part.width());
-  }
 }
 
 const SizePreview* SizePreviews::Find(int size) const {
@@ -117,29 +68,35 @@ void SizePreviews::UpdateDerived(IconDocument& doc) {
     sourcesKey_ = 0;
     sources_.reset();
     mainKey_ = 0;
+    followingShown_ = false;
   }
-  if (doc.EditedSize() == 0 && doc.Pages.Deferred()) {
-    // A drag on the main page: the straight page is caught up only where the drag changed it,
-    // and the previews made from it before follow that part alone.
-    const qint64 before = doc.Pages.LastComposite().cacheKey();
-    const QRect changed = doc.Pages.CatchUpChanged();
-    const QImage& page = doc.Pages.LastComposite();
-    if (before == mainKey_ && mainKey_ != 0) {
-      std::vector<QImage*> icons;
-      std::vector<int> sizes;
-      for (size_t i : derived) {
-        icons.push_back(&previews_[i].Image);
-        sizes.push_back(previews_[i].Size);
-      }
-      std::vector<QRect> remade;
-      updater_.UpdateIcons(page, icons, sizes, changed, &remade);
-      for (size_t k = 0; k < derived.size(); ++k) PaintArea(derived[k], remade[k]);
-      mainKey_ = page.cacheKey();
-      return;
+  if (doc.EditedSize() == 0 && doc.Pages.Deferred() && followingShown_) {
+    // A drag on the main page: the previews follow the shown page itself where the drag changed
+    // it, and the straight page is left to be caught up when something reads it.
+    const QRect changed = doc.Pages.TakeShownChanges();
+    std::vector<QImage*> icons, painted;
+    std::vector<int> sizes;
+    for (size_t i : derived) {
+      icons.push_back(&previews_[i].Image);
+      painted.push_back(&previews_[i].Painted);
+      sizes.push_back(previews_[i].Size);
     }
+    std::vector<QRect> remade;
+    updater_.UpdateIcons(doc.Pages.Shown(), icons, sizes, changed, &remade, &painted);
+    for (size_t k = 0; k < derived.size(); ++k) previews_[derived[k]].Changed = remade[k];
+    mainKey_ = 0;
+    return;
   }
   const QImage& page = doc.MainComposite();
-  if (page.cacheKey() == mainKey_) return;
+  // On the main page the straight page is now the shown one made straight, so previews of
+  // either are of both: previews that followed the shown page are current if it did not change.
+  const bool onMain = doc.EditedSize() == 0;
+  const bool shownChanged = onMain && !doc.Pages.TakeShownChanges().isEmpty();
+  if (page.cacheKey() == mainKey_ || (followingShown_ && onMain && !shownChanged)) {
+    mainKey_ = page.cacheKey();
+    followingShown_ = onMain;
+    return;
+  }
   updater_.Forget();
   std::vector<int> sizes;
   for (size_t i : derived) sizes.push_back(previews_[i].Size);
@@ -149,6 +106,7 @@ void SizePreviews::UpdateDerived(IconDocument& doc) {
     PaintWhole(derived[k]);
   }
   mainKey_ = page.cacheKey();
+  followingShown_ = onMain;
 }
 
 void SizePreviews::UpdateFromSources(IconDocument& doc, const std::vector<size_t>& derived) {
@@ -160,6 +118,7 @@ void SizePreviews::UpdateFromSources(IconDocument& doc, const std::vector<size_t
       PaintWhole(derived[k]);
     }
     sourcesKey_ = key;
+    followingShown_ = false;
   };
   if (doc.EditedSize() == 0 && doc.Pages.Deferred() && sources_ && sourcesKey_ != 0) {
     // A drag on the main page: the pieces follow the part of the page it changed.

@@ -44,14 +44,16 @@ class SizePreviews {
   void UpdateDerived(IconDocument& doc);
   void UpdateFromSources(IconDocument& doc, const std::vector<size_t>& derived);
   void UpdateDrawn(IconDocument& doc);
-  // Makes preview i's painting image again: whole, or only `area` where the rest is current.
+  // Makes preview i's painting image again, whole.
   void PaintWhole(size_t i);
-  void PaintArea(size_t i, const QRect& area);
 
   std::vector<SizePreview> previews_;
   // What each preview was made from: the main page's flattened image, and for each hand-drawn
   // size its page's revision or, for the size being edited, its flattened image.
   qint64 mainKey_ = 0;
+  // The derived previews are the downscale's of the main page as shown when its changes were
+  // last taken (PageImages::TakeShownChanges), so a drag can be followed from there.
+  bool followingShown_ = false;
   // The same for derived sizes drawn from sources; 0 while they are the downscale's.
   qint64 sourcesKey_ = 0;
   // The pieces those were laid from, kept for following a drag.

@@ -95,21 +95,27 @@ class IconUpdater {
   // (the first call, after Forget, or when the page's size or the sizes differ), the icons must
   // be up to date with a page that differed from `page` only inside `pageArea`, and everything is
   // kept anew from `page`. An icon of another size or format is made whole. With `remade`, each
-  // icon's pixels written in this call lie within (*remade)[i] (empty when none were).
+  // icon's pixels written in this call lie within (*remade)[i] (empty when none were). With
+  // `painted`, (*painted)[i] is a premultiplied copy of icons[i] for painting, kept level with it:
+  // each pixel written is written there too, premultiplied as QImage converts it (a copy of
+  // another size or format is made whole).
   void UpdateIcons(const QImage& page, const std::vector<QImage*>& icons,
                    const std::vector<int>& sizes, const QRect& pageArea,
-                   std::vector<QRect>* remade = nullptr);
+                   std::vector<QRect>* remade = nullptr,
+                   const std::vector<QImage*>* painted = nullptr);
   // The same for a caller that knows exactly which pixels changed: they are not looked for.
   void UpdateIcons(const QImage& page, const std::vector<QImage*>& icons,
                    const std::vector<int>& sizes, const ChangedRuns& changed,
-                   std::vector<QRect>* remade = nullptr);
+                   std::vector<QRect>* remade = nullptr,
+                   const std::vector<QImage*>* painted = nullptr);
   // Drops what is kept: the next call keeps everything anew.
   void Forget();
 
  private:
   struct Kept;
   void Update(const QImage& page, const std::vector<QImage*>& icons, const std::vector<int>& sizes,
-              const QRect& pageArea, const ChangedRuns* changed, std::vector<QRect>* remade);
+              const QRect& pageArea, const ChangedRuns* changed, std::vector<QRect>* remade,
+              const std::vector<QImage*>* painted);
 
   std::unique_ptr<Kept> kept_;
 };

@@ -1,6 +1,8 @@
 // Following a drag on the page: every result pixel's filter sums are kept between steps, and a
 // changed page pixel adds its change to the sums it reaches. The sums are exact whole numbers
 // (icon_downscale_parts.h), so the icons come out bit for bit as a whole render makes them.
+#include <QRgb>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -20,6 +22,15 @@ namespace {
 // the page (the side of a growing shape) then costs one filter pass down per column instead of
 // one per result column it reaches.
 constexpr int kNarrowRun = 2;
+
+// Premultiplied pixels made straight by QImage's own conversion, whose rounding the straight page
+// of a premultiplied one has.
+QImage StraightPixels(std::vector<uint32_t>& pixels) {
+  if (pixels.empty()) return QImage();
+  const QImage wrapped(reinterpret_cast<const uchar*>(pixels.data()), int(pixels.size()), 1,
+                       QImage::Format_ARGB32_Premultiplied);
+  return wrapped.convertToFormat(QImage::Format_ARGB32);
+}
 
 }  // namespace
 
@@ -41,24 +52,41 @@ struct IconUpdater::Kept {
   };
   int width = 0, height = 0;
   std::vector<int> sides;
+  bool premultiplied = false;    // the page comes premultiplied, as QImage converts it
   std::vector<uint32_t> page;    // straight pixels as last seen
+  std::vector<uint32_t> shown;   // for a premultiplied page, its pixels as last seen
   std::vector<Size> sizes;
   std::vector<double> change;    // one row's change in whole numbers, pixel c at c * 4
   std::vector<uint32_t> before;  // the changed run as it was, pixel c at c
   std::vector<Dot> dots;         // this step's changes in narrow runs
+  struct Run {
+    int r, c0, c1;
+  };
+  std::vector<Run> runs;           // this step's changed runs
+  std::vector<uint32_t> gathered;  // their premultiplied pixels, one run after another
 
-  Kept(const QImage& src, const std::vector<int>& wanted)
-      : width(src.width()), height(src.height()), sides(wanted), page(size_t(width) * height),
-        change(size_t(width) * 4), before(size_t(width)) {
+  // `src` straight (ARGB32), or premultiplied with `straight` its conversion.
+  Kept(const QImage& src, const QImage& straight, const std::vector<int>& wanted)
+      : width(src.width()), height(src.height()), sides(wanted),
+        premultiplied(src.format() == QImage::Format_ARGB32_Premultiplied),
+        page(size_t(width) * height), change(size_t(width) * 4), before(size_t(width)) {
     for (int r = 0; r < height; ++r) {
-      const auto* in = reinterpret_cast<const uint32_t*>(src.constScanLine(r));
+      const auto* in = reinterpret_cast<const uint32_t*>(straight.constScanLine(r));
       std::copy(in, in + width, &page[size_t(r) * width]);
     }
+    if (premultiplied) {
+      shown.resize(size_t(width) * height);
+      for (int r = 0; r < height; ++r) {
+        const auto* in = reinterpret_cast<const uint32_t*>(src.constScanLine(r));
+        std::copy(in, in + width, &shown[size_t(r) * width]);
+      }
+    }
     for (int side : sides) sizes.push_back(MakeSize(side));
-    SumEverything(src);
+    SumEverything(straight);
   }
 
   const uint32_t* Row(int r) const { return &page[size_t(r) * width]; }
+
 
   Size MakeSize(int side) {
     Size s;
@@ -139,37 +167,42 @@ struct IconUpdater::Kept {
     s.rangeMarks.Mark(x0, x1, y0, y1);
   }
 
-  // The run c0..c1 of row r within `area` that differs from the page kept, taken into the kept
-  // page with its change in `change` and its old pixels in `before`; false when nothing differs.
-  bool TakeRow(const QImage& src, int r, const QRect& area, const ChangedRuns* changed, int& c0,
-               int& c1) {
-    const auto* now = reinterpret_cast<const uint32_t*>(src.constScanLine(r));
+  // Straight pixels c0..c1 of row r (pixel c at now[c - c0]) taken into the kept page, with
+  // their change in `change` and the old pixels in `before`.
+  void TakeRun(int r, int c0, int c1, const uint32_t* now) {
     uint32_t* kept = &page[size_t(r) * width];
+    for (int c = c0; c <= c1; ++c) {
+      const uint32_t is = now[c - c0];
+      double was[4], will[4];
+      Premultiplied(kept[c], was);
+      Premultiplied(is, will);
+      for (int k = 0; k < 4; ++k) change[size_t(c) * 4 + size_t(k)] = will[k] - was[k];
+      before[size_t(c)] = kept[c];
+      kept[c] = is;
+    }
+  }
+
+  // The changed run c0..c1 of row r of `src` within `area` (c0 > c1 when none): as told, or
+  // found by comparing with the page kept (the premultiplied one for a premultiplied page).
+  void FindRun(const QImage& src, int r, const QRect& area, const ChangedRuns* changed, int& c0,
+               int& c1) const {
     if (changed) {
       const auto& run = changed->runs[size_t(r - changed->top)];
       c0 = std::max(run.first, 0);
       c1 = std::min(run.second, width - 1);
-    } else {
-      c0 = area.left();
-      c1 = area.right();
-      ChangedRun(now, kept, c0, c1);
+      return;
     }
-    if (c0 > c1) return false;
-    for (int c = c0; c <= c1; ++c) {
-      double was[4], is[4];
-      Premultiplied(kept[c], was);
-      Premultiplied(now[c], is);
-      for (int k = 0; k < 4; ++k) change[size_t(c) * 4 + size_t(k)] = is[k] - was[k];
-      before[size_t(c)] = kept[c];
-      kept[c] = now[c];
-    }
-    return true;
+    const auto* now = reinterpret_cast<const uint32_t*>(src.constScanLine(r));
+    c0 = area.left();
+    c1 = area.right();
+    ChangedRun(now, premultiplied ? &shown[size_t(r) * width] : Row(r), c0, c1);
   }
 
   // Columns c0..c1 of row r into the icons that show the page itself.
-  void PlaceWhole(const QImage& src, int r, int c0, int c1, const std::vector<QImage*>& icons,
-                  const std::vector<bool>& made, std::vector<QRect>& remade) {
-    const auto* now = reinterpret_cast<const uint32_t*>(src.constScanLine(r));
+  void PlaceWhole(int r, int c0, int c1, const std::vector<QImage*>& icons,
+                  const std::vector<QImage*>& painted, const std::vector<bool>& made,
+                  std::vector<QRect>& remade) {
+    const uint32_t* now = Row(r);
     for (size_t i = 0; i < made.size(); ++i) {
       const Size& s = sizes[i];
       if (!s.whole || made[i] || s.y0 + r >= icons[i]->height()) continue;
@@ -177,6 +210,10 @@ struct IconUpdater::Kept {
       if (w <= 0) continue;
       auto* out = reinterpret_cast<uint32_t*>(icons[i]->scanLine(s.y0 + r)) + s.x0 + c0;
       std::copy(now + c0, now + c0 + w, out);
+      if (painted[i]) {
+        auto* shown = reinterpret_cast<uint32_t*>(painted[i]->scanLine(s.y0 + r)) + s.x0 + c0;
+        for (int k = 0; k < w; ++k) shown[k] = qPremultiply(now[c0 + k]);
+      }
       remade[i] |= QRect(s.x0 + c0, s.y0 + r, w, 1);
     }
   }
@@ -252,20 +289,40 @@ struct IconUpdater::Kept {
   // page itself; what they reach in the other icons is left marked. A page kept just now differs
   // nowhere, yet all of `area` is new to the icons.
   void Follow(const QImage& src, const QRect& area, const ChangedRuns* changed, bool fresh,
-              const std::vector<QImage*>& icons, const std::vector<bool>& made,
-              std::vector<QRect>& remade) {
+              const std::vector<QImage*>& icons, const std::vector<QImage*>& painted,
+              const std::vector<bool>& made, std::vector<QRect>& remade) {
     if (area.isEmpty()) return;
     if (fresh) {
       MarkArea(area);
       for (int r = area.top(); r <= area.bottom(); ++r) {
-        PlaceWhole(src, r, area.left(), area.right(), icons, made, remade);
+        PlaceWhole(r, area.left(), area.right(), icons, painted, made, remade);
       }
       return;
     }
+    // The changed runs first; a premultiplied page's are made straight together, in one
+    // conversion, and kept as they came.
+    runs.clear();
+    gathered.clear();
     for (int r = area.top(); r <= area.bottom(); ++r) {
       int c0, c1;
-      if (!TakeRow(src, r, area, changed, c0, c1)) continue;
-      PlaceWhole(src, r, c0, c1, icons, made, remade);
+      FindRun(src, r, area, changed, c0, c1);
+      if (c0 > c1) continue;
+      runs.push_back({r, c0, c1});
+      if (!premultiplied) continue;
+      const auto* now = reinterpret_cast<const uint32_t*>(src.constScanLine(r));
+      gathered.insert(gathered.end(), now + c0, now + c1 + 1);
+      std::copy(now + c0, now + c1 + 1, &shown[size_t(r) * width + size_t(c0)]);
+    }
+    const QImage straight = premultiplied ? StraightPixels(gathered) : QImage();
+    const auto* made0 = reinterpret_cast<const uint32_t*>(straight.constBits());
+    size_t at = 0;
+    for (const auto& [r, c0, c1] : runs) {
+      const uint32_t* now =
+          premultiplied ? made0 + at
+                        : reinterpret_cast<const uint32_t*>(src.constScanLine(r)) + c0;
+      at += size_t(c1 - c0 + 1);
+      TakeRun(r, c0, c1, now);
+      PlaceWhole(r, c0, c1, icons, painted, made, remade);
       FollowRow(r, c0, c1);
     }
     Settle();
@@ -273,8 +330,8 @@ struct IconUpdater::Kept {
   }
 
   // Remakes the marked result pixels of every icon not made whole.
-  void Remake(const std::vector<QImage*>& icons, const std::vector<bool>& made,
-              std::vector<QRect>& remade) {
+  void Remake(const std::vector<QImage*>& icons, const std::vector<QImage*>& painted,
+              const std::vector<bool>& made, std::vector<QRect>& remade) {
     for (size_t i = 0; i < made.size(); ++i) {
       const Size& s = sizes[i];
       if (made[i] || s.skip || s.whole) continue;
@@ -290,6 +347,11 @@ struct IconUpdater::Kept {
           CrispColumn(s.sinc, s.area, s.range.data(), x, y0, y1, out, stride);
         } else {
           AreaColumn(s.area, x, y0, y1, out, stride);
+        }
+        if (painted[i]) {
+          const size_t step = size_t(painted[i]->bytesPerLine()) / 4;
+          uint32_t* shown = reinterpret_cast<uint32_t*>(painted[i]->scanLine(s.y0)) + s.x0 + x;
+          for (int y = y0; y <= y1; ++y) shown[size_t(y) * step] = qPremultiply(out[size_t(y) * stride]);
         }
         remade[i] |= QRect(s.x0 + x, s.y0 + y0, 1, y1 - y0 + 1);
       }
@@ -315,21 +377,30 @@ QRect ChangedRuns::Bounds() const {
 
 void IconUpdater::UpdateIcons(const QImage& page, const std::vector<QImage*>& icons,
                               const std::vector<int>& sides, const QRect& pageArea,
-                              std::vector<QRect>* remade) {
-  Update(page, icons, sides, pageArea, nullptr, remade);
+                              std::vector<QRect>* remade, const std::vector<QImage*>* painted) {
+  Update(page, icons, sides, pageArea, nullptr, remade, painted);
 }
 
 void IconUpdater::UpdateIcons(const QImage& page, const std::vector<QImage*>& icons,
                               const std::vector<int>& sides, const ChangedRuns& changed,
-                              std::vector<QRect>* remade) {
-  Update(page, icons, sides, changed.Bounds(), &changed, remade);
+                              std::vector<QRect>* remade, const std::vector<QImage*>* painted) {
+  Update(page, icons, sides, changed.Bounds(), &changed, remade, painted);
 }
 
 void IconUpdater::Update(const QImage& source, const std::vector<QImage*>& icons,
                          const std::vector<int>& sides, const QRect& pageArea,
-                         const ChangedRuns* changed, std::vector<QRect>* remadeOut) {
-  const QImage page = AsArgb32(source);
+                         const ChangedRuns* changed, std::vector<QRect>* remadeOut,
+                         const std::vector<QImage*>* paintedIn) {
+  // A premultiplied page is followed as it comes; only what changed is made straight.
+  const bool shownPage = source.format() == QImage::Format_ARGB32_Premultiplied;
+  const QImage page = shownPage ? source : AsArgb32(source);
   const size_t n = std::min(icons.size(), sides.size());
+  // The painting copies, each made whole where it is not level with its icon in size and form.
+  std::vector<QImage*> painted(n, nullptr);
+  const auto paintWhole = [&](size_t i) {
+    if (painted[i]) *painted[i] = icons[i]->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  };
+  for (size_t i = 0; paintedIn && i < n && i < paintedIn->size(); ++i) painted[i] = (*paintedIn)[i];
   const std::vector<int> wanted(sides.begin(), sides.begin() + ptrdiff_t(n));
   std::vector<QRect> remade(n);
   const auto report = [&] {
@@ -337,28 +408,44 @@ void IconUpdater::Update(const QImage& source, const std::vector<QImage*>& icons
   };
   if (page.isNull()) {
     Forget();
-    IconDownscaler(page).UpdateIcons(icons, wanted, pageArea);
-    for (size_t i = 0; i < n; ++i) remade[i] = icons[i]->rect();
+    IconDownscaler(QImage()).UpdateIcons(icons, wanted, pageArea);
+    for (size_t i = 0; i < n; ++i) {
+      remade[i] = icons[i]->rect();
+      paintWhole(i);
+    }
     report();
     return;
   }
   const bool fresh = !kept_ || kept_->width != page.width() || kept_->height != page.height() ||
-                     kept_->sides != wanted;
-  if (fresh) kept_ = std::make_unique<Kept>(page, wanted);
+                     kept_->sides != wanted || kept_->premultiplied != shownPage;
+  // The straight page, made whole only when everything is kept anew.
+  QImage straight;
+  if (fresh) {
+    straight = shownPage ? page.convertToFormat(QImage::Format_ARGB32) : page;
+    kept_ = std::make_unique<Kept>(page, straight, wanted);
+  }
   Kept& k = *kept_;
   std::vector<bool> made(n, false);  // made whole here, nothing left to follow
   for (size_t i = 0; i < n; ++i) {
     QImage& icon = *icons[i];
     if (icon.isNull() || icon.size() != QSize(sides[i], sides[i]) ||
         icon.format() != QImage::Format_ARGB32) {
-      icon = IconDownscaler(page).RenderIcon(sides[i]);
+      if (straight.isNull()) {
+        straight = shownPage ? page.convertToFormat(QImage::Format_ARGB32) : page;
+      }
+      icon = IconDownscaler(straight).RenderIcon(sides[i]);
       made[i] = true;
+      remade[i] = icon.rect();
+      paintWhole(i);
+    } else if (painted[i] && (painted[i]->size() != icon.size() ||
+                              painted[i]->format() != QImage::Format_ARGB32_Premultiplied)) {
+      paintWhole(i);
       remade[i] = icon.rect();
     }
     k.sizes[i].marks.Reset(k.sizes[i].w);
     k.sizes[i].rangeMarks.Reset(k.sizes[i].w);
   }
-  k.Follow(page, pageArea & page.rect(), changed, fresh, icons, made, remade);
-  k.Remake(icons, made, remade);
+  k.Follow(page, pageArea & page.rect(), changed, fresh, icons, painted, made, remade);
+  k.Remake(icons, painted, made, remade);
   report();
 }

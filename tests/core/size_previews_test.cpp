@@ -157,6 +157,13 @@ TEST(SizePreviews, AStrokeOnTheMainPageRemakesOnlyWhatItReachesWithTheSameBits) 
     }
   }
   doc.FinishFastEdit();
+  // The drag's end catches the straight page up to what the previews already show: they stay.
+  std::vector<const uchar*> kept;
+  for (const SizePreview& p : previews.Previews()) kept.push_back(p.Image.constBits());
+  previews.Update(doc);
+  for (size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ(previews.Previews()[i].Image.constBits(), kept[i]) << previews.Previews()[i].Size;
+  }
   ExpectAsExported(previews, doc);
 }
 

@@ -406,6 +406,9 @@ TEST(IconUpdater, FollowsEachChangeWithTheBitsOfAWholeRender) {
   const std::vector<int> sizes = {160, 128, 100, 64, 48, 40, 33, 16, 3, 1, 0, 16};
   QImage page = RandomImage(160, 100, 3);
   std::vector<QImage> icons = IconDownscaler(page).RenderIcons(sizes);
+  // Painting copies: none yet, so the first step makes them whole.
+  std::vector<QImage> paintedImages(sizes.size());
+  std::vector<QImage*> painted = Pointers(paintedImages);
   IconUpdater updater;
   uint32_t seed = 10;
   for (const auto& step : steps) {
@@ -414,8 +417,12 @@ TEST(IconUpdater, FollowsEachChangeWithTheBitsOfAWholeRender) {
     if (!step.changed.isEmpty()) Scribble(page, step.changed, ++seed);
     const std::vector<QImage> before = icons;
     std::vector<QRect> remade;
-    updater.UpdateIcons(page, Pointers(icons), sizes, step.told, &remade);
+    updater.UpdateIcons(page, Pointers(icons), sizes, step.told, &remade, &painted);
     ExpectWhole(page, icons, sizes);
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      EXPECT_EQ(paintedImages[i], icons[i].convertToFormat(QImage::Format_ARGB32_Premultiplied))
+          << "size " << sizes[i];
+    }
     // Every pixel that changed lies in the rectangle reported as remade.
     ASSERT_EQ(remade.size(), sizes.size());
     for (size_t i = 0; i < sizes.size(); ++i) {
@@ -497,6 +504,28 @@ TEST(IconUpdater, ChangedRunsAndPageEdgesGiveTheBitsOfAWholeRender) {
     updater.UpdateIcons(page, Pointers(icons), sizes, patch);
   }
   ExpectWhole(page, icons, sizes);
+}
+
+TEST(IconUpdater, APremultipliedPageIsFollowedAsItsStraightConversion) {
+  // Steps on a premultiplied page, told as areas: the icons are those of the page QImage makes
+  // straight. Partly transparent noise, so the conversion's rounding counts everywhere.
+  QImage page = RandomImage(157, 103, 41).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const std::vector<int> sizes = {157, 100, 48, 24, 16};
+  std::vector<QImage> icons =
+      IconDownscaler(page.convertToFormat(QImage::Format_ARGB32)).RenderIcons(sizes);
+  IconUpdater updater;
+  const QRect steps[] = {{40, 30, 3, 3}, {0, 0, 1, 103}, {10, 60, 147, 2}, {0, 0, 157, 103}};
+  uint32_t seed = 50;
+  for (const QRect& step : steps) {
+    SCOPED_TRACE(testing::Message() << step.x() << "," << step.y());
+    const QImage noise = RandomImage(step.width(), step.height(), ++seed);
+    QPainter p(&page);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(step.topLeft(), noise);
+    p.end();
+    updater.UpdateIcons(page, Pointers(icons), sizes, step.adjusted(-2, -2, 2, 2));
+    ExpectWhole(page.convertToFormat(QImage::Format_ARGB32), icons, sizes);
+  }
 }
 
 TEST(IconUpdater, TheHoldNarrowsAgainWhenAnOutlyingPixelComesBack) {

@@ -337,24 +337,35 @@ struct IconUpdater::Kept {
       if (made[i] || s.skip || s.whole) continue;
       QImage& icon = *icons[i];
       const size_t stride = size_t(icon.bytesPerLine()) / 4;
+      // Row s.y0 of the icon, so a kernel's row y lands on icon row s.y0 + y.
+      uint32_t* top = reinterpret_cast<uint32_t*>(icon.bits()) + size_t(s.y0) * stride + s.x0;
+      uint32_t* paintTop = nullptr;
+      size_t paintStride = 0;
+      if (painted[i]) {
+        paintStride = size_t(painted[i]->bytesPerLine()) / 4;
+        paintTop = reinterpret_cast<uint32_t*>(painted[i]->bits()) + size_t(s.y0) * paintStride +
+                   s.x0;
+      }
+      int left = s.w, right = -1, first = s.h, last = -1;
       for (int x = 0; x < s.w && s.x0 + x < icon.width(); ++x) {
         const int y0 = s.marks.first[size_t(x)];
         const int y1 = std::min(s.marks.last[size_t(x)], icon.height() - s.y0 - 1);
         if (y0 > y1) continue;
-        // Row y of this column, so the kernels' row y0 lands on icon row s.y0 + y0.
-        uint32_t* out = reinterpret_cast<uint32_t*>(icon.scanLine(s.y0)) + s.x0 + x;
+        uint32_t* out = top + x;
         if (s.crisp) {
           CrispColumn(s.sinc, s.area, s.range.data(), x, y0, y1, out, stride);
         } else {
           AreaColumn(s.area, x, y0, y1, out, stride);
         }
-        if (painted[i]) {
-          const size_t step = size_t(painted[i]->bytesPerLine()) / 4;
-          uint32_t* shown = reinterpret_cast<uint32_t*>(painted[i]->scanLine(s.y0)) + s.x0 + x;
-          for (int y = y0; y <= y1; ++y) shown[size_t(y) * step] = qPremultiply(out[size_t(y) * stride]);
+        for (int y = y0; paintTop && y <= y1; ++y) {
+          paintTop[size_t(y) * paintStride + size_t(x)] = qPremultiply(out[size_t(y) * stride]);
         }
-        remade[i] |= QRect(s.x0 + x, s.y0 + y0, 1, y1 - y0 + 1);
+        left = std::min(left, x);
+        right = x;
+        first = std::min(first, y0);
+        last = std::max(last, y1);
       }
+      if (right >= 0) remade[i] |= QRect(s.x0 + left, s.y0 + first, right - left + 1, last - first + 1);
     }
   }
 };

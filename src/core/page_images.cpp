@@ -1,7 +1,6 @@
 #include "page_images.h"
 
 #include <QRgb>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -53,7 +52,7 @@ inline bool Settled(uint32_t shown, uint32_t kept) {
 }
 
 __attribute__((always_inline)) inline void CatchUpPixel(const uint32_t* shown, uint32_t* kept,
-                                                       std::vector<uint32_t*>& partial) {
+                                                        std::vector<uint32_t*>& partial) {
   if (Settled(*shown, *kept)) return;
   *kept = *shown;
   if (!Plain(*shown)) partial.push_back(kept);

@@ -7,7 +7,6 @@
 #include "core/source_sizes.h"
 #include "imaging/icon_downscale.h"
 
-
 void SizePreviews::Clear() {
   previews_.clear();
   drawnKeys_.clear();

@@ -1,15 +1,15 @@
 #include "imaging/icon_downscale.h"
-#include "imaging/icon_downscale_parts.h"
-#include "imaging/icon_filter_passes.h"
-
-#include "imaging/export_resolution.h"
-#include "imaging/rounding.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
+
+#include "imaging/export_resolution.h"
+#include "imaging/icon_downscale_parts.h"
+#include "imaging/icon_filter_passes.h"
+#include "imaging/rounding.h"
 
 using icon_downscale::kWeightOne;
 using icon_downscale::Taps;
@@ -53,7 +53,6 @@ std::vector<Taps> Identity(int n) {
   return taps;
 }
 
-
 }  // namespace
 
 namespace icon_downscale {
@@ -68,7 +67,8 @@ std::vector<Taps> AreaTaps(int src, int dst) {
     const int first = int(std::floor(lo));
     const int last = std::min(src - 1, int(std::ceil(hi)) - 1);
     std::vector<double> w;
-    for (int j = first; j <= last; ++j) w.push_back(std::min(hi, j + 1.0) - std::max(lo, double(j)));
+    for (int j = first; j <= last; ++j)
+      w.push_back(std::min(hi, j + 1.0) - std::max(lo, double(j)));
     taps[i].first = first;
     Normalise(taps[i], w);
   }
@@ -119,9 +119,9 @@ SharedTaps CachedTaps(bool sinc, int src, int dst) {
     if (e.sinc == sinc && e.src == src && e.dst == dst) return e.taps;
   }
   if (kept.size() >= kKept) kept.erase(kept.begin());
-  kept.push_back(Entry{sinc, src, dst,
-                       std::make_shared<const std::vector<Taps>>(sinc ? SincTaps(src, dst)
-                                                                      : AreaTaps(src, dst))});
+  kept.push_back(Entry{
+      sinc, src, dst,
+      std::make_shared<const std::vector<Taps>>(sinc ? SincTaps(src, dst) : AreaTaps(src, dst))});
   return kept.back().taps;
 }
 
@@ -177,13 +177,15 @@ struct KeepRows {
 class CrispJob : public SizeJob {
  public:
   CrispJob(int srcWidth, int srcHeight, const ResultPart& p)
-      : width_(p.width), height_(p.height),
+      : width_(p.width),
+        height_(p.height),
         sinc_(PartTaps(true, srcWidth, p.dstWidth, p.x0, p.width),
               PartTaps(true, srcHeight, p.dstHeight, p.y0, p.height)),
         area_(PartTaps(false, srcWidth, p.dstWidth, p.x0, p.width),
               PartTaps(false, srcHeight, p.dstHeight, p.y0, p.height)),
         range_(srcWidth, srcHeight, p),
-        sincPlane_(size_t(width_) * height_ * 4), areaPlane_(size_t(width_) * height_ * 4) {}
+        sincPlane_(size_t(width_) * height_ * 4),
+        areaPlane_(size_t(width_) * height_ * 4) {}
 
   void Feed(int r, const double* src, const uint32_t* straight) override {
     sinc_.Feed(r, src, KeepRows{sincPlane_, width_});
@@ -289,7 +291,6 @@ void PlaceRows(const QImage& part, QImage& icon, int x, int y) {
   }
 }
 
-
 bool Unusable(const QImage& src, int width, int height) {
   return src.isNull() || width < 1 || height < 1;
 }
@@ -354,8 +355,8 @@ std::vector<QImage> IconDownscaler::RenderIcons(const std::vector<int>& sizes) c
   std::vector<size_t> jobOf;  // which size each job makes
   for (size_t i = 0; i < sizes.size(); ++i) {
     if (page_.isNull() || sizes[i] < 1) continue;
-    fits[i] = FitRectangle(float(page_.width()), float(page_.height()), float(sizes[i]),
-                           float(sizes[i]));
+    fits[i] =
+        FitRectangle(float(page_.width()), float(page_.height()), float(sizes[i]), float(sizes[i]));
     const int w = std::min(fits[i].W, page_.width()), h = std::min(fits[i].H, page_.height());
     if (w < 1 || h < 1) continue;
     if (w == page_.width() && h == page_.height()) {

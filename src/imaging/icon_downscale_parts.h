@@ -4,7 +4,6 @@
 // Internal to imaging/: only icon_downscale.cpp and icon_updater.cpp include it.
 
 #include <QImage>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

@@ -136,8 +136,11 @@ WIDE_KERNEL void DownThenAcross(const Taps* xs, const Taps* ys, int x0, int x1, 
 }  // namespace
 
 FilterSums::FilterSums(std::vector<Taps> xs, std::vector<Taps> ys, int pageColumns, int pageRows)
-    : xs_(std::move(xs)), ys_(std::move(ys)), reachX_(TapsReach(xs_, pageColumns)),
-      reachY_(TapsReach(ys_, pageRows)), sums_(xs_.size() * ys_.size() * 4) {}
+    : xs_(std::move(xs)),
+      ys_(std::move(ys)),
+      reachX_(TapsReach(xs_, pageColumns)),
+      reachY_(TapsReach(ys_, pageRows)),
+      sums_(xs_.size() * ys_.size() * 4) {}
 
 void FilterSums::AddRow(int r, int c0, int c1, const double* change, Marks& marks) {
   int x0, x1, y0, y1;
@@ -199,7 +202,8 @@ inline Lanes8 WholePair(uint32_t p, uint32_t q) {
   const Lanes8 v = __builtin_convertvector(bytes, Lanes8);
   const Lanes8 alphas = __builtin_shuffle(v, Lanes8{3, 3, 3, 3, 7, 7, 7, 7});
   const Lanes8 isAlpha = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
-  const Lanes8 times = (alphas & ~isAlpha) | (Lanes8{255, 255, 255, 255, 255, 255, 255, 255} & isAlpha);
+  const Lanes8 times =
+      (alphas & ~isAlpha) | (Lanes8{255, 255, 255, 255, 255, 255, 255, 255} & isAlpha);
   return v * times;
 }
 
@@ -217,8 +221,7 @@ inline Lanes8 Widen(Lanes8 a, Lanes8 b) {
   return (Min8(a, b) & kLowHalf) | (Max8(a, b) & ~kLowHalf);
 }
 
-// Plain SSE2 does these 16-bit comparisons in two instructions each; wider vectors would not pay
-// for a call through the chooser on the short runs this mostly sees.
+// Inlined into the kernels that read ranges, so it takes their instructions.
 inline Lanes8 RangeLanes(const uint32_t* row, int x0, int x1) {
   if (x0 == x1) return WholePair(row[x0], row[x0]);
   Lanes8 lo = WholePair(row[x0], row[x0]), hi = lo;
@@ -238,7 +241,7 @@ inline Lanes8 RangeLanes(const uint32_t* row, int x0, int x1) {
 
 }  // namespace
 
-Range8 RangeOfStraight(const uint32_t* row, int x0, int x1) {
+WIDE_KERNEL Range8 RangeOfStraight(const uint32_t* row, int x0, int x1) {
   return StoreRange(RangeLanes(row, x0, x1));
 }
 
@@ -277,8 +280,8 @@ WIDE_KERNEL void AddTimes(double* dst, const double* src, double weight, size_t 
   for (size_t i = 0; i < n; i += 4) Store(dst + i, Load(dst + i) + Load(src + i) * weight);
 }
 
-void FollowRange(Range8& range, const uint32_t* now, const uint32_t* before, int c0, int c1,
-                 int f0, int f1) {
+WIDE_KERNEL void FollowRange(Range8& range, const uint32_t* now, const uint32_t* before, int c0,
+                             int c1, int f0, int f1) {
   const int a = std::max(c0, f0), b = std::min(c1, f1);
   const Lanes8 fresh = RangeLanes(now, a, b);
   if (a == f0 && b == f1) {
@@ -303,8 +306,8 @@ void FollowRange(Range8& range, const uint32_t* now, const uint32_t* before, int
   range = StoreRange((words[0] | words[1]) != 0 ? RangeLanes(now, f0, f1) : Widen(kept, fresh));
 }
 
-void FootprintColumn(const Range8* rowRange, int pageRows, int h, int x, int y0, int y1,
-                     float* range) {
+WIDE_KERNEL void FootprintColumn(const Range8* rowRange, int pageRows, int h, int x, int y0, int y1,
+                                 float* range) {
   const Range8* column = rowRange + size_t(x) * size_t(pageRows);
   for (int y = y0; y <= y1; ++y) {
     int f0, f1;

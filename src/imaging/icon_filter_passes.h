@@ -102,8 +102,8 @@ void AddTimes(double* dst, const double* src, double weight, size_t n);
 // whole rows of straight pixels; the footprint spans f0..f1). Read again from the whole
 // footprint only where the changed pixels alone cannot tell: where the old values held an end
 // that the new ones leave.
-void FollowRange(Range8& range, const uint32_t* now, const uint32_t* before, int c0, int c1,
-                 int f0, int f1);
+void FollowRange(Range8& range, const uint32_t* now, const uint32_t* before, int c0, int c1, int f0,
+                 int f1);
 
 // The hold's ranges of result pixels (x, y0..y1) of a size h results high, over their whole
 // footprints, from the ranges of each page row (column x over page row r at rowRange[x *
@@ -115,8 +115,8 @@ void FootprintColumn(const Range8* rowRange, int pageRows, int h, int x, int y0,
 // Result pixels (x, y0..y1) of a size made from their sums into `out` (row y at out + y *
 // stride), as a whole render makes them; the crisp ones held within their ranges.
 void AreaColumn(const FilterSums& area, int x, int y0, int y1, uint32_t* out, size_t stride);
-void CrispColumn(const FilterSums& sinc, const FilterSums& area, const float* range, int x,
-                 int y0, int y1, uint32_t* out, size_t stride);
+void CrispColumn(const FilterSums& sinc, const FilterSums& area, const float* range, int x, int y0,
+                 int y1, uint32_t* out, size_t stride);
 
 // One separable filter fed with source rows in order: each source row is filtered across once,
 // then added into every result row whose taps include it. A result row is handed on as soon as
@@ -173,8 +173,13 @@ class RowResampler {
 class FootprintRange {
  public:
   FootprintRange(int srcWidth, int srcHeight, const ResultPart& part)
-      : srcWidth_(srcWidth), srcHeight_(srcHeight), part_(part), width_(part.width),
-        height_(part.height), ranges_(size_t(width_) * height_), rowRanges_(size_t(width_)),
+      : srcWidth_(srcWidth),
+        srcHeight_(srcHeight),
+        part_(part),
+        width_(part.width),
+        height_(part.height),
+        ranges_(size_t(width_) * height_),
+        rowRanges_(size_t(width_)),
         begun_(size_t(height_), false) {}
 
   // Source row r (straight pixels), rows in order from 0.
@@ -192,8 +197,7 @@ class FootprintRange {
       reduced = true;
       Range8* out = &ranges_[size_t(y) * width_];
       for (int x = 0; x < width_; ++x) {
-        out[x] = begun_[size_t(y)] ? Combine(out[x], rowRanges_[size_t(x)])
-                                   : rowRanges_[size_t(x)];
+        out[x] = begun_[size_t(y)] ? Combine(out[x], rowRanges_[size_t(x)]) : rowRanges_[size_t(x)];
       }
       begun_[size_t(y)] = true;
     }

@@ -2,7 +2,6 @@
 // changed page pixel adds its change to the sums it reaches. The sums are exact whole numbers
 // (icon_downscale_parts.h), so the icons come out bit for bit as a whole render makes them.
 #include <QRgb>
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -52,9 +51,9 @@ struct IconUpdater::Kept {
   };
   int width = 0, height = 0;
   std::vector<int> sides;
-  bool premultiplied = false;    // the page comes premultiplied, as QImage converts it
-  std::vector<uint32_t> page;    // straight pixels as last seen
-  std::vector<uint32_t> shown;   // for a premultiplied page, its pixels as last seen
+  bool premultiplied = false;   // the page comes premultiplied, as QImage converts it
+  std::vector<uint32_t> page;   // straight pixels as last seen
+  std::vector<uint32_t> shown;  // for a premultiplied page, its pixels as last seen
   std::vector<Size> sizes;
   std::vector<double> change;    // one row's change in whole numbers, pixel c at c * 4
   std::vector<uint32_t> before;  // the changed run as it was, pixel c at c
@@ -67,9 +66,13 @@ struct IconUpdater::Kept {
 
   // `src` straight (ARGB32), or premultiplied with `straight` its conversion.
   Kept(const QImage& src, const QImage& straight, const std::vector<int>& wanted)
-      : width(src.width()), height(src.height()), sides(wanted),
+      : width(src.width()),
+        height(src.height()),
+        sides(wanted),
         premultiplied(src.format() == QImage::Format_ARGB32_Premultiplied),
-        page(size_t(width) * height), change(size_t(width) * 4), before(size_t(width)) {
+        page(size_t(width) * height),
+        change(size_t(width) * 4),
+        before(size_t(width)) {
     for (int r = 0; r < height; ++r) {
       const auto* in = reinterpret_cast<const uint32_t*>(straight.constScanLine(r));
       std::copy(in, in + width, &page[size_t(r) * width]);
@@ -86,7 +89,6 @@ struct IconUpdater::Kept {
   }
 
   const uint32_t* Row(int r) const { return &page[size_t(r) * width]; }
-
 
   Size MakeSize(int side) {
     Size s;
@@ -239,7 +241,8 @@ struct IconUpdater::Kept {
 
   // The step's narrow runs into the sums, down their columns and then across.
   void Settle() {
-    std::stable_sort(dots.begin(), dots.end(), [](const Dot& a, const Dot& b) { return a.c < b.c; });
+    std::stable_sort(dots.begin(), dots.end(),
+                     [](const Dot& a, const Dot& b) { return a.c < b.c; });
     for (Size& s : sizes) {
       if (s.skip || s.whole) continue;
       for (FilterSums* f : {&s.area, &s.sinc}) {
@@ -318,8 +321,7 @@ struct IconUpdater::Kept {
     size_t at = 0;
     for (const auto& [r, c0, c1] : runs) {
       const uint32_t* now =
-          premultiplied ? made0 + at
-                        : reinterpret_cast<const uint32_t*>(src.constScanLine(r)) + c0;
+          premultiplied ? made0 + at : reinterpret_cast<const uint32_t*>(src.constScanLine(r)) + c0;
       at += size_t(c1 - c0 + 1);
       TakeRun(r, c0, c1, now);
       PlaceWhole(r, c0, c1, icons, painted, made, remade);
@@ -343,8 +345,8 @@ struct IconUpdater::Kept {
       size_t paintStride = 0;
       if (painted[i]) {
         paintStride = size_t(painted[i]->bytesPerLine()) / 4;
-        paintTop = reinterpret_cast<uint32_t*>(painted[i]->bits()) + size_t(s.y0) * paintStride +
-                   s.x0;
+        paintTop =
+            reinterpret_cast<uint32_t*>(painted[i]->bits()) + size_t(s.y0) * paintStride + s.x0;
       }
       int left = s.w, right = -1, first = s.h, last = -1;
       for (int x = 0; x < s.w && s.x0 + x < icon.width(); ++x) {
@@ -365,7 +367,8 @@ struct IconUpdater::Kept {
         first = std::min(first, y0);
         last = std::max(last, y1);
       }
-      if (right >= 0) remade[i] |= QRect(s.x0 + left, s.y0 + first, right - left + 1, last - first + 1);
+      if (right >= 0)
+        remade[i] |= QRect(s.x0 + left, s.y0 + first, right - left + 1, last - first + 1);
     }
   }
 };

@@ -1,13 +1,14 @@
 // The Sizes section's images after each pointer move of a stroke preview on a 512 x 512 page of
 // 100 layers, timed in the same run as the move itself. "step_ms" is the move (restore the
 // layer, draw, recomposite the changed area, render that part of the canvas), "sizes_ms" what the
-// window does for the Sizes section after it: the previews brought up to date from the cached page,
-// their premultiplied images for painting included (the strip paints those as they are, so no
-// conversion of whole images follows any more), "update_ms" the same update timed on its own and
-// "sizes_over_step" the ratio of sizes to step; each the mean over the run. The same with "_cpu" are processor time of the whole process
-// (every thread), which other work on a busy machine does not inflate as it does the clock.
-// "area" 0 makes every preview whole on each step instead, for comparison. "source" 1 puts a
-// layer drawn from a vector source on top of the stack (the stroke goes on the layer below it).
+// window does for the Sizes section after it: the previews brought up to date from the page as
+// shown, their premultiplied images for painting included (the strip paints those as they are,
+// so no whole image is converted), "update_ms" the same update timed on its own, and
+// "sizes_over_step" the ratio of sizes to step; each the mean over the run. The same with "_cpu"
+// are processor time of the whole process (every thread), which other work on a busy machine
+// does not inflate as it does the clock. "area" 0 makes every preview whole on each step instead,
+// for comparison. "source" 1 puts a layer drawn from a vector source on top of the stack (the
+// stroke goes on the layer below it).
 #include <benchmark/benchmark.h>
 
 #include <QPainter>

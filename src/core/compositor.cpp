@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "imaging/draw_image.h"
+#include "imaging/pixel_lanes.h"
 #include "imaging/rounding.h"
 #include "imaging/shape_builders.h"
 
@@ -20,16 +21,6 @@ bool CoversPageExactly(const IconLayer& layer, int pageWidth, int pageHeight) {
          RoundedRect(layer.Bounds.X, layer.Bounds.Y, layer.Bounds.Width, layer.Bounds.Height) ==
              QRect(0, 0, pageWidth, pageHeight);
 }
-
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
-#define GLYPH_ROW_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#else
-#define GLYPH_ROW_KERNEL
-#endif
-
-// Sixteen pixels, and the same bytes seen as 16-bit lanes (one channel each, two per pixel).
-typedef uint32_t Pixels16 __attribute__((vector_size(64)));
-typedef uint16_t Lanes32 __attribute__((vector_size(64)));
 
 // dst = src over under, premultiplied, at full opacity: `under` is scaled by the source's
 // remaining alpha with the raster engine's rounding, (x * a + (x * a >> 8) + 0x80) >> 8 per

@@ -6,17 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/pixel_lanes.h"
+
 namespace {
-
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
-#define GLYPH_ROW_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#else
-#define GLYPH_ROW_KERNEL
-#endif
-
-// Sixteen pixels, and the same bytes seen as 16-bit lanes (one channel each, two per pixel).
-typedef uint32_t Pixels16 __attribute__((vector_size(64)));
-typedef uint16_t Lanes32 __attribute__((vector_size(64)));
 
 // Whether straight pixels `kept` are already what premultiplied `shown` converts to: when a kept
 // pixel, premultiplied with qPremultiply's rounding, gives the shown one back (an empty kept pixel

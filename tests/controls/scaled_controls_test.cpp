@@ -14,6 +14,7 @@
 #include "controls/ctl_title.h"
 #include "controls/form_definition.h"
 #include "controls/tool_barvs.h"
+#include "watched_strip.h"
 
 namespace {
 
@@ -69,18 +70,6 @@ TEST(ScaledControls, SizesShowOneIconPixelPerDevicePixel) {
     }
   }
 }
-
-// The strip with the region of every paint it got.
-class WatchedStrip : public CtlSizes {
- public:
-  QRegion Painted;
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    Painted += event->region();
-    CtlSizes::paintEvent(event);
-  }
-};
 
 TEST(ScaledControls, AChangedSizePixelIsPaintedAgainOverItsDevicePixel) {
   QImage icon(32, 32, QImage::Format_ARGB32_Premultiplied);

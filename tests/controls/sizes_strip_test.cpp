@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "controls/ctl_sizes.h"
+#include "watched_strip.h"
 
 namespace {
 
@@ -83,18 +84,6 @@ TEST(SizesStrip, ReleasedImagesAreNoLongerSharedAndTheItemsStay) {
   EXPECT_EQ(strip.ItemName(1), "16 x 16, drawn by hand, changed since");
   EXPECT_EQ(strip.LightTile(0).size(), QSize(32, 32));
 }
-
-// The strip with the region of every paint it got.
-class WatchedStrip : public CtlSizes {
- public:
-  QRegion Painted;
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    Painted += event->region();
-    CtlSizes::paintEvent(event);
-  }
-};
 
 TEST(SizesStrip, AChangedImageIsPaintedAgainOnlyWhereItChanged) {
   WatchedStrip strip;

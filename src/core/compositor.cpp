@@ -90,6 +90,20 @@ void GatherPartial(uint32_t* row, int n, std::vector<uint32_t*>& where) {
   }
 }
 
+}  // namespace
+
+void UnpremultiplyEach(const std::vector<uint32_t*>& pixels) {
+  if (pixels.empty()) return;
+  QImage gathered(int(pixels.size()), 1, QImage::Format_ARGB32_Premultiplied);
+  auto* g = reinterpret_cast<uint32_t*>(gathered.scanLine(0));
+  for (size_t i = 0; i < pixels.size(); ++i) g[i] = *pixels[i];
+  gathered.convertTo(QImage::Format_ARGB32);
+  const auto* s = reinterpret_cast<const uint32_t*>(gathered.constScanLine(0));
+  for (size_t i = 0; i < pixels.size(); ++i) *pixels[i] = s[i];
+}
+
+namespace {
+
 // Straight alpha from premultiplied, in place, with QImage's own conversion. A flattened page is
 // mostly opaque or empty, and such pixels stay as they are: runs of them are recognised at once and
 // skipped, and only the other pixels go through the conversion, gathered into one short row (each
@@ -112,14 +126,7 @@ void Unpremultiply(QImage& page) {
   }
   std::vector<uint32_t*> where;
   for (int y = 0; y < page.height(); ++y) GatherPartial(row(y), page.width(), where);
-  if (!where.empty()) {
-    QImage gathered(int(where.size()), 1, QImage::Format_ARGB32_Premultiplied);
-    auto* g = reinterpret_cast<uint32_t*>(gathered.scanLine(0));
-    for (size_t i = 0; i < where.size(); ++i) g[i] = *where[i];
-    gathered.convertTo(QImage::Format_ARGB32);
-    const auto* s = reinterpret_cast<const uint32_t*>(gathered.constScanLine(0));
-    for (size_t i = 0; i < where.size(); ++i) *where[i] = s[i];
-  }
+  UnpremultiplyEach(where);
   page.reinterpretAsFormat(QImage::Format_ARGB32);
 }
 

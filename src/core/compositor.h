@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <cstdint>
 #include <vector>
 
 #include "core/icon_layer.h"
@@ -17,6 +18,9 @@ QImage ComposeLayersPremultiplied(const std::vector<IconLayer>& layers, int page
                                   int pageHeight);
 // The straight ARGB32 copy of a premultiplied page, the bytes QImage's conversion gives.
 QImage StraightCopy(const QImage& premultiplied);
+// Each of these premultiplied pixels made straight in place, with QImage's own conversion (whose
+// rounding the straight page has), all in one go.
+void UnpremultiplyEach(const std::vector<uint32_t*>& pixels);
 // Redraws only `area` of a premultiplied page (the page's size is the page size) from the layers,
 // the same bytes the full pass gives there; the rest of `page` is left alone.
 void ComposeLayersArea(QImage& page, const std::vector<IconLayer>& layers, const QRect& area);

@@ -149,14 +149,7 @@ QRect PageImages::CatchUpChanged() {
       CatchUpRow(reinterpret_cast<const uint32_t*>(in), reinterpret_cast<uint32_t*>(out),
                  part.width(), partial_);
     }
-    if (!partial_.empty()) {
-      QImage gathered(int(partial_.size()), 1, QImage::Format_ARGB32_Premultiplied);
-      auto* g = reinterpret_cast<uint32_t*>(gathered.scanLine(0));
-      for (size_t i = 0; i < partial_.size(); ++i) g[i] = *partial_[i];
-      gathered.convertTo(QImage::Format_ARGB32);
-      const auto* s = reinterpret_cast<const uint32_t*>(gathered.constScanLine(0));
-      for (size_t i = 0; i < partial_.size(); ++i) *partial_[i] = s[i];
-    }
+    UnpremultiplyEach(partial_);
   }
   // The deferral itself lasts until CatchUp: the next step may leave the straight page behind.
   behind_ = QRect();

@@ -1,7 +1,6 @@
 #include "compositor.h"
 
 #include <QPainter>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -16,8 +15,8 @@
 namespace {
 
 bool CoversPageExactly(const IconLayer& layer, int pageWidth, int pageHeight) {
-  return layer.Opacity > 0.0f && layer.ImageWidth == pageWidth &&
-         layer.ImageHeight == pageHeight && layer.Image.size() == QSize(pageWidth, pageHeight) &&
+  return layer.Opacity > 0.0f && layer.ImageWidth == pageWidth && layer.ImageHeight == pageHeight &&
+         layer.Image.size() == QSize(pageWidth, pageHeight) &&
          RoundedRect(layer.Bounds.X, layer.Bounds.Y, layer.Bounds.Width, layer.Bounds.Height) ==
              QRect(0, 0, pageWidth, pageHeight);
 }
@@ -133,8 +132,8 @@ void Unpremultiply(QImage& page) {
 // Where a layer lands on the page when drawn pixel for pixel (its rounded bounds the size of its
 // image); nullopt when it is scaled, which only the paint engine draws.
 std::optional<QRect> UnscaledTarget(const IconLayer& layer, const QImage& pixels) {
-  const QRect dst = RoundedRect(layer.Bounds.X, layer.Bounds.Y, layer.Bounds.Width,
-                                layer.Bounds.Height);
+  const QRect dst =
+      RoundedRect(layer.Bounds.X, layer.Bounds.Y, layer.Bounds.Width, layer.Bounds.Height);
   const QRect src = RoundedRect(0, 0, layer.ImageWidth, layer.ImageHeight);
   if (dst.size() != src.size() || pixels.size() != src.size() ||
       pixels.format() != QImage::Format_ARGB32_Premultiplied) {
@@ -171,8 +170,8 @@ void BlendArea(QImage& page, const QImage& under, const QImage& pixels, const QR
 // Draws the visible layers [from, end) source-over onto `page` within `area`, each from its cached
 // premultiplied copy. Layers drawn pixel for pixel go through BlendRow; scaled layers and every
 // layer once a clip outline applies go through QPainter, clipped to `area`.
-void DrawLayers(QImage& page, const QRect& area, const std::vector<IconLayer>& layers,
-                size_t from, size_t end) {
+void DrawLayers(QImage& page, const QRect& area, const std::vector<IconLayer>& layers, size_t from,
+                size_t end) {
   const bool wholePage = area == page.rect();
   std::optional<QPainter> clipped;  // once a clip outline applies it stays for the rest of the pass
   for (size_t i = from; i < end; ++i) {
@@ -190,8 +189,7 @@ void DrawLayers(QImage& page, const QRect& area, const std::vector<IconLayer>& l
           UpdateiOSstylePath(RoundHalfEven(tile.Bounds.Width), RoundHalfEven(tile.Bounds.Height),
                              tile.Bounds.X, tile.Bounds.Y);
       // Intersecting keeps any earlier clip.
-      clipped->setClipPath(outline,
-                           clipped->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+      clipped->setClipPath(outline, clipped->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     }
     if (layer.Opacity <= 0.0f) continue;
     // The layer's cached copy already carries its opacity.
@@ -209,17 +207,15 @@ void DrawLayers(QImage& page, const QRect& area, const std::vector<IconLayer>& l
       surface->setRenderHint(QPainter::SmoothPixmapTransform, false);
       if (!wholePage) surface->setClipRect(area);
     }
-    DrawImageWithOpacity(*surface, pixels, 1.0f, layer.Bounds.X, layer.Bounds.Y,
-                         layer.Bounds.Width, layer.Bounds.Height, 0, 0, layer.ImageWidth,
-                         layer.ImageHeight);
+    DrawImageWithOpacity(*surface, pixels, 1.0f, layer.Bounds.X, layer.Bounds.Y, layer.Bounds.Width,
+                         layer.Bounds.Height, 0, 0, layer.ImageWidth, layer.ImageHeight);
   }
 }
 
 // Redraws `area` of the premultiplied `page` from layers [0, end). Source-over onto an empty page
 // is a copy: when the bottom visible layer covers the page exactly, start from its cached pixels
 // instead of blending them.
-void FlattenBand(QImage& page, const std::vector<IconLayer>& layers, size_t end,
-                 const QRect& area);
+void FlattenBand(QImage& page, const std::vector<IconLayer>& layers, size_t end, const QRect& area);
 
 // Whether every layer drawn from [0, end) goes through the row loop (no scaling, no clip), so the
 // pass may run band by band.
@@ -243,8 +239,9 @@ void FlattenRangeInto(QImage& page, const std::vector<IconLayer>& layers, size_t
     return;
   }
   for (int top = area.top(); top <= area.bottom(); top += kBandRows) {
-    FlattenBand(page, layers, end,
-                QRect(area.left(), top, area.width(), std::min(kBandRows, area.bottom() + 1 - top)));
+    FlattenBand(
+        page, layers, end,
+        QRect(area.left(), top, area.width(), std::min(kBandRows, area.bottom() + 1 - top)));
   }
 }
 

@@ -95,16 +95,20 @@ WIDE_KERNEL void AcrossThenDown(const Taps* xs, int x0, int x1, int c0, int c1,
   for (int x = x0; x <= x1; ++x) {
     const Taps& t = xs[x];
     const int from = std::max(c0, t.first), to = std::min(c1, Last(t));
-    const double* w = t.weights.data() - t.first;
+    if (from > to) continue;
+    // Pixel from on: its change, and its weight.
+    const double* in = change + size_t(from - c0) * 4;
+    const double* w = t.weights.data() + (from - t.first);
+    const int n = to - from + 1;
     Sum4 a = {0, 0, 0, 0}, b = a, d = a, e = a;
-    int c = from;
-    for (; c + 3 <= to; c += 4) {
-      a += Load(change + size_t(c) * 4) * w[c];
-      b += Load(change + size_t(c + 1) * 4) * w[c + 1];
-      d += Load(change + size_t(c + 2) * 4) * w[c + 2];
-      e += Load(change + size_t(c + 3) * 4) * w[c + 3];
+    int k = 0;
+    for (; k + 3 < n; k += 4) {
+      a += Load(in + size_t(k) * 4) * w[k];
+      b += Load(in + size_t(k + 1) * 4) * w[k + 1];
+      d += Load(in + size_t(k + 2) * 4) * w[k + 2];
+      e += Load(in + size_t(k + 3) * 4) * w[k + 3];
     }
-    for (; c <= to; ++c) a += Load(change + size_t(c) * 4) * w[c];
+    for (; k < n; ++k) a += Load(in + size_t(k) * 4) * w[k];
     const Sum4 across = (a + b) + (d + e);
     double* sum = sums + (size_t(x) * height + size_t(y0)) * 4;
     for (int y = y0; y <= y1; ++y, sum += 4) Store(sum, Load(sum) + across * down[y - y0]);
@@ -119,11 +123,10 @@ WIDE_KERNEL void DownThenAcross(const Taps* xs, const Taps* ys, int x0, int x1, 
   size_t start = 0;
   for (int y = y0; y <= y1; ++y) {
     const Taps& t = ys[y];
-    const double* w = t.weights.data() - t.first;
     while (start < n && dots[start].r < t.first) ++start;
     Sum4 down = {0, 0, 0, 0};
     for (size_t k = start; k < n && dots[k].r <= Last(t); ++k) {
-      down += Load(dots[k].d) * w[dots[k].r];
+      down += Load(dots[k].d) * t.weights[size_t(dots[k].r - t.first)];
     }
     for (int x = x0; x <= x1; ++x) {
       const Taps& tx = xs[x];
@@ -288,7 +291,7 @@ WIDE_KERNEL void FollowRange(Range8& range, const uint32_t* now, const uint32_t*
     range = StoreRange(fresh);  // the run covers the footprint
     return;
   }
-  const Lanes8 old = RangeLanes(before, a, b), kept = LoadRange(range);
+  const Lanes8 old = RangeLanes(before, a - c0, b - c0), kept = LoadRange(range);
   // An end the old values held (lowest: old <= kept; highest: kept <= old) that the new values
   // leave (lowest: kept < new; highest: new < kept).
   const Lanes8 held = ((old <= kept) & kLowHalf) | ((kept <= old) & ~kLowHalf);

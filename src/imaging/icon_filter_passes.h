@@ -68,7 +68,7 @@ class FilterSums {
   const double* At(int x, int y) const { return &sums_[(size_t(x) * ys_.size() + size_t(y)) * 4]; }
   double* At(int x, int y) { return &sums_[(size_t(x) * ys_.size() + size_t(y)) * 4]; }
 
-  // The change of page row r over columns c0..c1 (pixel c at change + c * 4).
+  // The change of page row r over columns c0..c1 (pixel c at change + (c - c0) * 4).
   void AddRow(int r, int c0, int c1, const double* change, Marks& marks);
   // The changes of one page column, rows rising.
   void AddColumn(const Dot* dots, size_t n, Marks& marks);
@@ -98,10 +98,10 @@ void RangeLevels(const Range8& range, float* levels);
 void AcrossAll(const Taps* xs, int count, const double* src, double* out);
 void AddTimes(double* dst, const double* src, double weight, size_t n);
 
-// A footprint row's range after pixels c0..c1 of the row changed from `before` to `now` (both
-// whole rows of straight pixels; the footprint spans f0..f1). Read again from the whole
-// footprint only where the changed pixels alone cannot tell: where the old values held an end
-// that the new ones leave.
+// A footprint row's range after pixels c0..c1 of the row changed from before[0..c1 - c0] to
+// now[c0..c1] (`now` the whole row of straight pixels; the footprint spans f0..f1). Read again
+// from the whole footprint only where the changed pixels alone cannot tell: where the old values
+// held an end that the new ones leave.
 void FollowRange(Range8& range, const uint32_t* now, const uint32_t* before, int c0, int c1, int f0,
                  int f1);
 

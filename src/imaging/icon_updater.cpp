@@ -55,11 +55,12 @@ struct IconUpdater::Kept {
   std::vector<uint32_t> page;   // straight pixels as last seen
   std::vector<uint32_t> shown;  // for a premultiplied page, its pixels as last seen
   std::vector<Size> sizes;
-  std::vector<double> change;    // one row's change in whole numbers, pixel c at c * 4
-  std::vector<uint32_t> before;  // the changed run as it was, pixel c at c
+  std::vector<double> change;    // this step's runs' changes in whole numbers, one after another
+  std::vector<uint32_t> before;  // their pixels as they were
   std::vector<Dot> dots;         // this step's changes in narrow runs
   struct Run {
     int r, c0, c1;
+    size_t at;  // its first pixel's place in `change` and `before`
   };
   std::vector<Run> runs;           // this step's changed runs
   std::vector<uint32_t> gathered;  // their premultiplied pixels, one run after another
@@ -157,29 +158,31 @@ struct IconUpdater::Kept {
   }
 
   // The hold's ranges of page row r after columns c0..c1 changed (the old pixels in `before`).
-  void FollowRanges(Size& s, int r, int c0, int c1) {
+  void FollowRanges(Size& s, const Run& run) {
+    const int r = run.r, c0 = run.c0, c1 = run.c1;
     int x0, x1, y0, y1;
     s.rangeX.Results(c0, c1, x0, x1);
     s.rangeY.Results(r, r, y0, y1);
     for (int x = x0; x <= x1; ++x) {
-      FollowRange(s.rowRange[size_t(x) * height + size_t(r)], Row(r), before.data(), c0, c1,
+      FollowRange(s.rowRange[size_t(x) * height + size_t(r)], Row(r), &before[run.at], c0, c1,
                   s.rangeX.lo[size_t(x)], s.rangeX.hi[size_t(x)]);
     }
     s.marks.Mark(x0, x1, y0, y1);
     s.rangeMarks.Mark(x0, x1, y0, y1);
   }
 
-  // Straight pixels c0..c1 of row r (pixel c at now[c - c0]) taken into the kept page, with
-  // their change in `change` and the old pixels in `before`.
-  void TakeRun(int r, int c0, int c1, const uint32_t* now) {
-    uint32_t* kept = &page[size_t(r) * width];
-    for (int c = c0; c <= c1; ++c) {
-      const uint32_t is = now[c - c0];
+  // Straight pixels of a run (pixel c at now[c - c0]) taken into the kept page, with their
+  // changes and old pixels from the run's place in `change` and `before` on.
+  void TakeRun(const Run& run, const uint32_t* now) {
+    uint32_t* kept = &page[size_t(run.r) * width];
+    for (int c = run.c0; c <= run.c1; ++c) {
+      const size_t at = run.at + size_t(c - run.c0);
+      const uint32_t is = now[c - run.c0];
       double was[4], will[4];
       Premultiplied(kept[c], was);
       Premultiplied(is, will);
-      for (int k = 0; k < 4; ++k) change[size_t(c) * 4 + size_t(k)] = will[k] - was[k];
-      before[size_t(c)] = kept[c];
+      for (int k = 0; k < 4; ++k) change[at * 4 + size_t(k)] = will[k] - was[k];
+      before[at] = kept[c];
       kept[c] = is;
     }
   }
@@ -220,22 +223,26 @@ struct IconUpdater::Kept {
     }
   }
 
-  // Row r changed over c0..c1: its change goes into every size's ranges, and into the sums
-  // across first, or kept for its columns when the run is narrow.
-  void FollowRow(int r, int c0, int c1) {
-    const bool narrow = c1 - c0 < kNarrowRun;
+  // The step's runs into every size's ranges, and into the sums across first; a narrow run is
+  // kept for its columns instead. Size by size, so each size's kept state is read in one go.
+  void FollowRuns() {
     for (Size& s : sizes) {
       if (s.skip || s.whole) continue;
-      if (s.crisp) FollowRanges(s, r, c0, c1);
-      if (narrow) continue;
-      s.area.AddRow(r, c0, c1, change.data(), s.marks);
-      if (s.crisp) s.sinc.AddRow(r, c0, c1, change.data(), s.marks);
+      for (const Run& run : runs) {
+        if (s.crisp) FollowRanges(s, run);
+        if (run.c1 - run.c0 < kNarrowRun) continue;
+        const double* runChange = &change[run.at * 4];
+        s.area.AddRow(run.r, run.c0, run.c1, runChange, s.marks);
+        if (s.crisp) s.sinc.AddRow(run.r, run.c0, run.c1, runChange, s.marks);
+      }
     }
-    if (!narrow) return;
-    for (int c = c0; c <= c1; ++c) {
-      Dot dot{c, r, {}};
-      std::copy_n(&change[size_t(c) * 4], 4, dot.d);
-      dots.push_back(dot);
+    for (const Run& run : runs) {
+      if (run.c1 - run.c0 >= kNarrowRun) continue;
+      for (int c = run.c0; c <= run.c1; ++c) {
+        Dot dot{c, run.r, {}};
+        std::copy_n(&change[(run.at + size_t(c - run.c0)) * 4], 4, dot.d);
+        dots.push_back(dot);
+      }
     }
   }
 
@@ -306,11 +313,13 @@ struct IconUpdater::Kept {
     // conversion, and kept as they came.
     runs.clear();
     gathered.clear();
+    size_t pixels = 0;
     for (int r = area.top(); r <= area.bottom(); ++r) {
       int c0, c1;
       FindRun(src, r, area, changed, c0, c1);
       if (c0 > c1) continue;
-      runs.push_back({r, c0, c1});
+      runs.push_back({r, c0, c1, pixels});
+      pixels += size_t(c1 - c0 + 1);
       if (!premultiplied) continue;
       const auto* now = reinterpret_cast<const uint32_t*>(src.constScanLine(r));
       gathered.insert(gathered.end(), now + c0, now + c1 + 1);
@@ -318,15 +327,16 @@ struct IconUpdater::Kept {
     }
     const QImage straight = premultiplied ? StraightPixels(gathered) : QImage();
     const auto* made0 = reinterpret_cast<const uint32_t*>(straight.constBits());
-    size_t at = 0;
-    for (const auto& [r, c0, c1] : runs) {
+    change.resize(pixels * 4);
+    before.resize(pixels);
+    for (const Run& run : runs) {
       const uint32_t* now =
-          premultiplied ? made0 + at : reinterpret_cast<const uint32_t*>(src.constScanLine(r)) + c0;
-      at += size_t(c1 - c0 + 1);
-      TakeRun(r, c0, c1, now);
-      PlaceWhole(r, c0, c1, icons, painted, made, remade);
-      FollowRow(r, c0, c1);
+          premultiplied ? made0 + run.at
+                        : reinterpret_cast<const uint32_t*>(src.constScanLine(run.r)) + run.c0;
+      TakeRun(run, now);
+      PlaceWhole(run.r, run.c0, run.c1, icons, painted, made, remade);
     }
+    FollowRuns();
     Settle();
     SettleRanges();
   }

@@ -1,9 +1,8 @@
 #include "imaging/icon_downscale.h"
 
-#include <QPainter>
-
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -299,7 +298,8 @@ QImage LiteralCrisp(const QImage& src, int w, int h) {
             hi = std::max(hi, p[(size_t(sy) * src.width() + sx) * 4 + c]);
           }
         }
-        l[c] = std::clamp(l[c], float(double(lo) * (1.0 / 255.0)), float(double(hi) * (1.0 / 255.0)));
+        l[c] =
+            std::clamp(l[c], float(double(lo) * (1.0 / 255.0)), float(double(hi) * (1.0 / 255.0)));
       }
     }
   }
@@ -313,9 +313,9 @@ TEST(IconDownscale, EachSizeIsItsFilterEvaluatedPixelByPixel) {
     QSize page, result;
   } cases[] = {
       {{1024, 1024}, {256, 256}}, {{1024, 1024}, {32, 32}}, {{1024, 600}, {48, 28}},
-      {{512, 512}, {256, 256}}, {{512, 512}, {64, 64}},  {{512, 512}, {48, 48}},
-      {{512, 512}, {16, 16}},   {{300, 200}, {128, 85}}, {{300, 200}, {48, 32}},
-      {{37, 23}, {16, 10}},     {{16, 40}, {6, 16}},     {{40, 16}, {40, 7}},
+      {{512, 512}, {256, 256}},   {{512, 512}, {64, 64}},   {{512, 512}, {48, 48}},
+      {{512, 512}, {16, 16}},     {{300, 200}, {128, 85}},  {{300, 200}, {48, 32}},
+      {{37, 23}, {16, 10}},       {{16, 40}, {6, 16}},      {{40, 16}, {40, 7}},
       {{33, 9}, {1, 1}},
   };
   uint32_t seed = 1;
@@ -323,7 +323,8 @@ TEST(IconDownscale, EachSizeIsItsFilterEvaluatedPixelByPixel) {
     // Whole weights adding up to one exactly, small enough in all for exact sums in doubles.
     for (const auto& [src, dst] : {std::pair(c.page.width(), c.result.width()),
                                    std::pair(c.page.height(), c.result.height())}) {
-      for (const auto& taps : {icon_downscale::AreaTaps(src, dst), icon_downscale::SincTaps(src, dst)}) {
+      for (const auto& taps :
+           {icon_downscale::AreaTaps(src, dst), icon_downscale::SincTaps(src, dst)}) {
         for (const Taps& t : taps) {
           double sum = 0, magnitude = 0;
           for (double w : t.weights) {
@@ -347,7 +348,8 @@ TEST(IconDownscale, EachSizeIsItsFilterEvaluatedPixelByPixel) {
 }
 
 TEST(IconDownscale, OnePassForManySizesGivesWhatEachSizeGivesAlone) {
-  for (const QSize pageSize : {QSize(1024, 1024), QSize(512, 512), QSize(300, 140), QSize(20, 45)}) {
+  for (const QSize pageSize :
+       {QSize(1024, 1024), QSize(512, 512), QSize(300, 140), QSize(20, 45)}) {
     const QImage page = RandomImage(pageSize.width(), pageSize.height(), 7);
     const IconDownscaler downscaler(page);
     const std::vector<int> sizes = {256, 180, 48, 16, 32, 20, 512, 1024};

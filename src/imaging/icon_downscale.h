@@ -2,9 +2,7 @@
 
 #include <QImage>
 #include <QRect>
-
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "imaging/icon_filter_taps.h"
@@ -69,15 +67,6 @@ class IconDownscaler {
   QImage page_;
 };
 
-// Where a page changed, row by row: row top + i changed over columns runs[i].first to
-// runs[i].second (first > second where it did not change); no pixel changed elsewhere.
-struct ChangedRuns {
-  int top = 0;
-  std::vector<std::pair<int, int>> runs;
-  // The rectangle holding every run (empty when there is none).
-  QRect Bounds() const;
-};
-
 // IconDownscaler::UpdateIcons for a page that changes a little at a time (the steps of a drag),
 // with the same bits. Between calls it keeps the page as last seen and every result pixel's
 // filter sums; a call compares the changed area with the page it kept, adds the change of each
@@ -92,20 +81,17 @@ class IconUpdater {
 
   // Brings `icons` (icons[i] of sizes[i]), up to date with the page of the last call, up to
   // date with `page`, which differs from it only inside `pageArea`. Without a page kept from before
-  // (the first call, after Forget, or when the page's size or the sizes differ), the icons must
-  // be up to date with a page that differed from `page` only inside `pageArea`, and everything is
-  // kept anew from `page`. An icon of another size or format is made whole. With `remade`, each
-  // icon's pixels written in this call lie within (*remade)[i] (empty when none were). With
-  // `painted`, (*painted)[i] is a premultiplied copy of icons[i] for painting, kept level with it:
-  // each pixel written is written there too, premultiplied as QImage converts it (a copy of
-  // another size or format is made whole).
+  // (the first call, after Forget, or when the page's size, form or the sizes differ), the icons
+  // must be up to date with a page that differed from `page` only inside `pageArea`, and
+  // everything is kept anew from `page`. The page is straight ARGB32, or premultiplied: then it
+  // stands for the straight page QImage converts it to, and only what changed is converted. An
+  // icon of another size or format is made whole. With `remade`, each icon's pixels written in
+  // this call lie within (*remade)[i] (empty when none were). With `painted`, (*painted)[i] is a
+  // premultiplied copy of icons[i] for painting, kept level with it: each pixel written is
+  // written there too, premultiplied as QImage converts it (a copy of another size or format is
+  // made whole).
   void UpdateIcons(const QImage& page, const std::vector<QImage*>& icons,
                    const std::vector<int>& sizes, const QRect& pageArea,
-                   std::vector<QRect>* remade = nullptr,
-                   const std::vector<QImage*>* painted = nullptr);
-  // The same for a caller that knows exactly which pixels changed: they are not looked for.
-  void UpdateIcons(const QImage& page, const std::vector<QImage*>& icons,
-                   const std::vector<int>& sizes, const ChangedRuns& changed,
                    std::vector<QRect>* remade = nullptr,
                    const std::vector<QImage*>* painted = nullptr);
   // Drops what is kept: the next call keeps everything anew.
@@ -113,9 +99,5 @@ class IconUpdater {
 
  private:
   struct Kept;
-  void Update(const QImage& page, const std::vector<QImage*>& icons, const std::vector<int>& sizes,
-              const QRect& pageArea, const ChangedRuns* changed, std::vector<QRect>* remade,
-              const std::vector<QImage*>* painted);
-
   std::unique_ptr<Kept> kept_;
 };

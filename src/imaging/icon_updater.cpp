@@ -24,7 +24,7 @@ constexpr int kNarrowRun = 2;
 
 // Premultiplied pixels made straight by QImage's own conversion, whose rounding the straight page
 // of a premultiplied one has.
-QImage StraightPixels(std::vector<uint32_t>& pixels) {
+QImage StraightPixels(const std::vector<uint32_t>& pixels) {
   if (pixels.empty()) return QImage();
   const QImage wrapped(reinterpret_cast<const uchar*>(pixels.data()), int(pixels.size()), 1,
                        QImage::Format_ARGB32_Premultiplied);
@@ -187,16 +187,9 @@ struct IconUpdater::Kept {
     }
   }
 
-  // The changed run c0..c1 of row r of `src` within `area` (c0 > c1 when none): as told, or
-  // found by comparing with the page kept (the premultiplied one for a premultiplied page).
-  void FindRun(const QImage& src, int r, const QRect& area, const ChangedRuns* changed, int& c0,
-               int& c1) const {
-    if (changed) {
-      const auto& run = changed->runs[size_t(r - changed->top)];
-      c0 = std::max(run.first, 0);
-      c1 = std::min(run.second, width - 1);
-      return;
-    }
+  // The run c0..c1 of row r of `src` within `area` that differs from the page kept (the
+  // premultiplied one for a premultiplied page); c0 > c1 when none.
+  void FindRun(const QImage& src, int r, const QRect& area, int& c0, int& c1) const {
     const auto* now = reinterpret_cast<const uint32_t*>(src.constScanLine(r));
     c0 = area.left();
     c1 = area.right();
@@ -298,9 +291,9 @@ struct IconUpdater::Kept {
   // Takes in the changes of `area` of `src`, row by row, and places them in the icons of the
   // page itself; what they reach in the other icons is left marked. A page kept just now differs
   // nowhere, yet all of `area` is new to the icons.
-  void Follow(const QImage& src, const QRect& area, const ChangedRuns* changed, bool fresh,
-              const std::vector<QImage*>& icons, const std::vector<QImage*>& painted,
-              const std::vector<bool>& made, std::vector<QRect>& remade) {
+  void Follow(const QImage& src, const QRect& area, bool fresh, const std::vector<QImage*>& icons,
+              const std::vector<QImage*>& painted, const std::vector<bool>& made,
+              std::vector<QRect>& remade) {
     if (area.isEmpty()) return;
     if (fresh) {
       MarkArea(area);
@@ -316,7 +309,7 @@ struct IconUpdater::Kept {
     size_t pixels = 0;
     for (int r = area.top(); r <= area.bottom(); ++r) {
       int c0, c1;
-      FindRun(src, r, area, changed, c0, c1);
+      FindRun(src, r, area, c0, c1);
       if (c0 > c1) continue;
       runs.push_back({r, c0, c1, pixels});
       pixels += size_t(c1 - c0 + 1);
@@ -390,31 +383,10 @@ IconUpdater& IconUpdater::operator=(IconUpdater&&) noexcept = default;
 
 void IconUpdater::Forget() { kept_.reset(); }
 
-QRect ChangedRuns::Bounds() const {
-  QRect bounds;
-  for (size_t i = 0; i < runs.size(); ++i) {
-    if (runs[i].first > runs[i].second) continue;
-    bounds |= QRect(QPoint(runs[i].first, top + int(i)), QPoint(runs[i].second, top + int(i)));
-  }
-  return bounds;
-}
-
-void IconUpdater::UpdateIcons(const QImage& page, const std::vector<QImage*>& icons,
+void IconUpdater::UpdateIcons(const QImage& source, const std::vector<QImage*>& icons,
                               const std::vector<int>& sides, const QRect& pageArea,
-                              std::vector<QRect>* remade, const std::vector<QImage*>* painted) {
-  Update(page, icons, sides, pageArea, nullptr, remade, painted);
-}
-
-void IconUpdater::UpdateIcons(const QImage& page, const std::vector<QImage*>& icons,
-                              const std::vector<int>& sides, const ChangedRuns& changed,
-                              std::vector<QRect>* remade, const std::vector<QImage*>* painted) {
-  Update(page, icons, sides, changed.Bounds(), &changed, remade, painted);
-}
-
-void IconUpdater::Update(const QImage& source, const std::vector<QImage*>& icons,
-                         const std::vector<int>& sides, const QRect& pageArea,
-                         const ChangedRuns* changed, std::vector<QRect>* remadeOut,
-                         const std::vector<QImage*>* paintedIn) {
+                              std::vector<QRect>* remadeOut,
+                              const std::vector<QImage*>* paintedIn) {
   // A premultiplied page is followed as it comes; only what changed is made straight.
   const bool shownPage = source.format() == QImage::Format_ARGB32_Premultiplied;
   const QImage page = shownPage ? source : AsArgb32(source);
@@ -469,7 +441,7 @@ void IconUpdater::Update(const QImage& source, const std::vector<QImage*>& icons
     k.sizes[i].marks.Reset(k.sizes[i].w);
     k.sizes[i].rangeMarks.Reset(k.sizes[i].w);
   }
-  k.Follow(page, pageArea & page.rect(), changed, fresh, icons, painted, made, remade);
+  k.Follow(page, pageArea & page.rect(), fresh, icons, painted, made, remade);
   k.Remake(icons, painted, made, remade);
   report();
 }

@@ -470,30 +470,14 @@ TEST(IconUpdater, ChangedRunsAndPageEdgesGiveTheBitsOfAWholeRender) {
     }
   }
   std::vector<QImage> icons = IconDownscaler(page).RenderIcons(sizes);
-  // A second updater is told each row's changed run exactly, as a caller that knows it does.
-  std::vector<QImage> told = icons;
-  IconUpdater updater, toldUpdater;
+  IconUpdater updater;
   uint32_t seed = 30;
   for (const auto& step : steps) {
     SCOPED_TRACE(testing::Message() << "told " << step.told.x() << "," << step.told.y() << " "
                                     << step.told.width() << "x" << step.told.height());
-    const QImage before = page.copy();
     for (const QRect& r : step.changed) Scribble(page, r, ++seed);
     updater.UpdateIcons(page, Pointers(icons), sizes, step.told);
     ExpectWhole(page, icons, sizes);
-    ChangedRuns runs;
-    runs.top = 0;
-    for (int y = 0; y < page.height(); ++y) {
-      std::pair<int, int> run{page.width(), -1};
-      for (int x = 0; x < page.width(); ++x) {
-        if (page.pixel(x, y) == before.pixel(x, y)) continue;
-        run.first = std::min(run.first, x);
-        run.second = x;
-      }
-      runs.runs.push_back(run);
-    }
-    toldUpdater.UpdateIcons(page, Pointers(told), sizes, runs);
-    ExpectWhole(page, told, sizes);
   }
   // Many steps swinging a patch between its extremes (opaque white, then nothing): every change
   // is added to the kept sums, which must not drift from summing afresh.

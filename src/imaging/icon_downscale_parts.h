@@ -1,7 +1,7 @@
 #pragma once
 
 // The pixel kernels and filter geometry the icon downscale and its incremental updater share.
-// Internal to imaging/: only icon_downscale.cpp and icon_updater.cpp include it.
+// Internal to imaging/: the downscale, the updater and the filter passes include it.
 
 #include <QImage>
 #include <algorithm>

@@ -203,7 +203,7 @@ inline Lanes8 WholePair(uint32_t p, uint32_t q) {
   Bytes8 bytes;
   std::memcpy(&bytes, two, sizeof bytes);
   const Lanes8 v = __builtin_convertvector(bytes, Lanes8);
-  const Lanes8 alphas = __builtin_shuffle(v, Lanes8{3, 3, 3, 3, 7, 7, 7, 7});
+  const Lanes8 alphas = __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7);
   const Lanes8 isAlpha = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
   const Lanes8 times =
       (alphas & ~isAlpha) | (Lanes8{255, 255, 255, 255, 255, 255, 255, 255} & isAlpha);
@@ -212,9 +212,9 @@ inline Lanes8 WholePair(uint32_t p, uint32_t q) {
 
 // Lanes 0 to 3 of `lo` and 4 to 7 of `hi`, each the lower or higher of its two pixels' lanes.
 inline Lanes8 Fold(Lanes8 lo, Lanes8 hi) {
-  lo = Min8(lo, __builtin_shuffle(lo, Lanes8{4, 5, 6, 7, 0, 1, 2, 3}));
-  hi = Max8(hi, __builtin_shuffle(hi, Lanes8{4, 5, 6, 7, 0, 1, 2, 3}));
-  return __builtin_shuffle(lo, hi, Lanes8{0, 1, 2, 3, 12, 13, 14, 15});
+  lo = Min8(lo, __builtin_shufflevector(lo, lo, 4, 5, 6, 7, 0, 1, 2, 3));
+  hi = Max8(hi, __builtin_shufflevector(hi, hi, 4, 5, 6, 7, 0, 1, 2, 3));
+  return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 12, 13, 14, 15);
 }
 
 const Lanes8 kLowHalf = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0, 0, 0, 0};

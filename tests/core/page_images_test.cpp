@@ -6,6 +6,7 @@
 
 #include "core/compositor.h"
 #include "core/icon_document.h"
+#include "rect_text.h"
 
 namespace {
 
@@ -68,12 +69,7 @@ TEST(PageImages, CatchingUpPartOfADragGivesTheStraightCopyBitsForEveryAlphaAndCo
   };
   for (const auto& step : steps) {
     const QRect& area = step.area;
-    SCOPED_TRACE(QStringLiteral("%1,%2 %3x%4")
-                     .arg(area.x())
-                     .arg(area.y())
-                     .arg(area.width())
-                     .arg(area.height())
-                     .toStdString());
+    SCOPED_TRACE(RectText(area));
     QImage image = EveryPair(step.tint);
     if (!step.patch.isEmpty()) {
       // A line of the layer's pixels turned around, so each is another pair than before.

@@ -8,6 +8,7 @@
 #include "core/compositor.h"
 #include "core/icon_document.h"
 #include "imaging/icon_downscale.h"
+#include "rect_text.h"
 
 namespace {
 
@@ -122,12 +123,7 @@ TEST(SizePreviews, AStrokeOnTheMainPageRemakesOnlyWhatItReachesWithTheSameBits) 
                          QRect(60, 0, 1, 90), QRect(30, 20, 40, 30), QRect(119, 0, 1, 1)};
   quint32 seed = 20;
   for (const QRect& area : steps) {
-    SCOPED_TRACE(QStringLiteral("%1,%2 %3x%4")
-                     .arg(area.x())
-                     .arg(area.y())
-                     .arg(area.width())
-                     .arg(area.height())
-                     .toStdString());
+    SCOPED_TRACE(RectText(area));
     StrokeStep(doc, area, ++seed);
     std::vector<std::pair<const uchar*, const uchar*>> bits;
     std::vector<QImage> shown;  // deep copies, so the previews stay unshared

@@ -100,8 +100,8 @@ std::vector<Taps> SincTaps(int src, int dst) {
 namespace {
 
 using namespace icon_downscale_parts;
-using icon_update::FootprintRange;
-using icon_update::RowResampler;
+using icon_filter::FootprintRange;
+using icon_filter::RowResampler;
 
 // The taps of one axis, kept for the sizes last asked for: remaking part of an icon after every
 // step of a drag would otherwise spend more on the sines than on the pixels. Shared, so taps a

@@ -8,7 +8,7 @@
 
 using namespace icon_downscale_parts;
 
-namespace icon_update {
+namespace icon_filter {
 
 // Where vectors of four doubles are one instruction, the kernels below are made a second time for
 // them and chosen when the processor has them. The sums are exact either way, and the rounding
@@ -331,4 +331,4 @@ WIDE_KERNEL void CrispColumn(const FilterSums& sinc, const FilterSums& area, con
   }
 }
 
-}  // namespace icon_update
+}  // namespace icon_filter

@@ -10,7 +10,7 @@
 #include "imaging/icon_downscale_parts.h"
 #include "imaging/icon_filter_taps.h"
 
-namespace icon_update {
+namespace icon_filter {
 
 using icon_downscale::Taps;
 using icon_downscale_parts::Footprint;
@@ -223,4 +223,4 @@ class FootprintRange {
   std::vector<bool> begun_;
 };
 
-}  // namespace icon_update
+}  // namespace icon_filter

@@ -13,7 +13,7 @@
 #include "imaging/icon_filter_passes.h"
 
 using namespace icon_downscale_parts;
-using namespace icon_update;
+using namespace icon_filter;
 
 namespace {
 
@@ -403,10 +403,10 @@ void IconUpdater::UpdateIcons(const QImage& source, const std::vector<QImage*>& 
     if (remadeOut) *remadeOut = std::move(remade);
   };
   if (page.isNull()) {
+    // No page, no icons (what a whole render of it gives).
     Forget();
-    IconDownscaler(QImage()).UpdateIcons(icons, wanted, pageArea);
     for (size_t i = 0; i < n; ++i) {
-      remade[i] = icons[i]->rect();
+      *icons[i] = QImage();
       paintWhole(i);
     }
     report();
